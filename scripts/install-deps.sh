@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs everything Sorvel needs to build, test and run on Debian. Idempotent:
+# apt-get update runs only when a package is missing.
+set -euo pipefail
+PKGS=(
+  g++ cmake ninja-build make pkg-config
+  qt6-base-dev qt6-svg-dev libqt6svg6 libgl1-mesa-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
+  libsimpleini-dev libcli11-dev libfmt-dev nlohmann-json3-dev
+  xvfb xauth fonts-dejavu-core xdg-utils
+)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

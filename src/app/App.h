@@ -1,0 +1,60 @@
+// The program: the one session, the desktop it talks to, the settings file and every module.
+// Modules hold a reference to the App and reach each other and the session through it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Desktop.h"
+#include "app/Session.h"
+
+namespace sorvel {
+
+class IniFile;
+class TMainForm;
+class TSetUpDlg;
+class TPhaseDlg;
+class TFT_Dlg;
+class TShiftDlg;
+class TExpandDlg;
+class TNote;
+class Plot_nmr;
+class Convert;
+class FT0;
+class FidData;
+
+class App {
+ public:
+  // exePath: the running executable (settings, help and hand-over files are found from it);
+  // args: the command-line arguments after the program name.
+  App(Desktop& desktop, std::string exePath, std::vector<std::string> args = {});
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  Session S;
+  Desktop& D;
+  std::string ExePath;
+  std::vector<std::string> Args;
+
+  std::unique_ptr<IniFile> Ini;  // the settings file
+
+  // Modules, created in this order by the constructor.
+  std::unique_ptr<FT0> ft0;
+  std::unique_ptr<Convert> convert;
+  std::unique_ptr<Plot_nmr> Plot;
+  std::unique_ptr<FidData> Fid;
+  std::unique_ptr<TSetUpDlg> SetUpDlg;
+  std::unique_ptr<TPhaseDlg> PhaseDlg;
+  std::unique_ptr<TFT_Dlg> FT_Dlg;
+  std::unique_ptr<TShiftDlg> ShiftDlg;
+  std::unique_ptr<TExpandDlg> ExpandDlg;
+  std::unique_ptr<TNote> Note;
+  std::unique_ptr<TMainForm> MainForm;
+
+  // Folder of the executable, with a trailing "/".
+  std::string ExeDir() const;
+};
+
+}  // namespace sorvel

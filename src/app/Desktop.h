@@ -1,0 +1,76 @@
+// Everything the logic asks of the desktop goes through this interface: message and question
+// boxes, file/font/colour dialogs, the clipboard, the busy cursor, starting processes, help, and
+// showing the dialogs whose state lives in the core. The Qt layer implements it; tests script it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Common.h"
+#include "app/Session.h"
+
+namespace sorvel {
+
+class DialogBase;
+
+enum class ModalResult { None, OK, Cancel, Yes, No, Abort, Retry, Ignore, Custom };
+
+struct FileDialogOptions {
+  std::string title;
+  std::string filter;        // "Label|*.a;*.b|Label2|*.*" as the program writes it
+  int filterIndex = 1;       // 1-based
+  std::string initialDir;
+  std::string fileName;
+  std::string defaultExt;
+  std::string okCaption;     // button captions, where the dialog allows
+  std::string cancelCaption;
+  bool overwritePrompt = true;
+};
+
+struct FileDialogResult {
+  std::string fileName;
+  int filterIndex = 1;
+};
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+
+  // Simple message box with the exact text.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // Question box with Yes and No (and Cancel when asked); returns Yes, No or Cancel.
+  virtual ModalResult Question(const std::string& text, const std::string& caption, bool withCancel = false) = 0;
+
+  virtual std::optional<FileDialogResult> OpenFile(const FileDialogOptions& o) = 0;
+  virtual std::optional<FileDialogResult> SaveFile(const FileDialogOptions& o) = 0;
+  virtual std::optional<Font_Type> ChooseFont(const Font_Type& initial) = 0;
+  virtual std::optional<Color> ChooseColor(Color initial) = 0;
+
+  virtual void SetClipboardText(const std::string& text) = 0;
+  virtual std::string ClipboardText() = 0;
+  virtual void SetBusyCursor(bool busy) = 0;
+  virtual bool ShiftDown() = 0;
+
+  // Starts a program with an argument list (never through a shell); does not wait.
+  virtual bool StartProcess(const std::string& program, const std::vector<std::string>& args) = 0;
+  // Opens a file or URL in the desktop's viewer.
+  virtual bool OpenDocument(const std::string& path) = 0;
+
+  virtual double ScreenPixelsPerInch() { return 96.0; }
+  virtual int ScreenWidth() { return 1920; }
+  virtual int ScreenHeight() { return 1080; }
+
+  // Dialog lifecycle: the core dialog object keeps its controls' state; the desktop shows it.
+  virtual ModalResult ShowModal(DialogBase& dlg) = 0;
+  virtual void ShowModeless(DialogBase& dlg) = 0;
+  virtual void HideDialog(DialogBase& dlg) = 0;
+  // The dialog's control state changed outside an event from its window: mirror it.
+  virtual void DialogChanged(DialogBase& dlg) { (void)dlg; }
+  // The main drawing surface changed: repaint it on screen.
+  virtual void Repaint() {}
+  // Lets pending window events run during a long operation.
+  virtual void ProcessEvents() {}
+};
+
+}  // namespace sorvel

@@ -1,0 +1,101 @@
+// Dialog state in the core: each dialog class holds one Control per widget with everything the
+// user can see of it, and its handlers. The Qt layer mirrors these states and forwards events.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Common.h"
+#include "app/Desktop.h"
+
+namespace sorvel {
+
+struct Control {
+  std::string name;
+  std::string text;       // edit text, label text
+  std::string caption;    // button, check box, radio, group caption
+  std::string hint;
+  bool checked = false;   // check boxes, radio buttons, speed buttons (down)
+  bool visible = true;
+  bool enabled = true;
+  Color color = 0;        // colour swatches
+  int itemIndex = -1;     // radio groups, list and combo boxes, page controls
+  std::vector<std::string> items;
+  int value = 0;          // spin values, positions
+  int helpContext = 0;
+};
+
+class DialogBase {
+ protected:
+  Desktop& D;
+
+ public:
+  explicit DialogBase(Desktop& desktop, std::string caption = {}) : D(desktop), Caption(std::move(caption)) {}
+  virtual ~DialogBase() = default;
+  DialogBase(const DialogBase&) = delete;
+  DialogBase& operator=(const DialogBase&) = delete;
+
+  // The name by which the Qt layer finds the widget class for this dialog.
+  virtual std::string Kind() const = 0;
+
+  std::string Caption;
+  bool Visible = false;
+  int Left = 0, Top = 0, Width = 300, Height = 200;
+  int HelpContext = 0;
+  ModalResult modalResult = ModalResult::None;
+
+  // Controls by name, in declaration order.
+  const std::vector<Control*>& Controls() const { return controls_; }
+  Control* Find(const std::string& name) const {
+    for (Control* c : controls_)
+      if (c->name == name) return c;
+    return nullptr;
+  }
+
+  // Shows modally through the desktop; returns the result the dialog's handlers set.
+  ModalResult ShowModal() {
+    modalResult = ModalResult::None;
+    Visible = true;
+    FormShow();
+    ModalResult r = D.ShowModal(*this);
+    if (modalResult == ModalResult::None) modalResult = r;
+    Visible = false;
+    return modalResult;
+  }
+  void Show() {
+    if (!Visible) {
+      Visible = true;
+      FormShow();
+    }
+    D.ShowModeless(*this);
+  }
+  void Hide() {
+    if (!Visible) return;
+    Visible = false;
+    D.HideDialog(*this);
+    FormHide();
+  }
+  // Ends a modal run with a result (buttons with a modal result call it).
+  void Close(ModalResult r) {
+    modalResult = r;
+    D.HideDialog(*this);
+  }
+  void Changed() { D.DialogChanged(*this); }
+
+  virtual void FormShow() {}
+  virtual void FormHide() {}
+
+ protected:
+  Control& reg(Control& c, std::string name) {
+    c.name = std::move(name);
+    controls_.push_back(&c);
+    return c;
+  }
+
+ private:
+  std::vector<Control*> controls_;
+};
+
+}  // namespace sorvel

@@ -1,0 +1,182 @@
+#include "app/MainForm.h"
+
+#include <stdexcept>
+
+#include "analysis/MemoPad.h"
+#include "analysis/Shift.h"
+#include "app/App.h"
+#include "display/Expand.h"
+#include "processing/Nmr_cond.h"
+#include "processing/Phase.h"
+#include "settings/IniFile.h"
+#include "settings/Setup.h"
+
+namespace sorvel {
+
+namespace {
+void menu(Control& c, const char* caption, const char* hint, bool enabled) {
+  c.caption = caption;
+  c.hint = hint;
+  c.enabled = enabled;
+}
+}  // namespace
+
+TMainForm::TMainForm(App& app) : DialogBase(app.D, "  Sorvel (Ver.1.71)  "), A(app) {
+  reg(SetUp1, "SetUp1");
+  reg(FID1, "FID1");
+  reg(FT1, "FT1");
+  reg(Phase, "Phase");
+  reg(OutPut, "OutPut");
+  reg(Param, "Param");
+  reg(Help1, "Help1");
+  reg(Quit4, "Quit4");
+  menu(SetUp1, "&Style", "Several conditions", true);
+  menu(FID1, "&FID", "get FID data", true);
+  menu(FT1, "F&T", "Do FT!", false);
+  menu(Phase, "&Phase", "Adjust phases", false);
+  menu(OutPut, "&OutPut", "Output data", false);
+  menu(Param, "P&aram", "", false);
+  menu(Help1, "&Help", "", true);
+  menu(Quit4, "&Quit", "Bye bye...", true);
+  reg(Panel1, "Panel1");
+  reg(aisatu1, "aisatu1").caption = "Sorvel";
+  reg(aisatu2, "aisatu2");
+  reg(Image1, "Image1").visible = false;
+  reg(MouseModePanel, "MouseModePanel").visible = false;
+  reg(ExpBtn, "ExpBtn").hint = "Mouse mode=Expand";
+  ExpBtn.checked = true;
+  reg(ppmBtn, "ppmBtn").hint = "Mouse mode=ppm";
+  reg(GoBackPanel, "GoBackPanel").visible = false;
+  reg(NextBtn, "NextBtn").caption = ">";
+  NextBtn.hint = "Next FID/Spectrum";
+  reg(PrevBtn, "PrevBtn").caption = "<";
+  PrevBtn.hint = "Previous FID/Spectrum";
+  reg(datano_Edit, "datano_Edit").text = "1";
+  datano_Edit.hint = "?-th FID/Spectrum";
+  reg(EqualPanel, "EqualPanel").visible = false;
+  reg(EqualBtn, "EqualBtn").caption = "=";
+  reg(SubtractBtn, "SubtractBtn").caption = "-";
+  SubtractBtn.hint = "Subtract FID/Spectrum";
+  reg(AddSubFactorEdit, "AddSubFactorEdit").text = "1.0";
+  AddSubFactorEdit.hint = "Factor for +-";
+  reg(XYBar, "XYBar").visible = false;
+  HelpContext = 1000;
+  MouseModePanel.helpContext = 10;
+  NextBtn.helpContext = 104;
+  PrevBtn.helpContext = 105;
+  EqualBtn.helpContext = SubtractBtn.helpContext = 103;
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::FormCreate() {
+  Session& S = A.S;
+  // 1. the long-lived dialogs
+  A.SetUpDlg = std::make_unique<TSetUpDlg>(A);
+  A.PhaseDlg = std::make_unique<TPhaseDlg>(A);
+  A.FT_Dlg = std::make_unique<TFT_Dlg>(A);
+  A.ShiftDlg = std::make_unique<TShiftDlg>(A);
+  A.ExpandDlg = std::make_unique<TExpandDlg>(A);
+  S.ExpDlgFlag = S.ShiftDlgFlag = S.PhaseDlgFlag = false;
+  // 2. caption and welcome text
+  Caption = "  Sorvel (Ver.1.71)  ";
+  aisatu2.caption = "Ver. 1.71 26/09/10";
+  // 3. help file
+  HelpFile = A.ExeDir() + "help/index.html";
+  // 4. screen scale
+  S.ScreenScale = A.D.ScreenPixelsPerInch() / 96.0;
+  S.Yoff = static_cast<std::int32_t>(Round(S.ScreenScale * 5));
+  S.Shift_Prev = -1;
+  // 5. initial values
+  S.p0 = S.p1 = S.p02 = S.p12 = 0;
+  S.rmp = 0.5;
+  S.ppm0 = 0;
+  S.todat = 1;
+  S.Two_Dim_Mem_Created = S.MemoExist = S.Buffer_Created = S.Two_Dim = S.T2_FTed = S.T1_FTed = S.MDown = false;
+  S.status = status_type::none;
+  S.MemoSaved = true;
+  // 6. the buffers are owned by the session and exist already
+  mem_free = false;
+  // 8. settings
+  ReSizable = false;
+  try {
+    A.SetUpDlg->DefaultSetup();
+  } catch (const std::exception&) {
+    A.D.ShowMessage("Initialization error!!");
+    Closed = true;
+    return;
+  }
+  ReSizable = true;
+}
+
+void TMainForm::FormShow() {
+  if (!A.Args.empty() && FileExists(A.Args[0])) Droped_File(ExpandShortName(A.Args[0]));
+  A.SetUpDlg->Left = 20;
+  A.SetUpDlg->Top = 20;
+}
+
+void TMainForm::FormResize() {
+  if (!ReSizable) return;
+  A.SetUpDlg->Reset_Image();
+}
+
+void TMainForm::Owari(const Control* Sender) {
+  Session& S = A.S;
+  if (S.Two_Dim) S.Recover_Par(S.Dim2);
+  A.SetUpDlg->Out_Ini();
+  if (A.PhaseDlg && A.PhaseDlg->Visible) A.PhaseDlg->Hide();
+  if (A.ShiftDlg && A.ShiftDlg->Visible) A.ShiftDlg->Hide();
+  if (A.ExpandDlg && A.ExpandDlg->Visible) A.ExpandDlg->Hide();
+  mem_free = true;
+  if (Sender == &Quit4) Closed = true;
+}
+
+void TMainForm::Quit4Click() {
+  if (!mem_free) Owari(&Quit4);
+}
+
+void TMainForm::FormClose() {
+  ReSizable = false;
+  if (!mem_free) Owari(nullptr);
+  Closed = true;
+}
+
+void TMainForm::Hide_Dialogs() {
+  Session& S = A.S;
+  if (S.ExpDlgFlag && A.ExpandDlg) A.ExpandDlg->Hide();
+  if (S.ShiftDlgFlag && A.ShiftDlg) A.ShiftDlg->Hide();
+  if (S.PhaseDlgFlag && A.PhaseDlg) A.PhaseDlg->Hide();
+}
+
+void TMainForm::Help1Click() {
+  Del_Line();
+  HelpFile = A.ExeDir() + "help/index.html";
+  A.D.OpenDocument(HelpFile);
+}
+
+void TMainForm::SetUp1Click() {
+  Del_Line();
+  A.SetUpDlg->ShowModal();
+}
+
+void TMainForm::PhaseClick() {
+  Del_Line();
+  if (A.S.ShiftDlgFlag) A.ShiftDlg->Hide();
+  OutPut.enabled = false;
+  ExpBtn.checked = true;
+  ppmBtn.checked = false;
+  A.PhaseDlg->Show();
+  OutPut.enabled = true;
+  Changed();
+}
+
+void TMainForm::OutPutClick() { Del_Line(); }
+
+void TMainForm::SetOrigin(DialogBase& Dlg) {
+  Dlg.Top = Top;
+  Dlg.Left = Left + Width;
+  const int sw = A.D.ScreenWidth();
+  if (Dlg.Left >= sw - Dlg.Width) Dlg.Left = sw - Dlg.Width;
+}
+
+}  // namespace sorvel

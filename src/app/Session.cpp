@@ -1,0 +1,121 @@
+#include "app/Session.h"
+
+#include <cmath>
+
+namespace sorvel {
+
+Session::Session()
+    : s(32769, 0.0),
+      c(32769, 0.0),
+      sigr(MaxPoints + 1, 0.0),
+      sigi(MaxPoints + 1, 0.0),
+      yr(MaxPoints + 1, 0.0),
+      ssigr(MaxPoints + 1, 0.0f),
+      ssigi(MaxPoints + 1, 0.0f),
+      yp(MaxPoints + 1) {}
+
+void Session::SetPerPoint(Par& A) const {
+  const double MHzOrigin = A.obsrf0 / (1 + ppm0 * 1e-6);
+  A.ppm_per_point0 = A.fr0 / (A.points0 * MHzOrigin);
+  A.Hz_per_point0 = A.fr0 / A.points0;
+}
+
+void Session::Store_Par(Par& A) const {
+  A.fr0 = fr;
+  A.obsrf0 = obsrf;
+  A.points0 = points;
+  A.o_points0 = o_points;
+  A.todat0 = todat;
+  A.ppm00 = ppm0;
+  A.ref_point0 = ref_point;
+  if (points != 0) A.rmp0 = static_cast<double>(A.ref_point0 - 1) / A.points0;
+  A.UAxis0 = Uaxis;
+  SetPerPoint(A);
+}
+
+void Session::Recover_Par(const Par& A) {
+  fr = A.fr0;
+  obsrf = A.obsrf0;
+  points = A.points0;
+  o_points = A.o_points0;
+  todat = A.todat0;
+  ppm0 = A.ppm00;
+  rmp = A.rmp0;
+  ref_point = A.ref_point0;
+  Uaxis = A.UAxis0;
+  ppm_per_point = A.ppm_per_point0;
+  Hz_per_point = A.Hz_per_point0;
+  Dim0 = A;
+}
+
+void Session::get_maxi() {
+  max_i = 1;
+  double best = std::sqrt(sigr[1] * sigr[1] + sigi[1] * sigi[1]);
+  max_sig = min_sig = sigr[1];
+  for (std::int32_t i = 2; i <= points; ++i) {
+    const double m = std::sqrt(sigr[i] * sigr[i] + sigi[i] * sigi[i]);
+    if (m > best) {
+      best = m;
+      max_i = i;
+    }
+    if (sigr[i] > max_sig) max_sig = sigr[i];
+    else if (sigr[i] < min_sig) min_sig = sigr[i];
+  }
+  Y_top = max_sig;
+  Y_bottom = min_sig;
+}
+
+void Session::GetMaxMin() {
+  max_sig = min_sig = yr[1];
+  for (std::int32_t i = 2; i <= points; ++i) {
+    if (yr[i] > max_sig) max_sig = yr[i];
+    else if (yr[i] < min_sig) min_sig = yr[i];
+  }
+}
+
+double Session::PointToPPM(double i) const { return ppm0 + (ref_point - i) * ppm_per_point; }
+
+double Session::PointToHz(double i) const {
+  if (!AbsOffset) return PointToPPM(i) * obsrf;
+  const double c0 = points / 2 + 1;
+  return (c0 - i) * Hz_per_point;
+}
+
+double Session::PointToUnit(double i, Axis_Unit u) const {
+  switch (u) {
+    case Axis_Unit::ppm: return PointToPPM(i);
+    case Axis_Unit::kHz: return PointToKHz(i);
+    case Axis_Unit::Hz: return PointToHz(i);
+    case Axis_Unit::pointNO: break;
+  }
+  return i;
+}
+
+std::int32_t Session::PPMToPoint(double v) const {
+  return ref_point - static_cast<std::int32_t>(Round((v - ppm0) / ppm_per_point));
+}
+
+std::int32_t Session::HzToPoint(double v) const {
+  if (AbsOffset) {
+    const std::int32_t c0 = points / 2 + 1;
+    return c0 - static_cast<std::int32_t>(Round(v / Hz_per_point));
+  }
+  return ref_point - static_cast<std::int32_t>(Round((v - ppm0 * obsrf) / Hz_per_point));
+}
+
+std::int32_t Session::UnitToPoint(double v, Axis_Unit u) const {
+  switch (u) {
+    case Axis_Unit::ppm: return PPMToPoint(v);
+    case Axis_Unit::kHz: return HzToPoint(v * 1000.0);
+    case Axis_Unit::Hz: return HzToPoint(v);
+    case Axis_Unit::pointNO: break;
+  }
+  return static_cast<std::int32_t>(Round(v));
+}
+
+void Session::PhaseCenterFromRpp() {
+  if (rpp > 0 && rpp < 1) phase_center = static_cast<std::int32_t>(Round(points * rpp)) + 1;
+  else phase_center = max_i;
+}
+
+}  // namespace sorvel

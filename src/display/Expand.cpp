@@ -1,0 +1,9 @@
+#include "display/Expand.h"
+
+#include "app/App.h"
+
+namespace sorvel {
+
+TExpandDlg::TExpandDlg(App& app) : DialogBase(app.D), A(app) { (void)A; }
+
+}  // namespace sorvel

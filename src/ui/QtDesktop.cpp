@@ -1,0 +1,177 @@
+#include "QtDesktop.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QUrl>
+
+#include "QtConvert.h"
+
+namespace sorvel::ui {
+
+QString qtFilter(const std::string& filter) {
+  QStringList parts = QString::fromStdString(filter).split('|');
+  QStringList out;
+  for (int k = 0; k + 1 < parts.size(); k += 2) {
+    QString pat = parts[k + 1];
+    pat.replace(';', ' ');
+    if (pat == "*.*") pat = "*";
+    out << QString("%1 (%2)").arg(parts[k], pat);
+  }
+  return out.join(";;");
+}
+
+void QtDesktop::ShowMessage(const std::string& text) {
+  QMessageBox box(main_);
+  box.setWindowTitle(QApplication::applicationDisplayName());
+  box.setText(qs(text));
+  box.exec();
+}
+
+ModalResult QtDesktop::Question(const std::string& text, const std::string& caption, bool withCancel) {
+  auto buttons = QMessageBox::Yes | QMessageBox::No;
+  if (withCancel) buttons |= QMessageBox::Cancel;
+  auto r = QMessageBox::question(main_, qs(caption), qs(text), buttons);
+  if (r == QMessageBox::Yes) return ModalResult::Yes;
+  if (r == QMessageBox::No) return ModalResult::No;
+  return ModalResult::Cancel;
+}
+
+static std::optional<FileDialogResult> runFileDialog(QWidget* parent, const FileDialogOptions& o, bool save) {
+  QFileDialog dlg(parent, qs(o.title));
+  dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dlg.setOption(QFileDialog::DontUseNativeDialog, true);  // so the button captions can be set
+  if (!save || !o.overwritePrompt) dlg.setOption(QFileDialog::DontConfirmOverwrite, !o.overwritePrompt);
+  QString filters = qtFilter(o.filter);
+  if (!filters.isEmpty()) {
+    QStringList fl = filters.split(";;");
+    dlg.setNameFilters(fl);
+    if (o.filterIndex >= 1 && o.filterIndex <= fl.size()) dlg.selectNameFilter(fl[o.filterIndex - 1]);
+  }
+  if (!o.initialDir.empty()) dlg.setDirectory(qs(o.initialDir));
+  if (!o.fileName.empty()) dlg.selectFile(qs(o.fileName));
+  if (!o.defaultExt.empty()) dlg.setDefaultSuffix(qs(o.defaultExt));
+  if (!o.okCaption.empty()) dlg.setLabelText(QFileDialog::Accept, qs(o.okCaption));
+  if (!o.cancelCaption.empty()) dlg.setLabelText(QFileDialog::Reject, qs(o.cancelCaption));
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+  FileDialogResult r;
+  r.fileName = dlg.selectedFiles().first().toStdString();
+  QStringList fl = dlg.nameFilters();
+  r.filterIndex = static_cast<int>(fl.indexOf(dlg.selectedNameFilter())) + 1;
+  if (r.filterIndex < 1) r.filterIndex = 1;
+  return r;
+}
+
+std::optional<FileDialogResult> QtDesktop::OpenFile(const FileDialogOptions& o) { return runFileDialog(main_, o, false); }
+std::optional<FileDialogResult> QtDesktop::SaveFile(const FileDialogOptions& o) { return runFileDialog(main_, o, true); }
+
+std::optional<Font_Type> QtDesktop::ChooseFont(const Font_Type& initial) {
+  QFont f(qs(initial.Name));
+  f.setPointSize(std::max(1, initial.Size));
+  f.setBold(initial.Style == "b");
+  bool ok = false;
+  QFont r = QFontDialog::getFont(&ok, f, main_);
+  if (!ok) return std::nullopt;
+  Font_Type t = initial;
+  t.Name = r.family().toStdString();
+  t.Size = r.pointSize() > 0 ? r.pointSize() : r.pixelSize();
+  t.Style = r.bold() ? "b" : "n";
+  return t;
+}
+
+std::optional<Color> QtDesktop::ChooseColor(Color initial) {
+  QColor c = QColorDialog::getColor(toQColor(initial), main_);
+  if (!c.isValid()) return std::nullopt;
+  return fromQColor(c);
+}
+
+void QtDesktop::SetClipboardText(const std::string& text) { QGuiApplication::clipboard()->setText(qs(text)); }
+std::string QtDesktop::ClipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
+
+void QtDesktop::SetBusyCursor(bool busy) {
+  if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+  else QApplication::restoreOverrideCursor();
+}
+
+bool QtDesktop::ShiftDown() { return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }
+
+bool QtDesktop::StartProcess(const std::string& program, const std::vector<std::string>& args) {
+  QStringList a;
+  for (const auto& s : args) a << qs(s);
+  return QProcess::startDetached(qs(program), a);
+}
+
+bool QtDesktop::OpenDocument(const std::string& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(qs(path)));
+}
+
+double QtDesktop::ScreenPixelsPerInch() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->logicalDotsPerInch() : 96.0;
+}
+int QtDesktop::ScreenWidth() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->availableGeometry().width() : 1920;
+}
+int QtDesktop::ScreenHeight() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->availableGeometry().height() : 1080;
+}
+
+std::map<std::string, QtDesktop::Factory>& QtDesktop::factories() {
+  static std::map<std::string, Factory> f;
+  return f;
+}
+
+QtDesktop::View* QtDesktop::viewFor(DialogBase& dlg) {
+  auto it = views_.find(&dlg);
+  if (it != views_.end()) return it->second.get();
+  auto f = factories().find(dlg.Kind());
+  if (f == factories().end()) return nullptr;
+  View* v = f->second(dlg, main_);
+  views_[&dlg].reset(v);
+  return v;
+}
+
+ModalResult QtDesktop::ShowModal(DialogBase& dlg) {
+  View* v = viewFor(dlg);
+  if (!v) return ModalResult::Cancel;
+  v->sync();
+  return static_cast<ModalResult>(v->exec());
+}
+
+void QtDesktop::ShowModeless(DialogBase& dlg) {
+  View* v = viewFor(dlg);
+  if (!v) return;
+  v->sync();
+  v->widget()->show();
+  v->widget()->raise();
+}
+
+void QtDesktop::HideDialog(DialogBase& dlg) {
+  auto it = views_.find(&dlg);
+  if (it == views_.end()) return;
+  it->second->done(dlg.modalResult);
+  it->second->widget()->hide();
+}
+
+void QtDesktop::DialogChanged(DialogBase& dlg) {
+  auto it = views_.find(&dlg);
+  if (it != views_.end()) it->second->sync();
+}
+
+void QtDesktop::Repaint() {
+  if (onRepaint) onRepaint();
+}
+
+void QtDesktop::ProcessEvents() { QApplication::processEvents(); }
+
+}  // namespace sorvel::ui

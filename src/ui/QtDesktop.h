@@ -1,0 +1,64 @@
+// The desktop services of the core, on Qt.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <map>
+
+#include "app/Desktop.h"
+#include "app/Dialog.h"
+
+namespace sorvel::ui {
+
+class QtDesktop : public Desktop {
+ public:
+  explicit QtDesktop(QWidget* mainWindow = nullptr) : main_(mainWindow) {}
+  void setMainWindow(QWidget* w) { main_ = w; }
+
+  void ShowMessage(const std::string& text) override;
+  ModalResult Question(const std::string& text, const std::string& caption, bool withCancel) override;
+  std::optional<FileDialogResult> OpenFile(const FileDialogOptions& o) override;
+  std::optional<FileDialogResult> SaveFile(const FileDialogOptions& o) override;
+  std::optional<Font_Type> ChooseFont(const Font_Type& initial) override;
+  std::optional<Color> ChooseColor(Color initial) override;
+  void SetClipboardText(const std::string& text) override;
+  std::string ClipboardText() override;
+  void SetBusyCursor(bool busy) override;
+  bool ShiftDown() override;
+  bool StartProcess(const std::string& program, const std::vector<std::string>& args) override;
+  bool OpenDocument(const std::string& path) override;
+  double ScreenPixelsPerInch() override;
+  int ScreenWidth() override;
+  int ScreenHeight() override;
+
+  ModalResult ShowModal(DialogBase& dlg) override;
+  void ShowModeless(DialogBase& dlg) override;
+  void HideDialog(DialogBase& dlg) override;
+  void DialogChanged(DialogBase& dlg) override;
+  void Repaint() override;
+  void ProcessEvents() override;
+
+  // A view for each dialog kind: the factory makes the widget that mirrors a core dialog.
+  class View {
+   public:
+    virtual ~View() = default;
+    virtual QWidget* widget() = 0;
+    virtual void sync() = 0;                // copy the core state into the widgets
+    virtual int exec() { return 0; }        // modal run; returns a ModalResult as int
+    virtual void done(ModalResult r) { (void)r; }  // end a modal run
+  };
+  using Factory = std::function<View*(DialogBase&, QWidget* parent)>;
+  static std::map<std::string, Factory>& factories();
+  View* viewFor(DialogBase& dlg);
+
+  std::function<void()> onRepaint;
+
+ private:
+  QWidget* main_;
+  std::map<DialogBase*, std::unique_ptr<View>> views_;
+};
+
+// Turns "Label|*.a;*.b|Other|*.*" into Qt's "Label (*.a *.b);;Other (*)".
+QString qtFilter(const std::string& filter);
+
+}  // namespace sorvel::ui
