@@ -1,13 +1,39 @@
+// 1D drawing: FIDs, spectra, axes with their tick marks, and the baseline marker, through the
+// Canvas interface (the main surface unless a canvas is passed).
 #pragma once
 
+#include <cstdint>
+
+#include "app/Session.h"
 
 namespace sorvel {
 
 class App;
+class Canvas;
 
 class Plot_nmr {
  public:
   explicit Plot_nmr(App& app);
+
+  // --- module state ---
+  double maxsig = 0, minsig = 0;
+  std::int32_t kizami = 0;
+  double pstart = 0, pend = 0;
+
+  void Make_Font(Canvas& C, const Font_Type& F, int Si);
+  void Plot_Base();
+  void Del_Base();
+  void Plot_XY();
+  void cls();
+  // Returns the tick step; sets start and end to the axis values at the two ends.
+  std::int32_t Get_Kizami(const Par& A, std::int32_t first, std::int32_t last, double& start, double& end);
+  void DrawAxis(Canvas& C, Axis_Unit unit, std::int32_t tick, int x_origin, int y_origin, int x_width,
+                int y_height, double p_start, double p_end, double scale, bool labels);
+  void Plot_Axis();
+  void Clr_Axis();
+  void Plot_FID();
+  void Calc_yp();
+  void Plot_Spec();
 
  private:
   App& A;

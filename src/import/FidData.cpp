@@ -1,9 +1,283 @@
 #include "import/FidData.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
 #include "app/App.h"
 
 namespace sorvel {
 
-FidData::FidData(App& app) : A(app) { (void)A; }
+// ---------------------------------------------------------------- conversions
+
+double Val(std::string_view text) {
+  double v = 0;
+  if (StrToFloatPrefix(text, v)) return v;
+  return 0.0;
+}
+
+long long StrToIntOrThrow(std::string_view text) {
+  long long v = 0;
+  if (!StrToIntStrict(text, v)) throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+  return v;
+}
+
+double StrToFloatOrThrow(std::string_view text) {
+  double v = 0;
+  if (!StrToFloatStrict(text, v)) throw ConvertError("'" + std::string(text) + "' is not a valid floating point value");
+  return v;
+}
+
+std::string ValueText(std::string_view line, std::size_t from, bool dropLast) {
+  if (from < 1) from = 1;
+  if (from - 1 >= line.size()) return {};
+  std::string_view v = line.substr(from - 1);
+  if (dropLast && !v.empty()) v.remove_suffix(1);
+  return std::string(v);
+}
+
+// ---------------------------------------------------------------- text lines
+
+bool TextLines::Open(const std::string& path) {
+  pos_ = 0;
+  return ReadWholeFile(path, data_);
+}
+
+std::string TextLines::ReadByChars() {
+  std::string r;
+  while (pos_ < data_.size()) {
+    char ch = data_[pos_++];
+    if (ch == '\r' || ch == '\n') break;
+    if (ch != '\0') r.push_back(ch);
+  }
+  return r;
+}
+
+std::string TextLines::ReadLine() {
+  std::string r;
+  while (pos_ < data_.size()) {
+    char ch = data_[pos_++];
+    if (ch == '\n') break;
+    if (ch == '\r') {
+      if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
+      break;
+    }
+    r.push_back(ch);
+  }
+  return r;
+}
+
+// ---------------------------------------------------------------- bytes
+
+std::int32_t I32BE(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+                                   static_cast<std::uint32_t>(p[2]) << 8 | p[3]);
+}
+std::int32_t I32LE(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[3]) << 24 | static_cast<std::uint32_t>(p[2]) << 16 |
+                                   static_cast<std::uint32_t>(p[1]) << 8 | p[0]);
+}
+std::int16_t I16BE(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] << 8 | p[1]); }
+std::int16_t I16LE(const std::uint8_t* p) { return static_cast<std::int16_t>(p[1] << 8 | p[0]); }
+float F32BE(const std::uint8_t* p) { return std::bit_cast<float>(static_cast<std::uint32_t>(I32BE(p))); }
+float F32LE(const std::uint8_t* p) { return std::bit_cast<float>(static_cast<std::uint32_t>(I32LE(p))); }
+double F64BE(const std::uint8_t* p) {
+  std::uint64_t v = 0;
+  for (int k = 0; k < 8; ++k) v = v << 8 | p[k];
+  return std::bit_cast<double>(v);
+}
+double F64LE(const std::uint8_t* p) {
+  std::uint64_t v = 0;
+  for (int k = 7; k >= 0; --k) v = v << 8 | p[k];
+  return std::bit_cast<double>(v);
+}
+
+void SWAP_I(std::vector<four_byte> X, fid_data& Y, std::int32_t point) {
+  if (point < 1) return;
+  const auto n = std::min<std::size_t>({static_cast<std::size_t>(point), X.size() - 1, Y.size() - 1});
+  for (std::size_t i = 1; i <= n; ++i) Y[i] = I32BE(X[i].data());
+}
+
+void SWAP_S(std::vector<four_byte> X, fid_data& Y, std::int32_t point) {
+  if (point < 1) return;
+  const auto n = std::min<std::size_t>({static_cast<std::size_t>(point), X.size() - 1, Y.size() - 1});
+  for (std::size_t i = 1; i <= n; ++i) Y[i] = F32BE(X[i].data());
+}
+
+void Two4to8(eight_byte& x8, const four_byte& x4_1, const four_byte& x4_2) {
+  std::memcpy(x8.data(), x4_1.data(), 4);
+  std::memcpy(x8.data() + 4, x4_2.data(), 4);
+}
+
+bool BinFile::Open(const std::string& path) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  size_ = 0;
+  if (!FileExists(path)) return false;
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return false;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return false;
+  size_ = st.st_size;
+  return true;
+}
+
+bool BinFile::ReadAt(std::int64_t pos, std::size_t n, std::uint8_t* out) {
+  if (fd_ < 0 || pos < 0 || pos + static_cast<std::int64_t>(n) > size_) return false;
+  std::size_t got = 0;
+  while (got < n) {
+    ssize_t r = ::pread(fd_, out + got, n - got, pos + static_cast<std::int64_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    got += static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+BinFile::~BinFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+// ---------------------------------------------------------------- the module
+
+FidData::FidData(App& app) : A(app), S(app.S) {}
+
+void FidData::Message(const std::string& text) { A.D.ShowMessage(text); }
+
+void FidData::SetPointsFromReal() {
+  S.points = std::min(real_points, MaxPoints);
+  if (S.points < 0) S.points = 0;
+  S.o_points = S.points;
+}
+
+bool FidData::ProcessingLine(std::string_view line) {
+  auto endsP = [&](std::size_t from) {
+    std::string v = ValueText(line, from);
+    return !v.empty() && v.back() == 'p';
+  };
+  if (KeyIs(line, "rmp=")) {
+    S.rmp = S.rmp1 = Val(ValueText(line, 5));
+  } else if (KeyIs(line, "rmv=")) {
+    if (endsP(5)) S.ppm0 = S.ppm01 = Val(ValueText(line, 5, true));
+    else { S.rmp = 0.5; S.ppm0 = 0; }
+  } else if (KeyIs(line, "rmp1=")) {
+    S.rmp1 = Val(ValueText(line, 6));
+  } else if (KeyIs(line, "rmv1=")) {
+    if (endsP(6)) S.ppm01 = Val(ValueText(line, 6, true));
+    else { S.rmp1 = 0.5; S.ppm01 = 0; }
+  } else if (KeyIs(line, "p0 =")) {
+    S.p0 = Val(ValueText(line, 5));
+  } else if (KeyIs(line, "p1 =")) {
+    S.p1 = Val(ValueText(line, 5));
+  } else if (KeyIs(line, "rpp=")) {
+    S.rpp = Val(ValueText(line, 5));
+    S.Pick_Phase_Center = false;
+  } else if (KeyIs(line, "p02 =")) {
+    S.p02 = Val(ValueText(line, 6));
+  } else if (KeyIs(line, "p12 =")) {
+    S.p12 = Val(ValueText(line, 6));
+  } else if (KeyIs(line, "rpp2=")) {
+    S.rpp2 = Val(ValueText(line, 6));
+    S.Pick_Phase_Center = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool FidData::OpenCompanion(const std::string& ext, BinFile& f, std::string* path) {
+  File_error = true;
+  const std::string name = ChangeFileExt(S.DataFile, ext);
+  if (path) *path = name;
+  if (!FileExists(name) || !ResetReadOnly(name) || !f.Open(name)) {
+    Message(name + " does not exist!");
+    return false;
+  }
+  return true;
+}
+
+const std::vector<std::string>& FidData::Extensions() {
+  static const std::vector<std::string> e = {".gxp", ".cmp", ".smd", ".dmp", ".vnp", ".als", ".nmf",
+                                             ".tnt", ".jdf", ".sm2p", ".opp", ".dx", ".2dp"};
+  return e;
+}
+
+void FidData::get_FID_data() {
+  S.points = 0;
+  S.pdiz = 0;
+  S.Pick_Phase_Center = true;
+  if (!S.Array_Process) {
+    S.ppm0 = 0;
+    S.rmp = 0.5;
+  }
+  File_error = true;
+  if (!ResetReadOnly(S.DataFile)) {
+    Message("Error!!: Read only file?");
+    return;
+  }
+  S.mask = ToLower(ExtractFileExt(S.DataFile));
+  const std::string& m = S.mask;
+  try {
+    if (m == ".gxp") getJEOL();
+    else if (m == ".cmp") getCMX();
+    else if (m == ".smd") GETSMD();
+    else if (m == ".dmp") getBRU();
+    else if (m == ".vnp") getVAR();
+    else if (m == ".als") getALICE();
+    else if (m == ".nmf") getAlp();
+    else if (m == ".tnt") getAppolo();
+    else if (m == ".jdf") getDelta();
+    else if (m == ".sm2p") getSM();
+    else if (m == ".opp") getOP();
+    else if (m == ".dx") getNMRReady();
+    else if (m == ".2dp") {
+      if (OnTwoDFile) OnTwoDFile(S.DataFile);
+    } else
+      Message("Unknown FID type -> *" + m);
+  } catch (const std::exception& e) {
+    // The top-level handler of a strict conversion or an unexpected reader error: show its text.
+    File_error = true;
+    Message(e.what());
+  }
+}
+
+void FidData::ReadFID(std::uint16_t nnn) {
+  File_error = true;
+  const std::string& m = S.mask;
+  try {
+    if (m == ".gxp") GETGXD(nnn);
+    else if (m == ".cmp") GETCMD(nnn);
+    else if (m == ".smd") GETSMD();
+    else if (m == ".dmp") GETDMD(nnn);
+    else if (m == ".vnp") GETVND(nnn);
+    else if (m == ".als") GETALS(nnn);
+    else if (m == ".tnt") GETtnt(nnn);
+    else if (m == ".jdf") GETjdf(nnn);
+    else if (m == ".sm2p") GETSM2D(nnn);
+    else if (m == ".opp") GETOPD(nnn);
+    else if (m == ".dx") GETDX(nnn);
+  } catch (const std::exception& e) {
+    File_error = true;
+    Message(e.what());
+  }
+}
+
+// Two-part selectors: the data part is read only after a sound parameter part.
+void FidData::getCMX() { GETCMP(); if (!File_error) GETCMD(1); }
+void FidData::getJEOL() { GETGXP(); if (!File_error) GETGXD(1); }
+void FidData::getBRU() { GETDMP(); if (!File_error) GETDMD(1); }
+void FidData::getVAR() { GETVNP(); if (!File_error) GETVND(1); }
+void FidData::getSM() { GETSM2P(); if (!File_error) GETSM2D(1); }
+void FidData::getOP() { GETSM2P(); if (!File_error) GETOPD(1); }
+// Single-part selectors.
+void FidData::getALICE() { S.datano = 1; GETALS(1); }
+void FidData::getAlp() { S.datano = 1; GETAlpha(1); }
+void FidData::getAppolo() { S.datano = 1; GETtnt(1); }
+void FidData::getDelta() { S.datano = 1; GETjdf(1); }
+void FidData::getNMRReady() { S.datano = 1; GETDX(1); }
 
 }  // namespace sorvel

@@ -1,16 +1,177 @@
+// Reading FIDs: the dispatch by extension, the module state shared by the readers, and the
+// conventions every reader follows. Each reader family lives in its own source file and
+// implements its selector, parameter reader and data reader as members of FidData.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Session.h"
 
 namespace sorvel {
 
 class App;
 
+using two_byte = std::array<std::uint8_t, 2>;
+using four_byte = std::array<std::uint8_t, 4>;
+using eight_byte = std::array<std::uint8_t, 8>;
+using ten_byte = std::array<std::uint8_t, 10>;
+
+// Raised only by the SMD reader.
+class BadSMD : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The strict conversions of some readers fail with this; the open is abandoned and the text shown.
+class ConvertError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Decimal conversion of the text readers: leading blanks skipped, then the longest number prefix.
+// Never fails: a text that is not a number gives 0. Independent of the locale.
+double Val(std::string_view text);
+// Strict conversions (blanks allowed around); throw ConvertError with a readable message.
+long long StrToIntOrThrow(std::string_view text);
+double StrToFloatOrThrow(std::string_view text);
+
+// Line-by-line access to a text file, both ways of the readers.
+class TextLines {
+ public:
+  // Loads the file; false when it cannot be read.
+  bool Open(const std::string& path);
+  bool Eof() const { return pos_ >= data_.size(); }
+  // By characters: up to and including one CR or LF; CR, LF and NUL are dropped. A CR LF pair
+  // therefore gives the line and then an empty line.
+  std::string ReadByChars();
+  // By lines: up to the end-of-line mark (CR, LF or CR LF), which is consumed.
+  std::string ReadLine();
+  const std::string& Data() const { return data_; }
+
+ private:
+  std::string data_;
+  std::size_t pos_ = 0;
+};
+
+// Does `line` begin with `key`?
+inline bool KeyIs(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
+// Substring from 1-based position `from` to the end (dropLast: without the last character).
+std::string ValueText(std::string_view line, std::size_t from, bool dropLast = false);
+
+// Byte-order helpers over stored blocks.
+void SWAP_I(std::vector<four_byte> X, fid_data& Y, std::int32_t point);
+void SWAP_S(std::vector<four_byte> X, fid_data& Y, std::int32_t point);
+void Two4to8(eight_byte& x8, const four_byte& x4_1, const four_byte& x4_2);
+// Reads a stored big- or little-endian value from bytes.
+std::int32_t I32BE(const std::uint8_t* p);
+std::int32_t I32LE(const std::uint8_t* p);
+std::int16_t I16BE(const std::uint8_t* p);
+std::int16_t I16LE(const std::uint8_t* p);
+float F32BE(const std::uint8_t* p);
+float F32LE(const std::uint8_t* p);
+double F64BE(const std::uint8_t* p);
+double F64LE(const std::uint8_t* p);
+
+// A binary file read in blocks with bounds checks: a read past the end fails instead of
+// returning garbage.
+class BinFile {
+ public:
+  bool Open(const std::string& path);
+  std::int64_t Size() const { return size_; }
+  // Reads `n` bytes at byte offset `pos` into `out`; false when the file holds fewer.
+  bool ReadAt(std::int64_t pos, std::size_t n, std::uint8_t* out);
+  bool ReadAt(std::int64_t pos, std::size_t n, std::vector<std::uint8_t>& out) {
+    out.resize(n);
+    return ReadAt(pos, n, out.data());
+  }
+  ~BinFile();
+
+ private:
+  int fd_ = -1;
+  std::int64_t size_ = 0;
+};
+
 class FidData {
  public:
   explicit FidData(App& app);
 
+  // --- module state ---
+  bool File_error = false;
+  std::int32_t real_points = 0;
+  std::string rdln;
+  bool float_data = false;
+  bool spinsight = false;
+  bool HB200 = false;
+  std::int32_t endian = 0;
+  std::int32_t D_size = 4;
+  // Exact Bruker group delay (points) where the parameter file gives it; LF_Point is its rounding.
+  double GroupDelay = 0;
+
+  // --- the dispatch ---
+  void get_FID_data();
+  // Reads FID `nnn` of the open file again with its data reader (series, stepping, 2D rows).
+  // Two-part formats use their data reader; single-part ones their single reader.
+  void ReadFID(std::uint16_t nnn);
+  // Lower-case extensions the dispatch knows, in test order.
+  static const std::vector<std::string>& Extensions();
+
+  // --- shared conventions ---
+  // Applies a processing-parameter line ("rmp=", "rmv=", "p0 =", ...); true when it was one.
+  // `keys` limits the set a reader recognises (empty: all of them).
+  bool ProcessingLine(std::string_view line);
+  // Opens the companion data file with extension `ext` (File_error true and the message
+  // "<path> does not exist!" when it is missing or cannot be made writable).
+  bool OpenCompanion(const std::string& ext, BinFile& f, std::string* path = nullptr);
+  // Sets points/o_points from real_points (capped to MaxPoints).
+  void SetPointsFromReal();
+  void Message(const std::string& text);
+
+  // --- selectors ---
+  void getCMX();
+  void getJEOL();
+  void getBRU();
+  void getVAR();
+  void getALICE();
+  void getAlp();
+  void getAppolo();
+  void getDelta();
+  void getSM();
+  void getOP();
+  void getNMRReady();
+
+  // --- parameter readers ---
+  void GETCMP();
+  void GETGXP();
+  void GETDMP();
+  void GETVNP();
+  void GETSM2P();
+  void GETSMD();
+
+  // --- data readers (nnn: 1-based FID number) ---
+  void GETCMD(std::uint16_t nnn);
+  void GETGXD(std::uint16_t nnn);
+  void GETDMD(std::uint16_t nnn);
+  void GETVND(std::uint16_t nnn);
+  void GETALS(std::uint16_t nnn);
+  void GETAlpha(std::uint16_t nnn);
+  void GETSM2D(std::uint16_t nnn);
+  void GETOPD(std::uint16_t nnn);
+  void GETtnt(std::uint16_t nnn);
+  void GETjdf(std::uint16_t nnn);
+  void GETDX(std::uint16_t nnn);
+
+  // Called for ".2dp": the main window opens it in the 2D window.
+  std::function<void(const std::string&)> OnTwoDFile;
+
  private:
   App& A;
+  Session& S;
 };
 
 }  // namespace sorvel

@@ -1,5 +1,9 @@
+// FID conditioning and window functions: DC offset, head and tail cuts, zero filling, the
+// exponential, Gaussian and user-file windows, and the replay of the recorded steps.
 #pragma once
 
+#include <cstdint>
+#include <string>
 
 namespace sorvel {
 
@@ -8,6 +12,40 @@ class App;
 class Convert {
  public:
   explicit Convert(App& app);
+
+  // --- module state ---
+  double lb = 0;
+  double TotalLB = 0;
+  std::int32_t Zero_Fill_Point = 0;
+  std::int32_t Total_Cut_Point = 0;
+  std::int32_t Cut_End_Point = 0;
+  std::int32_t offset_k = 0;
+  bool ZFapplied = false;
+  bool Wapplied = false;
+  bool DCapplied = false;
+  bool CUTapplied = false;
+  bool CutEndapplied = false;
+  std::string WndFile;
+  int WindowKind = 0;  // 0 Exponential, 1 Gaussian, 2 User defined
+
+  // --- conditioning ---
+  void Cut_Point(std::int32_t i);
+  void Dc_offset();
+  void Zero_Fill();
+  void Cut_End();
+  // --- windows ---
+  void Exp_Window();
+  void Gauss_Window();
+  void User_Window();
+  // Applies the window of `kind` (0..2).
+  void Apply_Window(int kind);
+
+  // Replays the recorded steps on a freshly read FID in the fixed order (DC offset, tail cut,
+  // zero fill, head cut, window); the transform, phase and baseline follow in the caller.
+  // `windowKind` is the kind to replay; `useTotalLB` replays the accumulated broadening once.
+  void Replay(int windowKind, bool useTotalLB);
+  // Forgets which steps were applied (a new FID was loaded).
+  void ResetApplied();
 
  private:
   App& A;

@@ -4,6 +4,8 @@
 
 namespace sorvel {
 
-FT0::FT0(App& app) : A(app) { (void)A; }
+FT0::FT0(App& app) : A(app) {}
+
+bool FT0::fft(double*, double*, std::int32_t) { return false; }
 
 }  // namespace sorvel

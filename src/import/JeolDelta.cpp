@@ -1,0 +1,9 @@
+// JEOL Delta .jdf files with the .jdp companion.
+#include "app/App.h"
+#include "import/FidData.h"
+
+namespace sorvel {
+
+void FidData::GETjdf(std::uint16_t nnn) { (void)nnn; File_error = true; Message("Not implemented yet"); }
+
+}  // namespace sorvel

@@ -1,0 +1,9 @@
+// Tecmag TNT files.
+#include "app/App.h"
+#include "import/FidData.h"
+
+namespace sorvel {
+
+void FidData::GETtnt(std::uint16_t nnn) { (void)nnn; File_error = true; Message("Not implemented yet"); }
+
+}  // namespace sorvel
