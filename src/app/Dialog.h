@@ -12,8 +12,16 @@
 
 namespace sorvel {
 
+// What a control is, so that a generic view can build a widget for it.
+enum class ControlKind {
+  Label, Button, Edit, CheckBox, Radio, RadioGroup, ComboBox, ListBox, SpinButton, PageControl,
+  Page, GroupBox, Panel, ColorBox, Memo, SpeedButton, StatusBar, Image, MenuItem
+};
+
 struct Control {
   std::string name;
+  ControlKind kind = ControlKind::Label;
+  std::string parent;     // name of the containing group, panel or page; empty: the dialog itself
   std::string text;       // edit text, label text
   std::string caption;    // button, check box, radio, group caption
   std::string hint;
@@ -25,6 +33,15 @@ struct Control {
   std::vector<std::string> items;
   int value = 0;          // spin values, positions
   int helpContext = 0;
+  std::string keyFilter;  // edits: the characters accepted besides editing keys (empty: all)
+  bool modalOk = false;   // buttons that end a modal run with OK / Cancel after their handler
+  bool modalCancel = false;
+
+  // Events the view forwards. OnChange fires after text/checked/itemIndex was updated from the
+  // widget; OnEnter when Enter is pressed in an edit; OnSpin with +1 (up) or -1 (down);
+  // OnDblClick for read-outs.
+  std::function<void()> OnClick, OnChange, OnEnter, OnDblClick;
+  std::function<void(int)> OnSpin;
 };
 
 class DialogBase {
@@ -88,8 +105,10 @@ class DialogBase {
   virtual void FormHide() {}
 
  protected:
-  Control& reg(Control& c, std::string name) {
+  Control& reg(Control& c, std::string name, ControlKind kind = ControlKind::Label, std::string parent = {}) {
     c.name = std::move(name);
+    c.kind = kind;
+    c.parent = std::move(parent);
     controls_.push_back(&c);
     return c;
   }
