@@ -41,7 +41,14 @@ struct FT0::Plan {
   };
   std::vector<Stage> stages;  // radix-4 stages with Q >= 2, largest first
   std::vector<double> tw;
-  std::vector<std::uint32_t> swaps;  // bit-reversal pairs (a, b), a < b
+  // Bit reversal. Small sizes: the swap pairs (a, b), a < b. From 256 points on, the index is
+  // split into high, middle and low fields of q, m - 2q and q bits, and the element blocks with
+  // middle field b and rev(b) are exchanged through an L1-resident buffer, so that memory is read
+  // and written in runs of 2^q instead of one scattered element at a time.
+  std::vector<std::uint32_t> swaps;
+  int q = 0;
+  std::vector<std::uint32_t> revq, revmid;
+  mutable std::vector<double> scratch;  // 4 blocks of 2^q x 2^q
   std::vector<double> s, c;          // sin, cos of 2*pi*k/n for k = 0..n/2
 };
 
@@ -119,6 +126,50 @@ SORVEL_INLINE void Stage4(const FT0::Plan& p, const FT0::Plan::Stage& st, double
            Q);
 }
 
+SORVEL_INLINE void BlockBitReverse(const FT0::Plan& p, double* SORVEL_RESTRICT re, double* SORVEL_RESTRICT im) {
+  const std::int32_t Q = 1 << p.q;
+  const std::int32_t QQ = Q * Q;
+  const auto M = static_cast<std::uint32_t>(p.revmid.size());
+  const std::size_t S = std::size_t{1} << (p.m - p.q);  // distance of the high field's steps
+  const std::uint32_t* rq = p.revq.data();
+  double* SORVEL_RESTRICT t1r = p.scratch.data();
+  double* SORVEL_RESTRICT t1i = t1r + QQ;
+  double* SORVEL_RESTRICT t2r = t1i + QQ;
+  double* SORVEL_RESTRICT t2i = t2r + QQ;
+  auto load = [&](std::uint32_t b, double* SORVEL_RESTRICT tr, double* SORVEL_RESTRICT ti) {
+    for (std::int32_t a = 0; a < Q; ++a) {
+      const std::size_t base = a * S + std::size_t{b} * Q;
+      for (std::int32_t c = 0; c < Q; ++c) {
+        tr[a * Q + c] = re[base + c];
+        ti[a * Q + c] = im[base + c];
+      }
+    }
+  };
+  // Element (a, c) of a block goes to (rev(c), rev(a)) of its partner block.
+  auto store = [&](std::uint32_t b, const double* SORVEL_RESTRICT tr, const double* SORVEL_RESTRICT ti) {
+    for (std::int32_t A = 0; A < Q; ++A) {
+      const std::size_t base = A * S + std::size_t{b} * Q;
+      const std::uint32_t ra = rq[A];
+      for (std::int32_t C = 0; C < Q; ++C) {
+        re[base + C] = tr[rq[C] * Q + ra];
+        im[base + C] = ti[rq[C] * Q + ra];
+      }
+    }
+  };
+  for (std::uint32_t b = 0; b < M; ++b) {
+    const std::uint32_t bp = p.revmid[b];
+    if (bp < b) continue;
+    load(b, t1r, t1i);
+    if (bp == b) {
+      store(b, t1r, t1i);
+    } else {
+      load(bp, t2r, t2i);
+      store(b, t2r, t2i);
+      store(bp, t1r, t1i);
+    }
+  }
+}
+
 SORVEL_FFT_CLONES void Transform(const FT0::Plan& p, double* re, double* im) {
   const std::int32_t n = p.n;
   if (p.radix2First) {
@@ -131,6 +182,10 @@ SORVEL_FFT_CLONES void Transform(const FT0::Plan& p, double* re, double* im) {
   for (std::int32_t b = 0; b < n; b += blk) {
     for (std::size_t j = k; j < p.stages.size(); ++j) Stage4(p, p.stages[j], re, im, b, b + blk);
     LastStage(re + b, im + b, blk);
+  }
+  if (p.q > 0) {
+    BlockBitReverse(p, re, im);
+    return;
   }
   const std::uint32_t* sw = p.swaps.data();
   const std::size_t ns = p.swaps.size();
@@ -194,13 +249,24 @@ const FT0::Plan& FT0::GetPlan(int m) {
     }
     p->stages.push_back(st);
   }
-  // span is now 4: the last stage. Bit-reversal pairs:
-  for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(n); ++i) {
+  // span is now 4: the last stage. Bit reversal:
+  auto rev = [](std::uint32_t i, int bits) {
     std::uint32_t r = 0;
-    for (int b = 0; b < m; ++b) r |= ((i >> b) & 1u) << (m - 1 - b);
-    if (i < r) {
-      p->swaps.push_back(i);
-      p->swaps.push_back(r);
+    for (int b = 0; b < bits; ++b) r |= ((i >> b) & 1u) << (bits - 1 - b);
+    return r;
+  };
+  if (m >= 8) {
+    p->q = m >= 10 ? 5 : 4;
+    for (std::uint32_t i = 0; i < (1u << p->q); ++i) p->revq.push_back(rev(i, p->q));
+    for (std::uint32_t i = 0; i < (1u << (m - 2 * p->q)); ++i) p->revmid.push_back(rev(i, m - 2 * p->q));
+    p->scratch.resize(std::size_t{4} << (2 * p->q));
+  } else {
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(n); ++i) {
+      const std::uint32_t r = rev(i, m);
+      if (i < r) {
+        p->swaps.push_back(i);
+        p->swaps.push_back(r);
+      }
     }
   }
   slot = std::move(p);
