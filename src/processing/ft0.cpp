@@ -54,7 +54,7 @@ struct FT0::Plan {
 
 namespace {
 
-constexpr std::int32_t kBlock = 2048;  // points per block of the depth-first stages (32 KiB)
+constexpr std::int32_t kBlock = 4096;  // points per block of the depth-first stages (64 KiB)
 
 SORVEL_INLINE void Radix2(double* SORVEL_RESTRICT r0, double* SORVEL_RESTRICT r1, double* SORVEL_RESTRICT i0,
                           double* SORVEL_RESTRICT i1, const double* SORVEL_RESTRICT wr,
