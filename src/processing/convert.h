@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sorvel {
 
@@ -49,6 +50,19 @@ class Convert {
 
  private:
   App& A;
+  bool replaying_ = false;  // inside Replay: head cuts never add to Total_Cut_Point
+
+  // Weights of the last window file read, kept while the file is unchanged so that a replay over
+  // many FIDs reads it once.
+  std::vector<double> weights_;
+  std::string weightsPath_;
+  std::uintmax_t weightsSize_ = 0;
+  long long weightsTime_ = 0;
+  bool weightsValid_ = false;
+  bool LoadWeights();
+
+  // Highest index the signal buffers can hold (65536).
+  std::int32_t Capacity() const;
 };
 
 }  // namespace sorvel
