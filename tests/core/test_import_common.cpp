@@ -221,3 +221,28 @@ TEST_F(ImportTest, ReadOnlyDataFileIsMadeWritable) {
   EXPECT_TRUE((std::filesystem::status(p).permissions() & std::filesystem::perms::owner_write) !=
               std::filesystem::perms::none);
 }
+
+// Parameter readers called on something that cannot be read as text (the series and 2D code
+// call them without the dispatch's checks).
+TEST_F(ImportTest, UnreadableParameterFiles) {
+  const struct {
+    const char* name;
+    void (FidData::*reader)();
+    const char* msg;
+  } cases[] = {
+      {"p.cmp", &FidData::GETCMP, "CMP File access error!!"},
+      {"p.sm2p", &FidData::GETSM2P, "SM2P File access error!!"},
+      {"p.smd", &FidData::GETSMD, "SMD File access error!!"},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string p = dir.file(c.name);
+    std::filesystem::create_directory(p);
+    S.DataFile = p;
+    S.points = 0;
+    D.messages.clear();
+    (F.*c.reader)();
+    EXPECT_TRUE(F.File_error);
+    EXPECT_EQ(D.messages, (std::vector<std::string>{c.msg, "Unable to get parameters! from " + p}));
+  }
+}

@@ -440,3 +440,16 @@ TEST_F(JeolTest, TruncatedRealFile) {
   EXPECT_TRUE(F.File_error);
   EXPECT_EQ(D.messages, std::vector<std::string>{"Delta FID data access error!!"});
 }
+
+TEST_F(JeolTest, CompanionThatCannotBeWritten) {
+  Delta d;
+  d.data = Blocks(16, false);
+  const std::string p = Make(d);
+  std::filesystem::create_directory(dir.file("d.jdp"));  // in the way of the new file
+  Open(p);
+  ASSERT_EQ(D.messages.size(), 1u);
+  EXPECT_EQ(D.messages[0].rfind("jdp File access error!!", 0), 0u);
+  EXPECT_FALSE(F.File_error);  // the FID itself is read
+  EXPECT_EQ(S.sigr[1], 100);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("d.jdp")));
+}
