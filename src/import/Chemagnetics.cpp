@@ -1,10 +1,112 @@
-// Chemagnetics CMX: text parameters (.cmp) and big-endian data (.cmd).
+// Chemagnetics CMX and Spinsight: text parameters (.cmp) and big-endian data (.cmd).
+#include <cmath>
+#include <exception>
+
 #include "app/App.h"
 #include "import/FidData.h"
 
 namespace sorvel {
 
-void FidData::GETCMP() { File_error = true; Message("Not implemented yet"); }
-void FidData::GETCMD(std::uint16_t nnn) { (void)nnn; File_error = true; Message("Not implemented yet"); }
+static_assert(sizeof(four_byte) == 4, "stored values are read as one block");
+
+void FidData::GETCMP() {
+  File_error = true;
+  S.datano = 1;
+  spinsight = true;
+  float_data = false;
+  double sf2 = 0, sf3 = 0, ch1 = 0;
+  TextLines f;
+  try {
+    if (!f.Open(S.DataFile)) {
+      Message("CMP File access error!!");
+    } else {
+      while (!f.Eof()) {
+        rdln = f.ReadByChars();
+        const std::string& l = rdln;
+        if (KeyIs(l, "al=")) {
+          const bool kilo = !l.empty() && l.back() == 'k';
+          double v = kilo ? Val(ValueText(l, 4, true)) * 1024 : Val(ValueText(l, 4));
+          real_points = RoundCount(v);
+          SetPointsFromReal();
+        } else if (KeyIs(l, "stat")) {
+          spinsight = false;
+          if (l.size() >= 6 && l.substr(5, 11) == "0x8002") float_data = true;
+        } else if (KeyIs(l, "dw=")) {
+          const double dw = Val(ValueText(l, 4, true));
+          const char unit = l.size() > 3 ? l.back() : '\0';
+          double f0 = 0;
+          bool known = true;
+          switch (unit) {
+            case 'u': f0 = 1e6 / dw; break;
+            case 'm': f0 = 1e3 / dw; break;
+            case 's': f0 = 1 / dw; break;
+            case 'n': f0 = 1e9 / dw; break;
+            default: known = false;
+          }
+          // A zero or absurd dwell would give an infinite width; keep the old one then.
+          if (known && std::isfinite(f0) && f0 > 0) S.fr = f0;
+        } else if (KeyIs(l, "sf1=")) {
+          S.obsrf = Val(ValueText(l, 5));
+        } else if (KeyIs(l, "sf2=")) {
+          sf2 = Val(ValueText(l, 5));
+        } else if (KeyIs(l, "sf3=")) {
+          sf3 = Val(ValueText(l, 5));
+        } else if (KeyIs(l, "ch1=")) {
+          ch1 = Val(ValueText(l, 5));
+        } else if (ProcessingLine(l)) {
+        } else if (KeyIs(l, "al2=")) {
+          real_points /= 2;
+          S.points /= 2;
+          S.o_points /= 2;
+        }
+      }
+      if (ch1 == 2) S.obsrf = sf2;
+      else if (ch1 == 3) S.obsrf = sf3;
+      File_error = false;
+    }
+  } catch (const std::exception&) {
+    File_error = true;
+    Message("Strange parameter in CMP file");
+  }
+  if (S.points <= 0) {
+    File_error = true;
+    Message("Unable to get parameters! from " + S.DataFile);
+  }
+}
+
+void FidData::GETCMD(std::uint16_t nnn) {
+  BinFile f;
+  std::string path;
+  if (!OpenCompanion(".cmd", f, &path)) return;
+  const std::int64_t R = real_points;
+  const std::int32_t n = S.o_points;
+  if (R <= 0 || n <= 0 || n > MaxPoints) {
+    Message("CMD File access error!!");
+    return;
+  }
+  const std::int64_t records = f.Size() / 4;
+  const std::int64_t T = Round(static_cast<double>(records) * 0.5 / static_cast<double>(R));
+  S.todat = static_cast<std::int32_t>(std::min<std::int64_t>(T, 2147483647));
+  const std::int64_t k = nnn;
+  std::int64_t re = 0, im = R;
+  if (T > 1) {
+    re = spinsight ? (k - 1) * R : (k - 1) * 2 * R;
+    im = spinsight ? (T + k - 1) * R : (k - 1) * 2 * R + R;
+  }
+  // One block read per part; 65536 values of 4 bytes fill the 256 KiB working buffer.
+  auto readPart = [&](std::int64_t record, fid_data& into) {
+    std::vector<four_byte> X(static_cast<std::size_t>(n) + 1);
+    if (!f.ReadAt(record * 4, static_cast<std::size_t>(n) * 4, X[1].data())) return false;
+    if (float_data) SWAP_S(std::move(X), into, n);
+    else SWAP_I(std::move(X), into, n);
+    return true;
+  };
+  if (!readPart(re, S.sigr) || !readPart(im, S.sigi)) {
+    Message("CMD File access error!!");
+    return;
+  }
+  if (float_data) CheckFinite(path, n);
+  File_error = false;
+}
 
 }  // namespace sorvel

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -14,10 +17,42 @@ namespace sorvel {
 
 // ---------------------------------------------------------------- conversions
 
+// Blanks, an optional sign, digits with at most one point, an optional exponent. The number is
+// what precedes the first character that does not fit; the decimal point is always ".".
 double Val(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  std::size_t begin = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (ch >= '0' && ch <= '9') ++digits;
+    else if (ch == '.' && !point) point = true;
+    else break;
+  }
+  if (digits == 0) return 0.0;
+  std::size_t end = i;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    std::size_t expDigits = 0;
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j, ++expDigits;
+    if (expDigits > 0) end = j;
+  }
+  if (text[begin] == '+') ++begin;  // from_chars takes no plus sign
   double v = 0;
-  if (StrToFloatPrefix(text, v)) return v;
-  return 0.0;
+  auto r = std::from_chars(text.data() + begin, text.data() + end, v, std::chars_format::general);
+  if (r.ec != std::errc() || !std::isfinite(v)) return 0.0;
+  return v;
+}
+
+std::int32_t RoundCount(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return 2147483647;
+  if (value <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<std::int32_t>(Round(value));
 }
 
 long long StrToIntOrThrow(std::string_view text) {
@@ -97,13 +132,13 @@ double F64LE(const std::uint8_t* p) {
 }
 
 void SWAP_I(std::vector<four_byte> X, fid_data& Y, std::int32_t point) {
-  if (point < 1) return;
+  if (point < 1 || X.size() < 2 || Y.size() < 2) return;
   const auto n = std::min<std::size_t>({static_cast<std::size_t>(point), X.size() - 1, Y.size() - 1});
   for (std::size_t i = 1; i <= n; ++i) Y[i] = I32BE(X[i].data());
 }
 
 void SWAP_S(std::vector<four_byte> X, fid_data& Y, std::int32_t point) {
-  if (point < 1) return;
+  if (point < 1 || X.size() < 2 || Y.size() < 2) return;
   const auto n = std::min<std::size_t>({static_cast<std::size_t>(point), X.size() - 1, Y.size() - 1});
   for (std::size_t i = 1; i <= n; ++i) Y[i] = F32BE(X[i].data());
 }
@@ -127,7 +162,8 @@ bool BinFile::Open(const std::string& path) {
 }
 
 bool BinFile::ReadAt(std::int64_t pos, std::size_t n, std::uint8_t* out) {
-  if (fd_ < 0 || pos < 0 || pos + static_cast<std::int64_t>(n) > size_) return false;
+  if (fd_ < 0 || pos < 0 || pos > size_ || n > static_cast<std::uint64_t>(size_ - pos)) return false;
+  if (n == 0) return true;
   std::size_t got = 0;
   while (got < n) {
     ssize_t r = ::pread(fd_, out + got, n - got, pos + static_cast<std::int64_t>(got));
@@ -147,6 +183,17 @@ BinFile::~BinFile() {
 FidData::FidData(App& app) : A(app), S(app.S) {}
 
 void FidData::Message(const std::string& text) { A.D.ShowMessage(text); }
+
+void FidData::CheckFinite(const std::string& path, std::int32_t n) {
+  const auto room = static_cast<std::int32_t>(std::min(S.sigr.size(), S.sigi.size()));
+  n = std::min(n, room - 1);
+  long long bad = 0;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    if (!std::isfinite(S.sigr[i])) { S.sigr[i] = 0; ++bad; }
+    if (!std::isfinite(S.sigi[i])) { S.sigi[i] = 0; ++bad; }
+  }
+  if (bad > 0) Message(path + ": " + I(bad) + " values that are not numbers were read as 0");
+}
 
 void FidData::SetPointsFromReal() {
   S.points = std::min(real_points, MaxPoints);
@@ -215,6 +262,15 @@ void FidData::get_FID_data() {
     S.rmp = 0.5;
   }
   File_error = true;
+  // A missing file or a folder gets a message that names it instead of the read-only question.
+  if (DirectoryExists(S.DataFile)) {
+    Message(S.DataFile + " is a folder, not a data file!");
+    return;
+  }
+  if (!FileExists(S.DataFile)) {
+    Message(S.DataFile + " does not exist!");
+    return;
+  }
   if (!ResetReadOnly(S.DataFile)) {
     Message("Error!!: Read only file?");
     return;

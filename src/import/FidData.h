@@ -40,6 +40,9 @@ double Val(std::string_view text);
 // Strict conversions (blanks allowed around); throw ConvertError with a readable message.
 long long StrToIntOrThrow(std::string_view text);
 double StrToFloatOrThrow(std::string_view text);
+// A stored count rounded to an integer and clamped to the 32-bit range (NaN gives 0), so that
+// absurd values in a file cannot overflow the conversion.
+std::int32_t RoundCount(double value);
 
 // Line-by-line access to a text file, both ways of the readers.
 class TextLines {
@@ -53,6 +56,8 @@ class TextLines {
   // By lines: up to the end-of-line mark (CR, LF or CR LF), which is consumed.
   std::string ReadLine();
   const std::string& Data() const { return data_; }
+  // Offset of the next unread character in Data().
+  std::size_t Position() const { return pos_; }
 
  private:
   std::string data_;
@@ -82,6 +87,9 @@ double F64LE(const std::uint8_t* p);
 // returning garbage.
 class BinFile {
  public:
+  BinFile() = default;
+  BinFile(const BinFile&) = delete;
+  BinFile& operator=(const BinFile&) = delete;
   bool Open(const std::string& path);
   std::int64_t Size() const { return size_; }
   // Reads `n` bytes at byte offset `pos` into `out`; false when the file holds fewer.
@@ -131,6 +139,9 @@ class FidData {
   // Sets points/o_points from real_points (capped to MaxPoints).
   void SetPointsFromReal();
   void Message(const std::string& text);
+  // Replaces values of sigr/sigi[1..n] that are not finite numbers by 0 and, when there were
+  // any, tells the user which file held them (NaN or infinity would spoil every later step).
+  void CheckFinite(const std::string& path, std::int32_t n);
 
   // --- selectors ---
   void getCMX();
@@ -152,6 +163,8 @@ class FidData {
   void GETVNP();
   void GETSM2P();
   void GETSMD();
+  // The JEOL Delta companion text (".jdp") with the program's processing lines.
+  void GETjdp();
 
   // --- data readers (nnn: 1-based FID number) ---
   void GETCMD(std::uint16_t nnn);
