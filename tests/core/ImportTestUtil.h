@@ -2,6 +2,7 @@
 // check that what was read has the shape of an FID.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
