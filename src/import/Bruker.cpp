@@ -120,6 +120,10 @@ void FidData::GETDMD(std::uint16_t nnn) {
   std::int64_t n = f.Size() / perFid;
   if (f.Size() % perFid >= stored) ++n;
   S.todat = static_cast<std::int32_t>(std::min<std::int64_t>(n, INT32_MAX));
+  if (S.todat < 1) {  // not even one whole FID: a cut file
+    Message("DMD File access error!!");
+    return;
+  }
 
   std::int64_t pos = 0;
   if (S.todat > 1) {

@@ -91,11 +91,11 @@ void FidData::GETVNP() {
   };
   // A name line ended by CR: count and value follow as numbers; a bad number is an access error.
   auto crValue = [&](bool integer) -> double {
-    t.Word();
+    long long n = 0;
+    if (!StrToIntStrict(t.Word(), n)) throw AccessError{};  // the count of values
     const std::string w = t.Word();
     t.SkipLine();
     double v = 0;
-    long long n = 0;
     if (integer) {
       if (!StrToIntStrict(w, n)) throw AccessError{};
       return static_cast<double>(n);
@@ -156,6 +156,10 @@ void FidData::GETVND(std::uint16_t nnn) {
   // FIDs that are wholly in the file.
   const std::int64_t perFid = 8LL * real_points + 28;
   S.todat = static_cast<std::int32_t>(std::min<std::int64_t>(std::max<std::int64_t>(f.Size() - 32, 0) / perFid, INT32_MAX));
+  if (S.todat < 1) {  // not even one whole FID: a cut file
+    Message("VND File access error!!");
+    return;
+  }
   std::int64_t pos = 60;
   if (S.todat > 1) {
     if (nnn < 1 || nnn > S.todat) {

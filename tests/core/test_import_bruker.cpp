@@ -250,6 +250,7 @@ TEST(BrukerReader, BadInput) {
       {"bad byte order", Acqus("##$TD= 2048\n##$BYTORDA= big\n" + good), 8192, "big' is not a valid"},
       {"truncated data", Acqus(good), 8191, "DMD File access error!!"},
       {"empty data", Acqus(good), 0, "DMD File access error!!"},
+      {"data shorter than TD", Acqus("##$TD= 140000\n##$SW_h= 1\n##$SFO1= 1\n"), 65536 * 8, "DMD File access error!!"},
       {"no data file", Acqus(good), std::string::npos, ""},
   };
   for (const auto& c : cases) {

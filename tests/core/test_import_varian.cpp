@@ -196,8 +196,10 @@ TEST(VarianReader, BadInput) {
       {"infinite sw", Procpar("2048", "inf", "400"), Fid(1, 1024), "'inf' is not a valid"},
       {"negative np", Procpar("-2048", "1000", "400"), Fid(1, 1024), "Unable to get parameters! from "},
       {"CR LF, not a number", "np 7\r\n1 x\r\nsw 1\r\n1 1000\r\n", Fid(1, 1024), "VNP File access error!!"},
+      {"CR LF, no count", "np 7\r\nx 2048\r\nsw 1\r\n1 1000\r\n", Fid(1, 1024), "VNP File access error!!"},
       {"status 0x41", Procpar("2048", "1000", "400"), Fid(1, 1024, 0x41), "VND File format is unacceptable!"},
       {"truncated", Procpar("2048", "1000", "400"), Fid(1, 1024).substr(0, 4000), "VND File access error!!"},
+      {"data shorter than np", Procpar("140000", "1000", "400"), Fid(1, 65536), "VND File access error!!"},
       {"header only", Procpar("2048", "1000", "400"), std::string(20, '\0'), "VND File access error!!"},
       {"missing data", Procpar("2048", "1000", "400"), "", " does not exist!"},
   };
