@@ -1,0 +1,57 @@
+// Shared helpers of the reader tests: real data sets copied under the program's names, and a
+// check that what was read has the shape of an FID.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "ScriptedDesktop.h"
+#include "TempDir.h"
+#include "app/App.h"
+#include "import/FidData.h"
+
+namespace sorvel::importtest {
+
+inline std::string Real(const std::string& rel) { return std::string(SORVEL_REAL_DATA) + "/" + rel; }
+
+// A program instance with a recording desktop, as the tests of the readers use it.
+struct Program {
+  test::ScriptedDesktop D;
+  App app{D, "/tmp/x/sorvel"};
+  // Opens `file` the way the open command does; true when a FID was read.
+  bool Open(const std::string& file) {
+    app.S.DataFile = file;
+    app.Fid->get_FID_data();
+    return !app.Fid->File_error;
+  }
+};
+
+// 1-based index of the point of largest magnitude among the first `points` points.
+inline int PeakIndex(const Session& S) {
+  int best = 1;
+  double m = -1;
+  for (int i = 1; i <= S.points; ++i) {
+    const double v = std::hypot(S.sigr[i], S.sigi[i]);
+    if (v > m) {
+      m = v;
+      best = i;
+    }
+  }
+  return best;
+}
+
+// An FID decays: its largest point lies within the first few percent of the points, counted
+// after the delay of a digital filter.
+inline bool LooksLikeFid(const Session& S, int filterDelay = 0) {
+  const int peak = PeakIndex(S);
+  return peak <= std::max(filterDelay, 0) + 1 + S.points / 20;
+}
+
+inline double Energy(const Session& S) {
+  double e = 0;
+  for (int i = 1; i <= S.points; ++i) e += S.sigr[i] * S.sigr[i] + S.sigi[i] * S.sigi[i];
+  return e;
+}
+
+}  // namespace sorvel::importtest
