@@ -147,7 +147,10 @@ void TMainForm::OpenFID() {
 
   if (!F.File_error) {
     double mx = 0, mn = 0;
-    if (!Plot_nmr::ScanFID(S, mx, mn)) {
+    if (S.points < 1) {
+      A.D.ShowMessage(S.DataFile + " holds no data points!");
+      F.File_error = true;
+    } else if (!Plot_nmr::ScanFID(S, mx, mn)) {
       A.D.ShowMessage(Plot_nmr::RottenText(mx, mn));
       F.File_error = true;
     }

@@ -36,6 +36,7 @@ struct OpenTest : ::testing::Test {
   double nextScale = 1;
   bool failNext = false;
   bool rottenNext = false;
+  bool emptyNext = false;
 
   void Start(std::vector<std::string> args = {}) {
     app = std::make_unique<App>(D, dir.file("Sorvel"), std::move(args));
@@ -75,7 +76,7 @@ struct OpenTest : ::testing::Test {
       return;
     }
     if (rottenNext) s.sigi[9] = std::numeric_limits<double>::infinity();
-    s.points = s.o_points = 64;
+    s.points = s.o_points = emptyNext ? 0 : 64;
     s.todat = nextTodat;
     s.datano = 1;
     s.fr = 10000;
@@ -191,6 +192,7 @@ TEST_F(OpenTest, FailedOpenKeepsWhatIsOnScreen) {
       {"missing file", [&] { Choose(missing); }, missing + " does not exist!"},
       {"folder", [&] { Choose(dir.file("folder.smd")); }, dir.file("folder.smd") + " is a folder, not a data file!"},
       {"reader fails part-way", [&] { failNext = true; Choose(dir.write("bad.smd", "x")); }, "cannot read"},
+      {"no data points", [&] { emptyNext = true; Choose(dir.write("empty.smd", "x")); }, dir.file("empty.smd") + " holds no data points!"},
       {"data not finite", [&] { rottenNext = true; Choose(dir.write("rot.smd", "x")); }, "Your FID is rotten!! *"},
       {"2D spectrum chosen", [&] { F().ReadFIDData = nullptr; Choose(twoD); }, TwoDMessage},
       {"2D spectrum dropped", [&] { F().WMDropFiles({twoD}); }, TwoDMessage},
@@ -202,7 +204,7 @@ TEST_F(OpenTest, FailedOpenKeepsWhatIsOnScreen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     D.messages.clear();
-    failNext = rottenNext = false;
+    failNext = rottenNext = emptyNext = false;
     c.act();
     F().ReadFIDData = [this] { Dispatch(); };
     if (c.message.empty()) {
