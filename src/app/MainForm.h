@@ -2,6 +2,7 @@
 // The Qt layer shows these controls and forwards menu, mouse, key, drop and close events.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,11 @@ class TMainForm : public DialogBase {
   void Droped_File(const std::string& Filename);
   void WMDropFiles(const std::vector<std::string>& files);
   static std::string ExpandShortName(const std::string& ShortName);
+  // The reader dispatch OpenFID runs (empty: FidData::get_FID_data). Tests put a stand-in here
+  // that keeps the dispatch's contract.
+  std::function<void()> ReadFIDData;
+  // The filter entry (1-based) chosen in the open dialog the last time a file was picked.
+  int OpenFilterIndex = 1;
 
   // --- FT command and panels ---
   void FT1Click();

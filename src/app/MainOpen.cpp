@@ -1,23 +1,230 @@
 // Opening data files: the menu command, drops and the command line.
+#include <unistd.h>
+
 #include <filesystem>
+#include <system_error>
 
 #include "app/App.h"
 #include "app/MainForm.h"
+#include "display/Plot_nmr.h"
+#include "import/FidData.h"
+#include "settings/Setup.h"
 
 namespace sorvel {
 
-void TMainForm::FID1Click() {}
-void TMainForm::GetFidFile() {}
-void TMainForm::OpenFID() {}
-void TMainForm::NewFID() {}
-void TMainForm::Droped_File(const std::string& Filename) { (void)Filename; }
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Title = "  Sorvel (Ver.1.71)  ";
+
+// Extensions (after normalisation) that go to the reader dispatch when dropped.
+bool ReaderExtension(const std::string& m) {
+  static const char* const known[] = {".gxp", ".cmp", ".smd", ".dmp", ".vnp", ".als",
+                                      ".tnt", ".sm2p", ".opp", ".jdf", ".dx"};
+  for (const char* k : known)
+    if (m == k) return true;
+  return false;
+}
+
+// A dropped data file opens through its parameter file.
+std::string ParameterExtension(const std::string& ext) {
+  std::string m = ToLower(ext);
+  if (m != ".smd" && m.size() >= 4 && m[3] == 'd') m[3] = 'p';
+  if (m == ".jdp") m = ".jdf";
+  else if (m == ".sm2d") m = ".sm2p";
+  return m;
+}
+
+// The extension is rewritten in lower case; on a case-sensitive file system the parameter file
+// of "X.CMD" is "X.CMP", so an entry differing only in case is taken when the exact name is missing.
+std::string MatchingCase(const std::string& path) {
+  std::error_code ec;
+  if (fs::exists(path, ec)) return path;
+  const fs::path p(path);
+  const std::string want = ToLower(p.filename().string());
+  const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (ToLower(it->path().filename().string()) == want) return (p.parent_path() / it->path().filename()).string();
+  return path;
+}
+
+// A data file must be an existing, readable regular file before any reader sees it.
+bool ReadableDataFile(App& A, const std::string& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (ec || !fs::exists(st)) {
+    A.D.ShowMessage(path + " does not exist!");
+    return false;
+  }
+  if (fs::is_directory(st)) {
+    A.D.ShowMessage(path + " is a folder, not a data file!");
+    return false;
+  }
+  if (!fs::is_regular_file(st)) {
+    A.D.ShowMessage(path + " is not a data file!");
+    return false;
+  }
+  if (::access(path.c_str(), R_OK) != 0) {
+    A.D.ShowMessage(path + " can not be read!");
+    return false;
+  }
+  return true;
+}
+
+// What the readers keep between the parameter file and later reads of further FIDs.
+struct ReaderState {
+  std::int32_t real_points;
+  std::string rdln;
+  bool float_data, spinsight, HB200;
+  std::int32_t endian, D_size;
+  double GroupDelay;
+};
+
+ReaderState SaveReader(const FidData& F) {
+  return {F.real_points, F.rdln, F.float_data, F.spinsight, F.HB200, F.endian, F.D_size, F.GroupDelay};
+}
+
+void LoadReader(FidData& F, const ReaderState& R) {
+  F.real_points = R.real_points;
+  F.rdln = R.rdln;
+  F.float_data = R.float_data;
+  F.spinsight = R.spinsight;
+  F.HB200 = R.HB200;
+  F.endian = R.endian;
+  F.D_size = R.D_size;
+  F.GroupDelay = R.GroupDelay;
+}
+
+void OpenTwoD(App& A) { A.D.ShowMessage("2D spectra (*.2dp) open once 2D display exists."); }
+
+}  // namespace
+
+void TMainForm::FID1Click() {
+  GetFidFile();
+  if (!(A.S.mask == ".2dp" && A.S.Two_Dim)) NewFID();
+}
+
+void TMainForm::GetFidFile() {
+  Session& S = A.S;
+  A.Fid->File_error = true;
+  FileDialogOptions o;
+  if (!S.DataFile.empty()) {
+    S.Old_File = S.DataFile;
+    o.fileName = S.DataFile;
+  }
+  S.DataFile.clear();
+  o.filter = S.FID_Filter;
+  o.initialDir = S.FID_Dir;
+  o.filterIndex = 1;
+  o.title = "FID Files";
+  o.okCaption = "Get FID !";
+  o.cancelCaption = "Cancel !";
+  o.overwritePrompt = false;
+  if (auto r = A.D.OpenFile(o); r && !r->fileName.empty()) {
+    S.DataFile = r->fileName;
+    S.FID_Dir = ExtractFileDir(S.DataFile);
+    OpenFilterIndex = r->filterIndex;
+  }
+  if (!S.DataFile.empty()) OpenFID();
+}
+
+void TMainForm::OpenFID() {
+  Session& S = A.S;
+  FidData& F = *A.Fid;
+  S.Equal_Operation = false;
+  F.File_error = true;
+  if (!ReadableDataFile(A, S.DataFile)) return;
+
+  // A read that fails part-way has already cleared the point count and may have overwritten the
+  // buffers, the parameters and the extension; the data on screen must stay usable, so the
+  // session goes back to what it was before the attempt.
+  const Session before = S;
+  const ReaderState reader = SaveReader(F);
+  F.OnTwoDFile = [this](const std::string& f) { Droped_File(f); };
+  if (ReadFIDData) ReadFIDData();
+  else F.get_FID_data();
+
+  if (!F.File_error) {
+    double mx = 0, mn = 0;
+    if (S.points < 1) {
+      A.D.ShowMessage(S.DataFile + " holds no data points!");
+      F.File_error = true;
+    } else if (!Plot_nmr::ScanFID(S, mx, mn)) {
+      A.D.ShowMessage(Plot_nmr::RottenText(mx, mn));
+      F.File_error = true;
+    }
+  }
+  if (F.File_error) {
+    const std::string dataFile = S.DataFile, oldFile = S.Old_File, dir = S.FID_Dir;
+    S = before;
+    S.DataFile = dataFile;
+    S.Old_File = oldFile;
+    S.FID_Dir = dir;
+    S.Equal_Operation = false;
+    LoadReader(F, reader);
+    return;
+  }
+
+  const std::string name = ExtractFileName(S.DataFile);
+  if (S.todat < 2) Caption = Title + name;
+  else Caption = Title + "：" + name + "（" + I(S.datano) + "/" + I(S.todat) + "）";
+  Changed();
+}
+
+void TMainForm::NewFID() {
+  Session& S = A.S;
+  if (A.Fid->File_error) {
+    if (S.status != status_type::none) {
+      Set_Panels();
+      S.DataFile = S.Old_File;
+    }
+    return;
+  }
+  S.FID_Dir = ExtractFileDir(S.DataFile);
+  aisatu1.visible = aisatu2.visible = false;
+  ResetFTBool();
+  S.Array_Process = false;
+  Reset_2D();
+  S.datano = 1;
+  datano_Edit.text = "1";
+  S.ON_Screen = 0;
+  Hide_Dialogs();
+  S.baseline = S.DC_offset_i = S.DC_offset_r = 0;
+  S.Signal0 = S.sigr[1];
+  S.Shift_Prev = -1;
+  A.SetUpDlg->ClearScreen();
+  Image1.visible = true;
+  if (!A.Plot->Plot_FID()) return;  // told the user; nothing usable is on screen
+  S.status = status_type::FID;
+  Set_Panels();
+  Phase.enabled = false;
+  Changed();
+}
+
+void TMainForm::Droped_File(const std::string& Filename) {
+  Session& S = A.S;
+  const std::string m = ParameterExtension(ExtractFileExt(Filename));
+  if (ReaderExtension(m)) {
+    // Remembered like the open dialog does, so that a failed drop restores the file on screen.
+    if (!S.DataFile.empty()) S.Old_File = S.DataFile;
+    S.DataFile = m == ".dx" ? Filename : MatchingCase(ChangeFileExt(Filename, m));
+    OpenFID();
+    NewFID();
+  } else if (m == ".2dp") {
+    OpenTwoD(A);
+  }
+}
+
 void TMainForm::WMDropFiles(const std::vector<std::string>& files) {
-  if (!files.empty()) Droped_File(files.front());
+  if (files.empty() || files.front().empty()) return;
+  Droped_File(files.front());
 }
 
 std::string TMainForm::ExpandShortName(const std::string& ShortName) {
+  if (ShortName.empty()) return ShortName;
   std::error_code ec;
-  auto p = std::filesystem::canonical(ShortName, ec);
+  const fs::path p = fs::weakly_canonical(fs::absolute(ShortName, ec), ec);
   return ec ? ShortName : p.string();
 }
 

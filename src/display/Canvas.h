@@ -60,7 +60,8 @@ class Canvas {
   // Lines follow the GDI rule: LineTo draws up to but not including the end point.
   void moveTo(int x, int y) { curX = x; curY = y; }
   void lineTo(int x, int y) { drawLine(curX, curY, x, y); curX = x; curY = y; }
-  void polyline(const std::vector<CanvasPoint>& pts);
+  // One call for a whole trace; devices that draw polylines natively override it.
+  virtual void polyline(const std::vector<CanvasPoint>& pts);
   int penX() const { return curX; }
   int penY() const { return curY; }
 

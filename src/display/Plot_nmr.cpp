@@ -1,23 +1,329 @@
 #include "display/Plot_nmr.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "app/App.h"
-#include "display/Canvas.h"
+#include "app/MainForm.h"
 
 namespace sorvel {
 
+namespace {
+
+// Screen coordinates from computed positions. Values far outside any surface are pinned so that
+// degenerate scales (a flat range, an absurd axis) never overflow the integer conversion.
+constexpr double PixLimit = 1 << 30;
+int Px(double v) {
+  if (std::isnan(v)) return -(1 << 30);
+  return static_cast<int>(Round(std::clamp(v, -PixLimit, PixLimit)));
+}
+
+// General format with 15 significant digits: "1234.5", "1E20", "-2.5E-7", "NAN", "INF".
+std::string Gen15(double v) {
+  if (std::isnan(v)) return "NAN";
+  if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15G", v);
+  std::string s(buf);
+  const auto e = s.find('E');
+  if (e == std::string::npos) return s;
+  std::string mant = s.substr(0, e), exp = s.substr(e + 1);
+  std::string sign;
+  if (!exp.empty() && (exp[0] == '+' || exp[0] == '-')) {
+    if (exp[0] == '-') sign = "-";
+    exp.erase(0, 1);
+  }
+  exp.erase(0, std::min(exp.find_first_not_of('0'), exp.size() - 1));
+  return mant + "E" + sign + exp;
+}
+
+}  // namespace
+
 Plot_nmr::Plot_nmr(App& app) : A(app) {}
 
-void Plot_nmr::Make_Font(Canvas&, const Font_Type&, int) {}
-void Plot_nmr::Plot_Base() {}
-void Plot_nmr::Del_Base() {}
-void Plot_nmr::Plot_XY() {}
-void Plot_nmr::cls() {}
-std::int32_t Plot_nmr::Get_Kizami(const Par&, std::int32_t, std::int32_t, double&, double&) { return 1; }
-void Plot_nmr::DrawAxis(Canvas&, Axis_Unit, std::int32_t, int, int, int, int, double, double, double, bool) {}
-void Plot_nmr::Plot_Axis() {}
-void Plot_nmr::Clr_Axis() {}
-void Plot_nmr::Plot_FID() {}
-void Plot_nmr::Calc_yp() {}
-void Plot_nmr::Plot_Spec() {}
+Canvas* Plot_nmr::Main() const { return A.S.Bitmap; }
+
+void Plot_nmr::Make_Font(Canvas& C, const Font_Type& F, int Si) {
+  CanvasFont f;
+  f.name = F.Name;
+  f.height = Si;
+  f.bold = F.Style == "b";
+  f.angle = F.Angle;
+  f.color = C.font.color;  // the colour belongs to the canvas, not to the font record
+  C.setFont(f);
+}
+
+void Plot_nmr::BaseLine(Color c) {
+  Session& S = A.S;
+  if (!S.DrawBaseLine || S.status != status_type::SPEC) return;
+  Canvas* C = Main();
+  if (!C) return;
+  double takasa = S.Ymax / (S.Y_top - S.Y_bottom);
+  if (!std::isfinite(takasa)) takasa = 0;
+  const int bottom = S.Ymax + S.Yoff;
+  const int base = bottom - Px((S.baseline - S.Y_bottom) * takasa);
+  if (base > bottom) return;
+  C->setPenMode(PenMode::Copy);
+  C->setPenColor(c);
+  C->moveTo(1, base);
+  C->lineTo(S.ImageWidth, base);
+  C->setPenColor(S.iro[8]);
+}
+
+void Plot_nmr::Plot_Base() { BaseLine(A.S.iro[1]); }
+
+void Plot_nmr::Del_Base() { BaseLine(A.S.iro[0]); }
+
+void Plot_nmr::Plot_XY() {
+  Canvas* C = Main();
+  if (!C) return;
+  Session& S = A.S;
+  const int n = std::clamp<std::int32_t>(S.plot_point, 0, MaxPoints);
+  const pfid& yp = S.yp;
+  const bool dot = S.Plot_Mode == P_Mode::dot;
+  // Erasing repaints the same pixels in the background, which only works in copy mode.
+  C->setPenMode(PenMode::Copy);
+  if (dot && C->penColor != S.iro[0]) C->setPenColor(S.iro[7]);
+  if (n < 16383) {
+    line_.resize(static_cast<std::size_t>(n));
+    for (int i = 1; i <= n; ++i) line_[static_cast<std::size_t>(i - 1)] = {yp[i].X, yp[i].Y};
+    C->polyline(line_);
+  } else {
+    C->moveTo(yp[1].X, yp[1].Y);
+    for (int i = 2; i <= n; ++i) C->lineTo(yp[i].X, yp[i].Y);
+  }
+  if (dot) {
+    if (C->penColor == S.iro[7]) C->setPenColor(S.iro[8]);
+    for (int i = 1; i <= n; ++i) C->setPixel(yp[i].X, yp[i].Y, C->penColor);
+  }
+}
+
+void Plot_nmr::cls() {
+  Canvas* C = Main();
+  if (!C) return;
+  C->setPenColor(A.S.iro[0]);
+  Plot_XY();
+  C->setPenColor(A.S.iro[8]);
+}
+
+std::int32_t Plot_nmr::Get_Kizami(const Par& P, std::int32_t first, std::int32_t last, double& start, double& end) {
+  const Session& S = A.S;
+  const std::int32_t c00 = P.points0 / 2 + 1;
+  const double ppmstart = P.ppm00 + static_cast<double>(P.ref_point0 - first) * P.ppm_per_point0;
+  const double ppmend = P.ppm00 - static_cast<double>(last - P.ref_point0) * P.ppm_per_point0;
+  double Hzstart, Hzend;
+  if (S.AbsOffset) {
+    Hzstart = static_cast<double>(c00 - first) * P.Hz_per_point0;
+    Hzend = static_cast<double>(c00 - last) * P.Hz_per_point0;
+  } else {
+    Hzstart = ppmstart * P.obsrf0;
+    Hzend = ppmend * P.obsrf0;
+  }
+  switch (P.UAxis0) {
+    case Axis_Unit::kHz: start = Hzstart / 1000; end = Hzend / 1000; break;
+    case Axis_Unit::Hz: start = Hzstart; end = Hzend; break;
+    case Axis_Unit::pointNO: start = first; end = last; break;
+    case Axis_Unit::ppm:
+    default: start = ppmstart; end = ppmend; break;
+  }
+  // Compared as reals: Trunc(x) < n and x < n agree for whole n, and no conversion can overflow.
+  const double suggest = std::fabs(start - end);
+  static const struct { double below; std::int32_t kiz; } steps[] = {
+      {10, 1}, {30, 2}, {50, 5}, {100, 10}, {300, 20}, {500, 50}, {1000, 100},
+      {3000, 200}, {5000, 500}, {10000, 1000}, {30000, 2000}};
+  for (const auto& s : steps)
+    if (suggest < s.below) return s.kiz;
+  return 5000;
+}
+
+void Plot_nmr::DrawAxis(Canvas& C, Axis_Unit UA, std::int32_t kiz, int x_origin, int y_origin, int x_width,
+                        int y_height, double p_start, double p_end, double scl, bool DrawLabel) {
+  const Session& S = A.S;
+  const int ua = std::clamp(static_cast<int>(UA), 0, 3);
+  const std::string& caption = Axis_Name[static_cast<std::size_t>(ua)];
+  const bool screen = scl == 1;
+  Make_Font(C, S.Axis_Font, screen ? S.Axis_Font.Size : Px(1.6 * scl * S.Axis_Font.Size));
+  const int Bou = screen ? 6 : Px(0.6 * C.textHeight(caption));
+
+  const int span = Px(x_width * scl);
+  const int XX = span + x_origin;
+  C.moveTo(x_origin, y_origin);
+  C.lineTo(XX, y_origin);
+
+  const int capY = screen ? y_height - C.textHeight(caption) : Px(S.DPcm * 0.2) + 2 * Bou + y_origin;
+  const int capX = x_origin + (span - C.textWidth(caption)) / 2;
+  if (DrawLabel) C.textOut(capX, capY, caption);
+  if (!screen) Make_Font(C, S.Axis_Font, Px(1.4 * scl * S.Axis_Font.Size));
+
+  // Ticks need a step and a finite, non-empty range of plausible size.
+  double oneppm = x_width * scl / std::fabs(p_start - p_end);
+  constexpr double Huge = 1e15;
+  if (kiz == 0 || !std::isfinite(oneppm) || !(std::fabs(p_start) < Huge) || !(std::fabs(p_end) < Huge)) return;
+  double dk = kiz;
+  double ppm00;
+  if (p_start >= 0 || dk <= std::fabs(p_start)) {
+    ppm00 = std::trunc(p_start / dk) * dk;
+    if (ppm00 < 0) ppm00 -= dk;
+  } else {
+    ppm00 = -dk;
+  }
+  const double ppm10 = std::trunc(p_end / dk) * dk;
+  double geta = std::nearbyint(std::fabs(p_start - ppm00) * oneppm);
+  const double tick = std::nearbyint(std::fabs(ppm00 - ppm10) / std::fabs(dk)) + 1;
+  if (!(tick <= 1e7)) return;  // denser than any surface can show
+  if (UA == Axis_Unit::pointNO) {
+    dk = -dk;
+    oneppm = -oneppm;
+    geta = -geta;
+  }
+  const int n = static_cast<int>(tick);
+
+  const int labelTop = y_origin + Px(Bou * 1.2);
+  for (int i = 1; i <= n; ++i) {
+    const int x = Px(dk * oneppm * (i - 1)) + x_origin + Px(geta);
+    if (!(x_origin < x && x < XX)) continue;
+    C.moveTo(x, y_origin);
+    C.lineTo(x, y_origin + Bou);
+    if (DrawLabel) {
+      const std::string v = I(std::llround(ppm00 - (i - 1) * dk));
+      C.textOut(x - C.textWidth(v) / 2, labelTop, v);
+    }
+  }
+
+  const double minorGeta = geta + std::trunc(0.5 * oneppm * dk);
+  const int minorLen = Px(Bou * 0.5);
+  for (int w = 1; w <= n + 2; ++w) {
+    const int x = Px(dk * oneppm * (w - 2)) + x_origin + Px(minorGeta);
+    if (!(x_origin < x && x < XX)) continue;
+    C.moveTo(x, y_origin);
+    C.lineTo(x, y_origin + minorLen);
+  }
+}
+
+void Plot_nmr::Plot_Axis() {
+  Session& S = A.S;
+  kizami = Get_Kizami(S.Dim0, S.start_p, S.stop_p, pstart, pend);
+  Canvas* C = Main();
+  if (!C) return;
+  C->setPenMode(PenMode::Copy);
+  C->setPenColor(S.iro[8]);
+  C->font.color = S.iro[8];
+  DrawAxis(*C, S.Uaxis, kizami, 0, S.YAxis, S.ImageWidth, S.ImageHeight, pstart, pend, 1, true);
+}
+
+void Plot_nmr::Clr_Axis() {
+  Session& S = A.S;
+  Canvas* C = Main();
+  if (!C || kizami == 0) return;  // no axis has been drawn yet
+  C->setPenMode(PenMode::Copy);
+  C->setPenColor(S.iro[0]);
+  C->font.color = S.iro[0];
+  DrawAxis(*C, S.Uaxis, kizami, 0, S.YAxis, S.ImageWidth, S.ImageHeight, pstart, pend, 1, true);
+  C->setPenColor(S.iro[8]);
+  C->font.color = S.iro[8];
+}
+
+bool Plot_nmr::ScanFID(const Session& S, double& mx, double& mn) {
+  const std::int32_t n = std::clamp<std::int32_t>(S.points, 0, MaxPoints);
+  mx = mn = n >= 1 ? S.sigr[1] : 0.0;
+  bool finite = true;
+  for (const fid_data* part : {&S.sigr, &S.sigi}) {
+    const fid_data& v = *part;
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const double x = v[static_cast<std::size_t>(i)];
+      if (!std::isfinite(x)) finite = false;
+      if (x > mx) mx = x;
+      else if (x < mn) mn = x;
+    }
+  }
+  return finite;
+}
+
+std::string Plot_nmr::RottenText(double mx, double mn) {
+  return "Your FID is rotten!! " + Gen15(mx) + " " + Gen15(mn);
+}
+
+bool Plot_nmr::Plot_FID() {
+  Session& S = A.S;
+  if (!ScanFID(S, maxsig, minsig)) {
+    A.D.ShowMessage(RottenText(maxsig, minsig));
+    S.status = status_type::none;
+    if (TMainForm* F = A.MainForm.get()) {
+      F->Phase.enabled = F->FT1.enabled = F->OutPut.enabled = false;
+      F->Image1.visible = false;
+      F->Changed();
+    }
+    return false;
+  }
+  const std::int32_t n = std::clamp<std::int32_t>(S.points, 0, MaxPoints);
+  const double sclY = std::fabs(maxsig - minsig) >= 1e-10 ? S.Ymax / (minsig - maxsig) : 1.0;
+  const std::int32_t xx = S.ThinFID ? 512 : n;
+  const std::int32_t pmax = S.FPmode == 2 ? 2 * xx : xx;
+  std::int32_t stride = 1;
+  if (S.ThinFID && n > pmax) {
+    stride = n / pmax;
+    S.plot_point = pmax;
+  } else {
+    S.plot_point = n;
+  }
+  const std::int32_t pp = S.plot_point;
+  // A single point has no width to spread over; it sits at the left edge.
+  const double sclX = pp > 1 ? (S.Xmax - 1.0) / (pp - 1) : 0.0;
+  auto y = [&](double v) { return Px((v - maxsig) * sclY) + S.Yoff; };
+  pfid& yp = S.yp;
+  if (S.FPmode != 2) {
+    const fid_data& v = S.FPmode == 1 ? S.sigi : S.sigr;
+    for (std::int32_t i = 1; i <= pp; ++i) {
+      yp[i].X = Px((i - 1) * sclX) + 1;
+      yp[i].Y = y(v[static_cast<std::size_t>(i * stride)]);
+    }
+  } else {
+    // Real part on the left half, imaginary part on the right half, each at every second point.
+    // An odd count would take the last imaginary point from past the trace; it stops at its end.
+    const std::int32_t h = pp / 2;
+    for (std::int32_t i = 1; i <= h; ++i) {
+      yp[i].X = Px((i - 1) * sclX) + 1;
+      yp[i].Y = y(S.sigr[static_cast<std::size_t>(std::min(i * 2 * stride, n))]);
+    }
+    for (std::int32_t i = h + 1; i <= pp; ++i) {
+      yp[i].X = Px((i - 1) * sclX);
+      yp[i].Y = y(S.sigi[static_cast<std::size_t>(std::min((i - h) * 2 * stride, n))]);
+    }
+  }
+  Plot_XY();
+  return true;
+}
+
+void Plot_nmr::Calc_yp() {
+  Session& S = A.S;
+  double takasa = S.Ymax / (S.Y_top - S.Y_bottom);
+  if (!std::isfinite(takasa)) takasa = 0;  // an empty vertical range draws along the bottom
+  const std::int64_t total = static_cast<std::int64_t>(S.stop_p) - S.start_p + 1;
+  if (total < 1) {
+    S.plot_point = 0;
+    return;
+  }
+  std::int64_t pp = total;
+  if (S.ImageWidth < total) pp = S.Gmode == 0 ? S.ImageWidth / 2 : S.Gmode == 1 ? S.ImageWidth : total;
+  pp = std::clamp<std::int64_t>(pp, 0, MaxPoints);
+  S.plot_point = static_cast<std::int32_t>(pp);
+  tobashi = pp > 1 ? static_cast<double>(total - 1) / static_cast<double>(pp - 1) : 0.0;
+  const int bottom = S.Ymax + S.Yoff;
+  for (std::int32_t i = 1; i <= S.plot_point; ++i) {
+    const std::int64_t k = std::clamp<std::int64_t>(Round((i - 1) * tobashi) + S.start_p, 1, MaxPoints);
+    S.yp[i].X = pp > 1 ? Px(S.ImageWidth * static_cast<double>(i - 1) / static_cast<double>(pp - 1)) : 0;
+    int yv = bottom - Px((S.yr[static_cast<std::size_t>(k)] - S.Y_bottom) * takasa);
+    if (yv > bottom) yv = bottom;
+    if (yv < S.Yoff) yv = S.Yoff;
+    S.yp[i].Y = yv;
+  }
+}
+
+void Plot_nmr::Plot_Spec() {
+  Calc_yp();
+  Plot_XY();
+  Plot_Base();
+}
 
 }  // namespace sorvel

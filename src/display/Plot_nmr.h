@@ -3,13 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "app/Session.h"
+#include "display/Canvas.h"
 
 namespace sorvel {
 
 class App;
-class Canvas;
 
 class Plot_nmr {
  public:
@@ -19,6 +21,8 @@ class Plot_nmr {
   double maxsig = 0, minsig = 0;
   std::int32_t kizami = 0;
   double pstart = 0, pend = 0;
+  // Point stride of the spectrum last computed by Calc_yp (the shift dialog reuses it).
+  double tobashi = 1;
 
   void Make_Font(Canvas& C, const Font_Type& F, int Si);
   void Plot_Base();
@@ -31,12 +35,22 @@ class Plot_nmr {
                 int y_height, double p_start, double p_end, double scale, bool labels);
   void Plot_Axis();
   void Clr_Axis();
-  void Plot_FID();
+  // False when the FID could not be drawn (values that are not finite): the user has been told,
+  // `status` is `none` and the image is hidden.
+  bool Plot_FID();
   void Calc_yp();
   void Plot_Spec();
 
+  // Extremes over both parts of the FID in the buffers; false when a value is not finite.
+  static bool ScanFID(const Session& S, double& mx, double& mn);
+  // "Your FID is rotten!! " followed by the two extremes.
+  static std::string RottenText(double mx, double mn);
+
  private:
   App& A;
+  std::vector<CanvasPoint> line_;  // reused by Plot_XY so drawing allocates nothing
+  Canvas* Main() const;
+  void BaseLine(Color c);
 };
 
 }  // namespace sorvel
