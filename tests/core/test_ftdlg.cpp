@@ -285,18 +285,10 @@ TEST_F(FTDlgTest, HeadPointPreview) {
 }
 
 TEST_F(FTDlgTest, ThisIsASpectrumAndLeaving) {
-  F().FormShow();
   F().ThisIsSpec.checked = true;
   F().ThisIsSpec.OnClick();
   EXPECT_EQ(F().OKBtn.caption, "Set");
   desk.modal["FT_Conditions"] = [&](DialogBase&) {
-    F().OKBtn.OnClick();
-    return ModalResult::None;
-  };
-  // the modal run resets the state at showing, so set the box from inside it
-  desk.modal["FT_Conditions"] = [&](DialogBase&) {
-    F().ThisIsSpec.checked = true;
-    F().ThisIsSpecClick();
     F().OKBtn.OnClick();
     return ModalResult::None;
   };
