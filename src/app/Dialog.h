@@ -33,6 +33,7 @@ struct Control {
   std::vector<std::string> items;
   int value = 0;          // spin values, positions
   int helpContext = 0;
+  int left = 0, top = 0, width = 0, height = 0;  // geometry where the logic lays controls out
   std::string keyFilter;  // edits: the characters accepted besides editing keys (empty: all)
   bool modalOk = false;   // buttons that end a modal run with OK / Cancel after their handler
   bool modalCancel = false;

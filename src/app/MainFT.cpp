@@ -1,13 +1,199 @@
 // The FT command, panel layout and menu state.
+#include <algorithm>
+
+#include "analysis/Shift.h"
 #include "app/App.h"
 #include "app/MainForm.h"
+#include "display/Expand.h"
+#include "display/Plot_nmr.h"
+#include "processing/Nmr_cond.h"
+#include "processing/Phase.h"
+#include "processing/convert.h"
+#include "processing/ft0.h"
 
 namespace sorvel {
 
-void TMainForm::FT1Click() {}
-void TMainForm::ShowMaxF1() {}
-void TMainForm::Set_Panels() {}
-void TMainForm::ResetFTBool() {}
-void TMainForm::Reset_2D() {}
+namespace {
+// Widths of the tool panels' controls when the host has not laid them out.
+void defaultWidth(Control& c, int w) {
+  if (c.width <= 0) c.width = w;
+}
+}  // namespace
+
+void TMainForm::FT1Click() {
+  Session& S = A.S;
+  Hide_Dialogs();
+  GoBackPanel.visible = false;
+  EqualPanel.visible = false;
+  MouseModePanel.visible = false;
+  Del_Line();
+  XYBarPanels[2].clear();
+  Changed();
+
+  TFT_Dlg& dlg = *A.FT_Dlg;
+  const ModalResult mr = dlg.ShowModal();
+  dlg.FormClose();
+  TFT_Dlg::FTResult result = dlg.Result;
+  if (result == TFT_Dlg::FTResult::None)  // ended by the window itself
+    result = mr == ModalResult::OK ? TFT_Dlg::FTResult::FT : TFT_Dlg::FTResult::Close;
+
+  if (result == TFT_Dlg::FTResult::FT2D) {
+    // The t1 slices of a transformed 2D set come with the 2D matrices.
+  } else if (result == TFT_Dlg::FTResult::FT && S.status == status_type::FID) {
+    if (S.Two_Dim) {
+      S.ON_Screen = 1;
+      S.Recover_Par(S.Dim1);
+      S.p0 = S.p02;
+      S.p1 = S.p12;
+      S.rpp = S.rpp2;
+      S.rmp = S.rmp1;
+      S.ppm0 = S.ppm01;
+    } else {
+      S.ON_Screen = 0;
+    }
+    A.Plot->cls();
+    bool done = S.points >= 1 && S.points <= MaxPoints;
+    if (done) {
+      if (S.Swap_RI) done = A.ft0->fft(&S.sigr[1], &S.sigi[1], S.points);
+      else done = A.ft0->fft(&S.sigi[1], &S.sigr[1], S.points);
+    }
+    if (!done) {
+      // the transform refused the length: the data stay an FID
+      A.Plot->Plot_FID();
+    } else {
+      S.status = status_type::SPEC;
+      S.get_maxi();
+      S.baseline = 0;
+      TShiftDlg& sh = *A.ShiftDlg;
+      sh.Base_x0 = 1;
+      sh.Base_x1 = std::max(1, S.points / 16);
+      sh.Base_y0 = S.Yoff;
+      sh.Base_y1 = S.Ymax + S.Yoff;
+      S.start_p = 1;
+      S.stop_p = S.points;
+      sh.ppm_default();
+      S.Store_Par(S.Dim0);
+      S.ppm_per_point = S.Dim0.ppm_per_point0;
+      S.Hz_per_point = S.Dim0.Hz_per_point0;
+      PlacePhaseCenter();
+      A.Plot->Plot_Axis();
+      A.Plot->Calc_yp();
+      A.PhaseDlg->AcculatePhase();
+      A.PhaseDlg->p_center();
+      A.ExpandDlg->ResetSpc('Y');
+      Phase.enabled = true;
+    }
+  } else if (result == TFT_Dlg::FTResult::FT && S.status == status_type::SPEC) {
+    // declared a spectrum: everything but the transform
+    TShiftDlg& sh = *A.ShiftDlg;
+    sh.Base_x0 = 1;
+    sh.Base_x1 = std::max(1, S.points / 16);
+    S.get_maxi();
+    S.start_p = 1;
+    S.stop_p = std::max(S.points, 1);
+    sh.ppm_default();
+    S.Store_Par(S.Dim0);
+    S.ppm_per_point = S.Dim0.ppm_per_point0;
+    S.Hz_per_point = S.Dim0.Hz_per_point0;
+    PlacePhaseCenter();
+    A.Plot->Plot_Axis();
+    A.PhaseDlg->AcculatePhase();
+    A.PhaseDlg->p_center();
+    A.ExpandDlg->ResetSpc('Y');
+    Phase.enabled = true;
+    Set_Panels();
+  }
+  if (!S.Two_Dim) Phase.enabled = S.status == status_type::SPEC;
+  Set_Panels();
+}
+
+void TMainForm::PlacePhaseCenter() {
+  Session& S = A.S;
+  if (S.Pick_Phase_Center) {
+    S.phase_center = S.max_i;
+    S.Pick_Phase_Center = false;
+  } else {
+    S.PhaseCenterFromRpp();
+  }
+  if (S.points > 0) S.rpp = static_cast<double>(S.phase_center - 1) / S.points;
+}
+
+void TMainForm::ShowMaxF1() {
+  // Shows the F1 trace through the largest 2D peak; needs the 2D spectrum matrix.
+}
+
+void TMainForm::Set_Panels() {
+  Session& S = A.S;
+  const bool spec = S.status == status_type::SPEC;
+  const bool none = S.status == status_type::none;
+  defaultWidth(ExpBtn, 25);
+  defaultWidth(ppmBtn, 25);
+  defaultWidth(MouseModePanel, ExpBtn.width + ppmBtn.width + 2);
+  defaultWidth(EqualBtn, 25);
+  defaultWidth(SubtractBtn, 25);
+  defaultWidth(AddSubFactorEdit, 40);
+  defaultWidth(NextBtn, 25);
+  defaultWidth(PrevBtn, 25);
+  defaultWidth(datano_Edit, 45);
+  defaultWidth(GoBackPanel, NextBtn.width + PrevBtn.width + datano_Edit.width);
+  EqualBtn.left = 0;
+  SubtractBtn.left = EqualBtn.left + EqualBtn.width;
+  AddSubFactorEdit.left = SubtractBtn.left + SubtractBtn.width;
+
+  // 1. visibility
+  XYBar.visible = !none;
+  GoBackPanel.visible = S.todat > 1 && !none;
+  EqualPanel.visible = !none && !S.Two_Dim;
+  // 2. the "=" button
+  if (spec) {
+    EqualBtn.caption = "=";
+    EqualBtn.hint = "Process another one";
+    EqualPanel.width = EqualBtn.width;
+  } else {
+    EqualBtn.caption = "+";
+    EqualBtn.hint = "Add FID/Spectrum";
+    EqualPanel.width = AddSubFactorEdit.left + AddSubFactorEdit.width;
+  }
+  // 3.-5. places
+  MouseModePanel.visible = spec;
+  MouseModePanel.left = 1;
+  const int mouseRight = MouseModePanel.left + MouseModePanel.width;
+  EqualPanel.left = spec ? mouseRight : 1;
+  if (S.Two_Dim) GoBackPanel.left = spec ? mouseRight : 1;
+  else GoBackPanel.left = EqualPanel.left + EqualPanel.width;
+  // 6. mouse mode
+  ExpBtn.checked = spec;
+  if (spec) ppmBtn.checked = false;
+  // 7. status bar
+  if (!none) {
+    if (S.todat > 1) XYBar.left = GoBackPanel.left + GoBackPanel.width;
+    else if (S.status == status_type::FID) XYBar.left = EqualPanel.width;
+    else XYBar.left = MouseModePanel.width + EqualPanel.width;
+    XYBar.width = S.ImageWidth - XYBar.left;
+  }
+  // 8. menu
+  FT1.enabled = S.status == status_type::FID || (S.todat > 1 && !(S.T2_FTed && S.T1_FTed));
+  OutPut.enabled = !none;
+  static const char* const paramExts[] = {".cmp", ".dmp", ".vnp", ".2dp", ".smd",
+                                          ".gxp", ".sm2p", ".opp", ".jdf", ".dx"};
+  Param.enabled = !none && std::find(std::begin(paramExts), std::end(paramExts), S.mask) != std::end(paramExts);
+  Changed();
+}
+
+void TMainForm::ResetFTBool() {
+  A.convert->ResetApplied();
+  if (A.FT_Dlg) {
+    A.FT_Dlg->WndGrp.itemIndex = 0;  // "Exponential"
+    A.FT_Dlg->Changed();
+  }
+}
+
+void TMainForm::Reset_2D() {
+  Session& S = A.S;
+  // The 2D matrices and the 2D window are released by their own module.
+  S.Two_Dim = false;
+  S.T1_FTed = false;
+  S.T2_FTed = false;
+}
 
 }  // namespace sorvel

@@ -85,6 +85,8 @@ class TMainForm : public DialogBase {
   void Set_Panels();
   void ResetFTBool();
   void Reset_2D();
+  // After a transform: the phase centre from `rpp`, or on the largest point.
+  void PlacePhaseCenter();
 
   // --- mouse and keyboard on the plot ---
   void Image1MouseDown(MouseButton Button, ShiftState Shift, int X, int Y);
@@ -100,6 +102,10 @@ class TMainForm : public DialogBase {
   void XYBarDblClick();
   void ExpBtnClick();
   void ppmBtnClick();
+  // Arrow and letter keys and the wheel on a spectrum (pan, zoom, view resets). SpectrumKey
+  // returns true when it consumed the key.
+  bool SpectrumKey(int Key, ShiftState Shift);
+  void SpectrumWheel(int WheelDelta, ShiftState Shift);
 
   // The Qt layer calls this after a command changed the window's caption, panels or surface.
   void Refresh() { Changed(); }

@@ -1,0 +1,83 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "app/App.h"
+#include "display/Canvas.h"
+#include "processing/Phase.h"
+
+namespace {
+
+class NullDesktop : public sorvel::Desktop {
+ public:
+  void ShowMessage(const std::string&) override {}
+  sorvel::ModalResult Question(const std::string&, const std::string&, bool) override { return sorvel::ModalResult::Yes; }
+  std::optional<sorvel::FileDialogResult> OpenFile(const sorvel::FileDialogOptions&) override { return {}; }
+  std::optional<sorvel::FileDialogResult> SaveFile(const sorvel::FileDialogOptions&) override { return {}; }
+  std::optional<sorvel::Font_Type> ChooseFont(const sorvel::Font_Type&) override { return {}; }
+  std::optional<sorvel::Color> ChooseColor(sorvel::Color) override { return {}; }
+  void SetClipboardText(const std::string&) override {}
+  std::string ClipboardText() override { return {}; }
+  void SetBusyCursor(bool) override {}
+  bool ShiftDown() override { return false; }
+  bool StartProcess(const std::string&, const std::vector<std::string>&) override { return false; }
+  bool OpenDocument(const std::string&) override { return false; }
+  sorvel::ModalResult ShowModal(sorvel::DialogBase&) override { return sorvel::ModalResult::Cancel; }
+  void ShowModeless(sorvel::DialogBase&) override {}
+  void HideDialog(sorvel::DialogBase&) override {}
+};
+
+struct Rig {
+  NullDesktop desk;
+  sorvel::App app{desk, "/nonexistent/sorvel-bench"};
+  sorvel::MemCanvas canvas{1000, 400};
+  Rig() {
+    app.PhaseDlg = std::make_unique<sorvel::TPhaseDlg>(app);
+    sorvel::Session& S = app.S;
+    S.points = 65536;
+    for (int i = 1; i <= S.points; ++i) {
+      const double x = static_cast<double>(i) / S.points;
+      S.sigr[i] = 100 * std::exp(-std::pow((x - 0.3) * 300, 2)) + std::sin(i * 0.37);
+      S.sigi[i] = 60 * std::exp(-std::pow((x - 0.3) * 200, 2)) + std::cos(i * 0.11);
+    }
+    S.Bitmap = &canvas;
+    S.ImageWidth = S.Xmax = 1000;
+    S.Ymax = 340;
+    S.Yoff = 5;
+    S.start_p = 1;
+    S.stop_p = S.points;
+    S.Y_top = 120;
+    S.Y_bottom = -20;
+    S.phase_center = 19661;
+    S.p0 = 12;
+    S.p1 = -3;
+  }
+  ~Rig() { app.S.Bitmap = nullptr; }
+};
+
+}  // namespace
+
+static void BM_Do_Phase_65536(benchmark::State& st) {
+  Rig r;
+  for (auto _ : st) {
+    r.app.PhaseDlg->Do_Phase(0);
+    benchmark::DoNotOptimize(r.app.S.yr[1]);
+  }
+}
+BENCHMARK(BM_Do_Phase_65536);
+
+// One spin click while phasing: the preview of the whole 65536-point spectrum onto a
+// 1000-pixel surface. Arg 0: about one point per two pixels; Arg 1: "Show All Points".
+static void BM_PreviewStep(benchmark::State& st) {
+  Rig r;
+  sorvel::TPhaseDlg& P = *r.app.PhaseDlg;
+  P.Show_AllBox.checked = st.range(0) != 0;
+  P.Setting();
+  for (auto _ : st) {
+    r.app.S.p0 += 1;
+    P.Phasing();
+    benchmark::DoNotOptimize(r.canvas.pixels.data());
+  }
+}
+BENCHMARK(BM_PreviewStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
