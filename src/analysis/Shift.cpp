@@ -205,6 +205,7 @@ bool TShiftDlg::Modify_Param_File() {
   else
     lines = {{"rmp=", "rmp=" + E23(rmp)}, {"rmv=", "rmv=" + E23(S.ppm0) + "p"}};
   std::string error;
+  if (!A.WriteParamFiles) return true;
   if (!RewriteParamFile(P, lines, smd, error)) {
     D.ShowMessage(error);
     return false;

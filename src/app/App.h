@@ -53,6 +53,9 @@ class App {
   std::unique_ptr<TNote> Note;
   std::unique_ptr<TMainForm> MainForm;
 
+  // False for batch runs, which read a data set's processing lines but never rewrite them.
+  bool WriteParamFiles = true;
+
   // Folder of the executable, with a trailing "/".
   std::string ExeDir() const;
 };

@@ -222,7 +222,7 @@ void FidData::GETjdf(std::uint16_t nnn) {
     out += "rmp=" + E23(S.rmp) + "\n";
     out += "rmv=" + E23(S.ppm0) + "p\n";
     std::string err;
-    if (!WriteFileAtomically(jdp, out, &err)) Message("jdp File access error!! " + err);
+    if (A.WriteParamFiles && !WriteFileAtomically(jdp, out, &err)) Message("jdp File access error!! " + err);
   } else {
     GETjdp();
   }

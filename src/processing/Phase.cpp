@@ -564,6 +564,7 @@ bool TPhaseDlg::WritePhaseLines() {
   else
     lines = {{"p0 =", "p0 =" + Fw(S.p0, 7, 3)}, {"p1 =", "p1 =" + Fw(S.p1, 7, 3)}, {"rpp=", "rpp=" + E23(rpp)}};
   std::string error;
+  if (!A.WriteParamFiles) return true;
   if (!RewriteParamFile(P, lines, smd, error)) {
     D.ShowMessage(error);
     return false;
