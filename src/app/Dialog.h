@@ -33,6 +33,7 @@ struct Control {
   std::vector<std::string> items;
   int value = 0;          // spin values, positions
   int helpContext = 0;
+  int columns = 1;        // radio groups: items are laid out in this many columns
   std::string keyFilter;  // edits: the characters accepted besides editing keys (empty: all)
   bool modalOk = false;   // buttons that end a modal run with OK / Cancel after their handler
   bool modalCancel = false;
