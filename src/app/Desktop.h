@@ -28,6 +28,11 @@ struct FileDialogOptions {
   bool overwritePrompt = true;
 };
 
+// A rectangle on the desktop, in screen pixels.
+struct ScreenRect {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
 struct FileDialogResult {
   std::string fileName;
   int filterIndex = 1;
@@ -60,6 +65,10 @@ class Desktop {
   virtual double ScreenPixelsPerInch() { return 96.0; }
   virtual int ScreenWidth() { return 1920; }
   virtual int ScreenHeight() { return 1080; }
+  // The bounding rectangle of all monitors.
+  virtual ScreenRect VirtualScreen() { return {0, 0, ScreenWidth(), ScreenHeight()}; }
+  // Horizontal resolution of the default printer; none when no printer can be queried.
+  virtual std::optional<double> PrinterPixelsPerInch() { return std::nullopt; }
 
   // Dialog lifecycle: the core dialog object keeps its controls' state; the desktop shows it.
   virtual ModalResult ShowModal(DialogBase& dlg) = 0;

@@ -34,6 +34,7 @@ struct Control {
   int value = 0;          // spin values, positions
   int helpContext = 0;
   int left = 0, top = 0, width = 0, height = 0;  // geometry where the logic lays controls out
+  int columns = 1;        // radio groups: items are laid out in this many columns
   std::string keyFilter;  // edits: the characters accepted besides editing keys (empty: all)
   bool modalOk = false;   // buttons that end a modal run with OK / Cancel after their handler
   bool modalCancel = false;

@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include <new>
 #include <stdexcept>
 
 #include "analysis/MemoPad.h"
@@ -69,6 +70,25 @@ TMainForm::TMainForm(App& app) : DialogBase(app.D, "  Sorvel (Ver.1.71)  "), A(a
 
 TMainForm::~TMainForm() = default;
 
+namespace {
+// The 1D buffers and FFT tables for the largest trace, allocated once for the whole run.
+void allocateBuffers(Session& S) {
+  S.sigr.assign(MaxPoints + 1, 0.0);
+  S.sigi.assign(MaxPoints + 1, 0.0);
+  S.yp.assign(MaxPoints + 1, ScreenPoint{});
+  S.yr.assign(MaxPoints + 1, 0.0);
+  S.ssigr.assign(MaxPoints + 1, 0.0f);
+  S.ssigi.assign(MaxPoints + 1, 0.0f);
+  S.s.assign(32769, 0.0);
+  S.c.assign(32769, 0.0);
+}
+
+template <class V>
+void release(V& v) {
+  V().swap(v);
+}
+}  // namespace
+
 void TMainForm::FormCreate() {
   Session& S = A.S;
   // 1. the long-lived dialogs
@@ -95,18 +115,29 @@ void TMainForm::FormCreate() {
   S.Two_Dim_Mem_Created = S.MemoExist = S.Buffer_Created = S.Two_Dim = S.T2_FTed = S.T1_FTed = S.MDown = false;
   S.status = status_type::none;
   S.MemoSaved = true;
-  // 6. the buffers are owned by the session and exist already
+  // 6. buffers
+  try {
+    allocateBuffers(S);
+  } catch (const std::bad_alloc&) {
+    A.D.ShowMessage("Out of Memory !!!");
+    Closed = true;  // mem_free stays true: there is nothing to save or free
+    return;
+  }
   mem_free = false;
-  // 8. settings
+  // 7. "&Help" sits at the right end of the bar (the host places it there).
+  // 8. settings; resizing waits until they are in
   ReSizable = false;
   try {
     A.SetUpDlg->DefaultSetup();
   } catch (const std::exception&) {
     A.D.ShowMessage("Initialization error!!");
+    // The settings were not understood: closing must not overwrite them with half-read values.
+    mem_free = true;
     Closed = true;
     return;
   }
   ReSizable = true;
+  Changed();
 }
 
 void TMainForm::FormShow() {
@@ -117,7 +148,9 @@ void TMainForm::FormShow() {
 
 void TMainForm::FormResize() {
   if (!ReSizable) return;
+  // The welcome labels are centred by the host's layout.
   A.SetUpDlg->Reset_Image();
+  Changed();
 }
 
 void TMainForm::Owari(const Control* Sender) {
@@ -127,6 +160,19 @@ void TMainForm::Owari(const Control* Sender) {
   if (A.PhaseDlg && A.PhaseDlg->Visible) A.PhaseDlg->Hide();
   if (A.ShiftDlg && A.ShiftDlg->Visible) A.ShiftDlg->Hide();
   if (A.ExpandDlg && A.ExpandDlg->Visible) A.ExpandDlg->Hide();
+  try {
+    // The surface belongs to the host; the data buffers go.
+    release(S.sigr);
+    release(S.sigi);
+    release(S.ssigr);
+    release(S.ssigi);
+    release(S.yp);
+    release(S.s);
+    release(S.c);
+    release(S.yr);
+  } catch (const std::exception&) {
+    A.D.ShowMessage("Can not dispose memories!");
+  }
   mem_free = true;
   if (Sender == &Quit4) Closed = true;
 }
@@ -138,6 +184,10 @@ void TMainForm::Quit4Click() {
 void TMainForm::FormClose() {
   ReSizable = false;
   if (!mem_free) Owari(nullptr);
+  if (A.PhaseDlg && A.PhaseDlg->Visible) A.PhaseDlg->Hide();
+  if (A.FT_Dlg && A.FT_Dlg->Visible) A.FT_Dlg->Hide();
+  if (A.ShiftDlg && A.ShiftDlg->Visible) A.ShiftDlg->Hide();
+  if (A.ExpandDlg && A.ExpandDlg->Visible) A.ExpandDlg->Hide();
   Closed = true;
 }
 
@@ -157,6 +207,8 @@ void TMainForm::Help1Click() {
 void TMainForm::SetUp1Click() {
   Del_Line();
   A.SetUpDlg->ShowModal();
+  // An OK refreshes the expand dialog when it shows; that dialog refreshes itself on show.
+  Changed();
 }
 
 void TMainForm::PhaseClick() {
@@ -170,6 +222,7 @@ void TMainForm::PhaseClick() {
   Changed();
 }
 
+// The output dialog is created per use by the output module.
 void TMainForm::OutPutClick() { Del_Line(); }
 
 void TMainForm::SetOrigin(DialogBase& Dlg) {

@@ -105,6 +105,8 @@ struct Session {
   bool Pick_Phase_Center = false;
   bool Equal_Phase = false;
   std::int32_t max_i = 1;
+  bool Reset_Y_When_Phasing = false;  // phasing preview rescales to its own extremes
+  bool Show_All = false;              // phasing preview draws every displayed point
 
   // --- 2D state ---
   bool Two_Dim = false;
@@ -112,6 +114,10 @@ struct Session {
   bool Two_Dim_Mem_Created = false, Buffer_Created = false;
   std::int32_t t1_points = 0, t2_points = 0;
   int ON_Screen = 0;
+  // contour settings kept in the settings file: [1] positive, [2] negative level counts;
+  // upper and lower level as fractions of the peak height
+  std::array<std::int32_t, 3> No_of_Contour{0, 4, 0};
+  double Jyougen = 0.8, Kagenn = 0.2;
 
   // --- display state ---
   std::int32_t start_p = 1, stop_p = 2;

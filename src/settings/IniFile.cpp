@@ -12,6 +12,21 @@ namespace sorvel {
 
 struct IniImpl : CSimpleIniA {};
 
+namespace {
+// A file that exists but cannot be read is not replaced: its other sections would be lost.
+bool loadFrom(const std::string& path, CSimpleIniA& ini, std::string* error) {
+  std::string text;
+  if (ReadWholeFile(path, text)) {
+    ini.LoadData(text);
+    return true;
+  }
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return true;
+  if (error) *error = "cannot read " + path;
+  return false;
+}
+}  // namespace
+
 IniFile::IniFile(std::string path) : path_(std::move(path)), ini_(std::make_unique<IniImpl>()) {
   ini_->SetSpaces(false);  // key=value with no blanks around the equals sign
   Reload();
@@ -21,8 +36,8 @@ IniFile::~IniFile() = default;
 
 void IniFile::Reload() {
   ini_->Reset();
-  std::string text;
-  if (ReadWholeFile(path_, text)) ini_->LoadData(text);
+  pending_.clear();
+  loadFrom(path_, *ini_, nullptr);
 }
 
 bool IniFile::ValueExists(const std::string& section, const std::string& key) const {
@@ -68,7 +83,11 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
 }
 
 void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-  ini_->SetValue(section.c_str(), key.c_str(), value.c_str());
+  // Line breaks would split the entry into a broken line and a stray one.
+  std::string v;
+  for (char ch : value) v += (ch == '\r' || ch == '\n') ? ' ' : ch;
+  ini_->SetValue(section.c_str(), key.c_str(), v.c_str());
+  pending_.push_back({section, key, v});
 }
 
 void IniFile::WriteInteger(const std::string& section, const std::string& key, long long value) {
@@ -84,8 +103,14 @@ void IniFile::WriteBool(const std::string& section, const std::string& key, bool
 }
 
 bool IniFile::UpdateFile(std::string* error) {
+  // Start from the file as it is now (another copy of the program may have written it since we
+  // read it) and apply only the keys written here.
+  IniImpl merged;
+  merged.SetSpaces(false);
+  if (!loadFrom(path_, merged, error)) return false;
+  for (const auto& w : pending_) merged.SetValue(w.section.c_str(), w.key.c_str(), w.value.c_str());
   std::string data;
-  if (ini_->Save(data) < 0) {
+  if (merged.Save(data) < 0) {
     if (error) *error = "cannot format " + path_;
     return false;
   }
@@ -94,7 +119,11 @@ bool IniFile::UpdateFile(std::string* error) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
   }
-  return WriteFileAtomically(path_, data, error);
+  if (!WriteFileAtomically(path_, data, error)) return false;
+  pending_.clear();
+  ini_->Reset();
+  ini_->LoadData(data);
+  return true;
 }
 
 std::string SettingsDir(const std::string& executablePath) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Common.h"
 
@@ -36,12 +37,17 @@ class IniFile {
   void WriteFloat(const std::string& section, const std::string& key, double value);
   void WriteBool(const std::string& section, const std::string& key, bool value);
 
-  // Writes the file (atomically). False with `error` set when it cannot be written.
+  // Writes the keys written since the last update into the file as it is on disk now (atomically);
+  // every other key and section stays. False with `error` set when it cannot be read or written.
   bool UpdateFile(std::string* error = nullptr);
 
  private:
   std::string path_;
   std::unique_ptr<IniImpl> ini_;
+  struct Write {
+    std::string section, key, value;
+  };
+  std::vector<Write> pending_;
 };
 
 // Where the settings file lives: beside the executable when that folder is writable, otherwise
