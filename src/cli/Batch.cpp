@@ -1,0 +1,250 @@
+#include "Batch.h"
+
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <cstdio>
+#include <functional>
+#include <QSvgGenerator>
+
+#include "PictureCanvas.h"
+#include "analysis/Shift.h"
+#include "app/App.h"
+#include "app/MainForm.h"
+#include "display/Plot_nmr.h"
+#include "import/FidData.h"
+#include "output/SpecFile.h"
+#include "processing/Nmr_cond.h"
+#include "processing/Phase.h"
+#include "processing/convert.h"
+#include "settings/Setup.h"
+
+namespace sorvel::cli {
+
+namespace {
+
+std::string joinMessages(BatchDesktop& D, const std::string& fallback) {
+  std::string r;
+  for (const auto& m : D.messages) r += (r.empty() ? "" : "; ") + m;
+  D.messages.clear();
+  return r.empty() ? fallback : r;
+}
+
+// The processing surface: text is only measured, never shown.
+MemCanvas& workSurface() {
+  static MemCanvas c(1200, 600);
+  return c;
+}
+
+// Lays the drawing surface out for a w x h picture exactly as the window does for its client area.
+void layoutSurface(App& app, int w, int h) {
+  TMainForm& F = *app.MainForm;
+  const int strip = static_cast<int>(Round(app.S.ScreenScale * 28));
+  F.ClientWidth = w + 3;
+  F.ClientHeight = h + strip;
+  app.SetUpDlg->Reset_Image();
+}
+
+}  // namespace
+
+std::optional<FileDialogResult> BatchDesktop::OpenFile(const FileDialogOptions&) {
+  if (windowFile.empty()) return std::nullopt;
+  return FileDialogResult{windowFile, 1};
+}
+
+ModalResult BatchDesktop::ShowModal(DialogBase& dlg) {
+  if (dlg.Kind() == "FT_Conditions" && ftScript) return ftScript(dlg);
+  return ModalResult::Cancel;
+}
+
+bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& error) {
+  app.WriteParamFiles = false;
+  if (!FileExists(file)) {
+    error = file + " does not exist!";
+    return false;
+  }
+  if (app.S.Bitmap == nullptr) {
+    app.S.Bitmap = &workSurface();
+    app.MainForm->FormCreate();
+    if (app.MainForm->Closed) {
+      error = joinMessages(D, "Initialization error!!");
+      return false;
+    }
+    layoutSurface(app, 1200, 600);
+  }
+  app.MainForm->Droped_File(TMainForm::ExpandShortName(file));
+  if (app.Fid->File_error || app.S.status != status_type::FID) {
+    error = joinMessages(D, file + ": cannot be read");
+    return false;
+  }
+  D.messages.clear();
+  return true;
+}
+
+bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::string& error) {
+  Session& S = app.S;
+  const std::string file = S.DataFile;
+  // Every member starts from the data set as the window opens it.
+  app.MainForm->Droped_File(file);
+  if (app.Fid->File_error || S.status != status_type::FID) {
+    error = joinMessages(D, file + ": cannot be read");
+    return false;
+  }
+  if (n > 1) {
+    S.datano = static_cast<std::uint16_t>(n);
+    app.Fid->ReadFID(static_cast<std::uint16_t>(n));
+    if (app.Fid->File_error) {
+      error = joinMessages(D, file + ": FID " + I(n) + " cannot be read");
+      return false;
+    }
+    S.Signal0 = S.sigr[1];
+  }
+  app.PhaseDlg->Absolute_Mode = o.magnitude;
+  if (o.p0) S.p0 = *o.p0;
+  if (o.p1) S.p1 = *o.p1;
+
+  bool pivotOutside = false;
+  D.windowFile = o.windowFile;
+  D.ftScript = [&](DialogBase& d) {
+    auto& f = static_cast<TFT_Dlg&>(d);
+    // The conditions in the order every replay uses: DC offset, tail cut or zero fill, head cut, window.
+    if (o.dc == "off" || (o.dc != "auto")) {
+      f.AutoDCck.checked = false;
+      f.AutoDCckClick();
+    } else if (!f.AutoDCck.checked) {
+      f.AutoDCck.checked = true;
+      f.AutoDCckClick();
+    }
+    if (o.dc != "auto" && o.dc != "off") {
+      f.Offset.text = o.dc;
+      f.OffsetEnter();
+      f.DCoffClick();
+    }
+    if (o.zf > 0 || o.cutEnd > 0) {
+      f.ZFPoint.text = I(o.zf > 0 ? o.zf : o.cutEnd);
+      f.ZF();
+    }
+    if (o.cut > 0) {
+      f.Cut_No.text = I(o.cut);
+      f.CutBtnClick();
+    }
+    if (!o.windowFile.empty()) {
+      f.WndGrp.itemIndex = 2;
+      f.WndGrpClick();
+    } else if (o.lb > 0 || o.gb > 0) {
+      f.WndGrp.itemIndex = o.gb > 0 ? 1 : 0;
+      f.WndGrpClick();
+      f.LineBroad.text = FloatToStr(o.gb > 0 ? o.gb : o.lb);
+      f.lbwind();
+    }
+    f.SwapRIBox.checked = o.swapRI;
+    f.SwapBoxClick();
+    if (o.pivot) {
+      if (*o.pivot > S.points) pivotOutside = true;
+      S.rpp = static_cast<double>(*o.pivot - 1) / S.points;
+      S.Pick_Phase_Center = false;
+    }
+    f.OKBtnClick();
+    return ModalResult::OK;
+  };
+  app.MainForm->FT1Click();
+  D.ftScript = nullptr;
+  if (pivotOutside) {
+    error = "--pivot " + I(*o.pivot) + " lies outside the spectrum of " + I(S.points) + " points";
+    return false;
+  }
+  if (S.status != status_type::SPEC) {
+    error = joinMessages(D, file + ": the transform failed");
+    return false;
+  }
+  if (o.refPoint) {
+    if (*o.refPoint > S.points) {
+      error = "--ref point " + I(*o.refPoint) + " lies outside the spectrum of " + I(S.points) + " points";
+      return false;
+    }
+    TShiftDlg& sh = *app.ShiftDlg;
+    sh.Ref_Po.text = I(*o.refPoint);
+    sh.Shift_Val.text = FloatToStr(o.refPPM);
+    sh.Reset_Ref(&sh.SetRefBtn);
+  }
+  if (o.unit == "ppm") S.Uaxis = Axis_Unit::ppm;
+  else if (o.unit == "khz") S.Uaxis = Axis_Unit::kHz;
+  else if (o.unit == "hz") S.Uaxis = Axis_Unit::Hz;
+  else if (o.unit == "point") S.Uaxis = Axis_Unit::pointNO;
+  if (o.rangeStart) {
+    if (*o.rangeStop > S.points) {
+      error = "--range " + I(*o.rangeStart) + ":" + I(*o.rangeStop) + " exceeds the " + I(S.points) + " points";
+      return false;
+    }
+    S.start_p = *o.rangeStart;
+    S.stop_p = *o.rangeStop;
+  }
+  // Messages of the run (a missing window file, say) are errors for a batch.
+  if (!D.messages.empty()) {
+    error = joinMessages(D, "");
+    return false;
+  }
+  return true;
+}
+
+bool WriteOutput(App& app, const ProcessOptions& o, const std::string& out, std::string& error) {
+  Session& S = app.S;
+  const std::string ext = ToLower(ExtractFileExt(out));
+  if (ext == ".png" || ext == ".svg" || ext == ".pdf") {
+    Canvas* keep = S.Bitmap;
+    bool ok = true;
+    auto draw = [&](Canvas& c) {
+      S.Bitmap = &c;
+      layoutSurface(app, o.width, o.height);
+    };
+    if (ext == ".png") {
+      ImageCanvas c(o.width, o.height);
+      draw(c);
+      ok = c.save(out + ".part") && std::rename((out + ".part").c_str(), out.c_str()) == 0;
+    } else if (ext == ".svg") {
+      QSvgGenerator gen;
+      gen.setFileName(QString::fromStdString(out + ".part"));
+      gen.setSize(QSize(o.width, o.height));
+      gen.setViewBox(QRect(0, 0, o.width, o.height));
+      gen.setTitle("Sorvel spectrum");
+      {
+        PainterCanvas c(&gen, o.width, o.height);
+        draw(c);
+        c.end();
+      }
+      ok = std::rename((out + ".part").c_str(), out.c_str()) == 0;
+    } else {
+      QPdfWriter pdf(QString::fromStdString(out + ".part"));
+      pdf.setPageSize(QPageSize(QSizeF(o.width, o.height), QPageSize::Point));
+      pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+      pdf.setResolution(72);
+      {
+        PainterCanvas c(&pdf, o.width, o.height);
+        draw(c);
+        c.end();
+      }
+      ok = std::rename((out + ".part").c_str(), out.c_str()) == 0;
+    }
+    S.Bitmap = keep;
+    layoutSurface(app, 1200, 600);
+    if (!ok) {
+      std::remove((out + ".part").c_str());
+      error = out + ": the picture cannot be written";
+    }
+    return ok;
+  }
+  SpcOptions so;
+  if (o.format == "column") so.format = SpcFormat::Column;
+  else if (o.format == "xy") so.format = SpcFormat::XY;
+  else if (o.format == "realimag") so.format = SpcFormat::RealImag;
+  else if (o.format == "polar") so.format = SpcFormat::Polar;
+  so.absoluteMode = o.magnitude;
+  if (so.format == SpcFormat::Sequential || so.format == SpcFormat::Column) app.ShiftDlg->Calc_Baseline();
+  std::string why;
+  if (!WriteFileAtomically(out, SpectrumText(S, so), &why)) {
+    error = "SPC FileOutput Access Error!! (" + why + ")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sorvel::cli

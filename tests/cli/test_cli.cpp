@@ -1,0 +1,195 @@
+// The command-line tool run as a user runs it: real data copies, files written here, exit codes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "ScriptedDesktop.h"
+#include "TempDir.h"
+#include "app/App.h"
+#include "app/MainForm.h"
+#include "display/Canvas.h"
+#include "processing/Nmr_cond.h"
+
+using namespace sorvel;
+
+namespace {
+
+struct CliRun {
+  int code = -1;
+  std::string out, err;
+};
+
+CliRun cli(const std::string& args, const test::TempDir& d) {
+  const std::string so = d.file("stdout.txt"), se = d.file("stderr.txt");
+  const std::string cmd = std::string("cd '") + d.path() + "' && '" + SORVEL_CLI + "' " + args + " >'" + so + "' 2>'" + se + "'";
+  CliRun r;
+  const int st = std::system(cmd.c_str());
+  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.out = test::readFile(so);
+  r.err = test::readFile(se);
+  return r;
+}
+
+std::string real(const std::string& rel) { return std::string(SORVEL_REAL_DATA) + "/" + rel; }
+
+// A 4-point FID whose spectrum is a constant 1: an impulse at t = 0 on the imaginary-bound side.
+std::string tinySmd(const test::TempDir& d) {
+  return d.write("tiny.smd", "point=4\r\ndw=1000.00\r\nsf1=100.000000\r\n#\r\n 1 0\r\n 0 0\r\n 0 0\r\n 0 0\r\n");
+}
+
+}  // namespace
+
+TEST(Cli, HelpVersionAndUsageErrors) {
+  test::TempDir d;
+  EXPECT_EQ(cli("--help", d).code, 0);
+  CliRun v = cli("--version", d);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_NE(v.out.find("sorvel-cli"), std::string::npos);
+  const char* bad[] = {"", "process", "process x.smd", "process x.smd -o y.spc --dc maybe",
+                       "process x.smd -o y.spc --zf 1000", "process x.smd -o y.spc --phase 1,x",
+                       "process x.smd -o y.spc --ref 12", "process x.smd -o y.spc --range 9:3",
+                       "process x.smd -o y.spc --format wide", "frobnicate"};
+  for (const char* a : bad) {
+    CliRun r = cli(a, d);
+    EXPECT_EQ(r.code, 2) << a << "\n" << r.err;
+    EXPECT_FALSE(r.err.empty()) << a;
+  }
+  // The bad value is named.
+  EXPECT_NE(cli("process x.smd -o y.spc --dc maybe", d).err.find("maybe"), std::string::npos);
+}
+
+TEST(Cli, ReadErrorsExitOneWithTheProgramsMessage) {
+  test::TempDir d;
+  d.write("empty.cmp", "");
+  d.write("x.abc", "hello");
+  const struct { const char* args; const char* text; } cases[] = {
+      {"info missing.smd", "does not exist!"},
+      {"info x.abc", "Unknown FID type -> *.abc"},
+      {"process empty.cmp -o y.spc", "Unable to get parameters! from "},
+  };
+  for (auto c : cases) {
+    CliRun r = cli(c.args, d);
+    EXPECT_EQ(r.code, 1) << c.args;
+    EXPECT_NE(r.err.find(c.text), std::string::npos) << c.args << ": " << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(d.file("y.spc")));
+}
+
+TEST(Cli, InfoJsonMatchesTheParameterFiles) {
+  test::TempDir d;
+  d.copy(real("varian/1H.fid/procpar"), "h1.vnp");
+  d.copy(real("varian/1H.fid/fid"), "h1.vnd");
+  d.copy(real("bruker/inversion_recovery_1h_pseudo2d/1/acqus"), "ir.dmp");
+  d.copy(real("bruker/inversion_recovery_1h_pseudo2d/1/ser"), "ir.dmd");
+  CliRun r = cli("info h1.vnp --json", d);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"format\": \"Varian\""), std::string::npos);
+  EXPECT_NE(r.out.find("\"points\": 16384"), std::string::npos);
+  EXPECT_NE(r.out.find("\"todat\": 1"), std::string::npos);
+  EXPECT_NE(r.out.find("\"obsrf\": 599.7931758"), std::string::npos);
+  EXPECT_NE(r.out.find("\"fr\": 6009.61"), std::string::npos);
+  r = cli("info ir.dmp --json", d);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"points\": 4096"), std::string::npos);
+  EXPECT_NE(r.out.find("\"todat\": 10"), std::string::npos);
+  EXPECT_NE(r.out.find("\"obsrf\": 600.20152017"), std::string::npos);
+  EXPECT_NE(r.out.find("\"LF_Point\": 68"), std::string::npos);
+}
+
+TEST(Cli, SpectrumFileByteForByteOnAHandCheckedCase) {
+  test::TempDir d;
+  tinySmd(d);
+  CliRun r = cli("process tiny.smd --dc off --format xy -o tiny.dat", d);
+  ASSERT_EQ(r.code, 0) << r.err;
+  // 1000 Hz over 4 points at 100 MHz: 2.5 ppm per point, point 3 at 0 ppm.
+  EXPECT_EQ(test::readFile(d.file("tiny.dat")),
+            " 5.00000000000000E+0000  1.00000000000000E+0000\r\n"
+            " 2.50000000000000E+0000  1.00000000000000E+0000\r\n"
+            " 0.00000000000000E+0000  1.00000000000000E+0000\r\n"
+            "-2.50000000000000E+0000  1.00000000000000E+0000\r\n");
+  r = cli("process tiny.smd --dc off --format xy --unit point -o tinyp.dat", d);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(test::readFile(d.file("tinyp.dat")).substr(0, 27), "1  1.00000000000000E+0000\r\n");
+  r = cli("process tiny.smd --dc off --format realimag -o ri.dat", d);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(test::readFile(d.file("ri.dat")).substr(0, 16), "point=    4\r\nori");
+}
+
+TEST(Cli, ProcessGivesTheSameSpectrumAsTheWindowsFTCommand) {
+  test::TempDir d;
+  const std::string p = d.copy(real("varian/1H.fid/procpar"), "h1.vnp");
+  d.copy(real("varian/1H.fid/fid"), "h1.vnd");
+  CliRun r = cli("process h1.vnp --lb 1 --zf 32768 --phase 61.28 --format xy --unit point -o h1.dat", d);
+  ASSERT_EQ(r.code, 0) << r.err;
+
+  // The window: open, FT dialog with 1 Hz and zero filling, FT.
+  test::ScriptedDesktop desk;
+  MemCanvas surface(800, 400);
+  App app(desk, d.file("sorvel"));
+  app.S.Bitmap = &surface;
+  app.MainForm->FormCreate();
+  app.MainForm->ClientWidth = 800;
+  app.MainForm->ClientHeight = 430;
+  app.MainForm->FormResize();
+  app.MainForm->Droped_File(p);
+  ASSERT_EQ(app.S.status, status_type::FID);
+  app.S.p0 = 61.28;
+  desk.modal["FT_Conditions"] = [](DialogBase& dlg) {
+    auto& f = static_cast<TFT_Dlg&>(dlg);
+    f.ZFPoint.text = "32768";
+    f.ZF();
+    f.LineBroad.text = "1";
+    f.lbwind();
+    f.OKBtnClick();
+    return ModalResult::OK;
+  };
+  app.MainForm->FT1Click();
+  ASSERT_EQ(app.S.status, status_type::SPEC);
+  ASSERT_EQ(app.S.points, 32768);
+
+  std::istringstream in(test::readFile(d.file("h1.dat")));
+  int i = 0, n = 0;
+  double y = 0, worst = 0, scale = 0;
+  for (int k = 1; k <= app.S.points; ++k) scale = std::max(scale, std::fabs(app.S.yr[k]));
+  while (in >> i >> y) {
+    ASSERT_EQ(i, ++n);
+    worst = std::max(worst, std::fabs(y - (app.S.yr[i] - app.S.baseline)));
+  }
+  EXPECT_EQ(n, 32768);
+  EXPECT_LT(worst, 1e-13 * scale);
+}
+
+TEST(Cli, AllWritesOneFilePerFidWithPaddedNames) {
+  test::TempDir d;
+  d.copy(real("bruker/inversion_recovery_1h_pseudo2d/1/acqus"), "ir.dmp");
+  d.copy(real("bruker/inversion_recovery_1h_pseudo2d/1/ser"), "ir.dmd");
+  const std::string before = test::readFile(d.file("ir.dmp"));
+  CliRun r = cli("process ir.dmp --all --lb 0.5 --zf 8192 --ref 4097=4.7 -o ir.spc", d);
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (int k = 1; k <= 10; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ir_%02d.spc", k);
+    EXPECT_TRUE(std::filesystem::exists(d.file(name))) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(d.file("ir_11.spc")));
+  EXPECT_FALSE(std::filesystem::exists(d.file("ir.spc")));
+  // Inversion recovery: the first and last FIDs have opposite signs, so their files differ.
+  EXPECT_NE(test::readFile(d.file("ir_01.spc")), test::readFile(d.file("ir_10.spc")));
+  // The parameter file is the user's: a batch run never rewrites it.
+  EXPECT_EQ(test::readFile(d.file("ir.dmp")), before);
+}
+
+TEST(Cli, PicturesAreWritten) {
+  test::TempDir d;
+  tinySmd(d);
+  for (const char* ext : {"png", "svg", "pdf"}) {
+    CliRun r = cli(std::string("process tiny.smd --dc off --size 400x300 -o tiny.") + ext, d);
+    ASSERT_EQ(r.code, 0) << ext << ": " << r.err;
+    EXPECT_GT(std::filesystem::file_size(d.file(std::string("tiny.") + ext)), 100u) << ext;
+  }
+  EXPECT_EQ(test::readFile(d.file("tiny.png")).substr(1, 3), "PNG");
+}
