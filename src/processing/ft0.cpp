@@ -8,10 +8,10 @@
 
 // Decimation in frequency on split real/imaginary arrays: one radix-2 stage when log2(n) is odd,
 // then radix-4 stages (each fuses two radix-2 stages, so the output stays in bit-reversed order),
-// the large stages breadth-first and the small ones block by block while a block sits in the
-// L1 cache. The program's output convention costs nothing extra: the last stage negates the real
-// part and swaps neighbours (for the half exchange, since rev(p xor n/2) = rev(p) xor 1), and the
-// bit-reversal pass finishes the reordering.
+// the large stages breadth-first and the small ones block by block while a block stays in the
+// cache. The program's output convention costs nothing extra: the last stage negates the real
+// part and swaps neighbours (for the half exchange, since rev(p xor n/2) = rev(p) xor 1); from 256
+// points on it runs inside the blocked bit-reversal pass, smaller sizes swap pairs afterwards.
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
 // One build runs on any x86-64; where the processor has AVX2 and FMA the wider code is chosen.
