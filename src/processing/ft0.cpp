@@ -8,10 +8,10 @@
 
 // Decimation in frequency on split real/imaginary arrays: one radix-2 stage when log2(n) is odd,
 // then radix-4 stages (each fuses two radix-2 stages, so the output stays in bit-reversed order),
-// the large stages breadth-first and the small ones block by block while a block sits in the
-// L1 cache. The program's output convention costs nothing extra: the last stage negates the real
-// part and swaps neighbours (for the half exchange, since rev(p xor n/2) = rev(p) xor 1), and the
-// bit-reversal pass finishes the reordering.
+// the large stages breadth-first and the small ones block by block while a block stays in the
+// cache. The program's output convention costs nothing extra: the last stage negates the real
+// part and swaps neighbours (for the half exchange, since rev(p xor n/2) = rev(p) xor 1); from 256
+// points on it runs inside the blocked bit-reversal pass, smaller sizes swap pairs afterwards.
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
 // One build runs on any x86-64; where the processor has AVX2 and FMA the wider code is chosen.
@@ -126,8 +126,12 @@ SORVEL_INLINE void Stage4(const FT0::Plan& p, const FT0::Plan::Stage& st, double
            Q);
 }
 
-SORVEL_INLINE void BlockBitReverse(const FT0::Plan& p, double* SORVEL_RESTRICT re, double* SORVEL_RESTRICT im) {
+// Bit reversal fused with the last radix-4 stage. That stage has no twiddles and acts on groups
+// of four neighbours, which the reversal sends to the rows A, A + Q/4, A + Q/2, A + 3Q/4 of a
+// block; so the butterflies run on the way out of the buffer, across whole rows at a time.
+SORVEL_INLINE void BitReverseLast(const FT0::Plan& p, double* SORVEL_RESTRICT re, double* SORVEL_RESTRICT im) {
   const std::int32_t Q = 1 << p.q;
+  const std::int32_t Q4 = Q / 4;
   const std::int32_t QQ = Q * Q;
   const auto M = static_cast<std::uint32_t>(p.revmid.size());
   const std::size_t S = std::size_t{1} << (p.m - p.q);  // distance of the high field's steps
@@ -136,23 +140,52 @@ SORVEL_INLINE void BlockBitReverse(const FT0::Plan& p, double* SORVEL_RESTRICT r
   double* SORVEL_RESTRICT t1i = t1r + QQ;
   double* SORVEL_RESTRICT t2r = t1i + QQ;
   double* SORVEL_RESTRICT t2i = t2r + QQ;
+  // Element (a, c) of a block belongs at (rev(c), rev(a)) of its partner block: the buffer holds
+  // the partner's rows in their final order.
   auto load = [&](std::uint32_t b, double* SORVEL_RESTRICT tr, double* SORVEL_RESTRICT ti) {
     for (std::int32_t a = 0; a < Q; ++a) {
-      const std::size_t base = a * S + std::size_t{b} * Q;
+      const double* SORVEL_RESTRICT sr = re + a * S + std::size_t{b} * Q;
+      const double* SORVEL_RESTRICT si = im + a * S + std::size_t{b} * Q;
+      const std::uint32_t ra = rq[a];
       for (std::int32_t c = 0; c < Q; ++c) {
-        tr[a * Q + c] = re[base + c];
-        ti[a * Q + c] = im[base + c];
+        tr[rq[c] * Q + ra] = sr[c];
+        ti[rq[c] * Q + ra] = si[c];
       }
     }
   };
-  // Element (a, c) of a block goes to (rev(c), rev(a)) of its partner block.
+  // Butterflies of the last stage, real parts negated and neighbours swapped (see LastStage).
   auto store = [&](std::uint32_t b, const double* SORVEL_RESTRICT tr, const double* SORVEL_RESTRICT ti) {
-    for (std::int32_t A = 0; A < Q; ++A) {
-      const std::size_t base = A * S + std::size_t{b} * Q;
-      const std::uint32_t ra = rq[A];
+    for (std::int32_t A = 0; A < Q4; ++A) {
+      const std::size_t o = std::size_t{b} * Q;
+      double* SORVEL_RESTRICT d0r = re + A * S + o;
+      double* SORVEL_RESTRICT d1r = re + (A + Q4) * S + o;
+      double* SORVEL_RESTRICT d2r = re + (A + 2 * Q4) * S + o;
+      double* SORVEL_RESTRICT d3r = re + (A + 3 * Q4) * S + o;
+      double* SORVEL_RESTRICT d0i = im + A * S + o;
+      double* SORVEL_RESTRICT d1i = im + (A + Q4) * S + o;
+      double* SORVEL_RESTRICT d2i = im + (A + 2 * Q4) * S + o;
+      double* SORVEL_RESTRICT d3i = im + (A + 3 * Q4) * S + o;
+      const double* SORVEL_RESTRICT x0r = tr + A * Q;  // neighbour 0 of each group
+      const double* SORVEL_RESTRICT x2r = tr + (A + Q4) * Q;
+      const double* SORVEL_RESTRICT x1r = tr + (A + 2 * Q4) * Q;
+      const double* SORVEL_RESTRICT x3r = tr + (A + 3 * Q4) * Q;
+      const double* SORVEL_RESTRICT x0i = ti + A * Q;
+      const double* SORVEL_RESTRICT x2i = ti + (A + Q4) * Q;
+      const double* SORVEL_RESTRICT x1i = ti + (A + 2 * Q4) * Q;
+      const double* SORVEL_RESTRICT x3i = ti + (A + 3 * Q4) * Q;
       for (std::int32_t C = 0; C < Q; ++C) {
-        re[base + C] = tr[rq[C] * Q + ra];
-        im[base + C] = ti[rq[C] * Q + ra];
+        const double t0r = x0r[C] + x2r[C], t0i = x0i[C] + x2i[C];
+        const double t1r_ = x0r[C] - x2r[C], t1i_ = x0i[C] - x2i[C];
+        const double t2r_ = x1r[C] + x3r[C], t2i_ = x1i[C] + x3i[C];
+        const double t3r = x1r[C] - x3r[C], t3i = x1i[C] - x3i[C];
+        d0r[C] = t2r_ - t0r;  // -(t0 - t2)
+        d0i[C] = t0i - t2i_;
+        d2r[C] = -(t0r + t2r_);
+        d2i[C] = t0i + t2i_;
+        d1r[C] = t3i - t1r_;  // -(t1 + j t3)
+        d1i[C] = t1i_ + t3r;
+        d3r[C] = -(t1r_ + t3i);  // -(t1 - j t3)
+        d3i[C] = t1i_ - t3r;
       }
     }
   };
@@ -181,10 +214,10 @@ SORVEL_FFT_CLONES void Transform(const FT0::Plan& p, double* re, double* im) {
   const std::int32_t blk = std::min(n, kBlock);
   for (std::int32_t b = 0; b < n; b += blk) {
     for (std::size_t j = k; j < p.stages.size(); ++j) Stage4(p, p.stages[j], re, im, b, b + blk);
-    LastStage(re + b, im + b, blk);
+    if (p.q == 0) LastStage(re + b, im + b, blk);
   }
   if (p.q > 0) {
-    BlockBitReverse(p, re, im);
+    BitReverseLast(p, re, im);
     return;
   }
   const std::uint32_t* sw = p.swaps.data();

@@ -352,6 +352,18 @@ TEST_F(ConvertFixture, UserWindowLengthsAgainstThePoints) {
   EXPECT_EQ(S.sigr[3], 6.0);
   EXPECT_EQ(S.sigr[4], 4.0);
 
+  // More weights than points: they run on past the signal's end (where the buffer holds zeros
+  // after a zero fill), as far as the file goes.
+  Ramp(4);
+  S.sigr[6] = 1;
+  S.sigr[8] = 1;
+  C.WndFile = dir.write("long.wnd", "2\n2\n2\n2\n2\n2\n");
+  C.User_Window();
+  EXPECT_EQ(S.sigr[4], 8.0);
+  EXPECT_EQ(S.sigr[6], 2.0);
+  EXPECT_EQ(S.sigr[8], 1.0);
+  EXPECT_EQ(S.points, 4);
+
   // More weights than the buffer holds: the surplus is ignored.
   std::string many;
   for (int i = 0; i < MaxPoints + 100; ++i) many += "0.5\n";

@@ -43,7 +43,7 @@ std::vector<LC> Twiddles(std::size_t n) {
 TEST_F(FftFixture, MatchesDirectDftAcrossSizes) {
   std::mt19937_64 rng(12345);
   std::normal_distribution<double> g(0.0, 1.0);
-  for (std::size_t n : {4u, 8u, 16u, 32u, 64u, 128u, 512u, 1024u, 2048u, 4096u, 16384u, 65536u}) {
+  for (std::size_t n : {4u, 8u, 16u, 32u, 64u, 128u, 256u, 512u, 1024u, 2048u, 4096u, 8192u, 16384u, 32768u, 65536u}) {
     std::vector<double> re(n), im(n);
     for (std::size_t t = 0; t < n; ++t) re[t] = g(rng), im[t] = g(rng);
     // a decaying line as well, so the spectrum has a dominant peak
