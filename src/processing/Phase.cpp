@@ -65,7 +65,7 @@ std::string FloatToStrF(double x, FloatFormat format, int precision, int digits)
     case FloatFormat::Exponent:
       return expText(mant, e, precision - 1, digits, true);
     case FloatFormat::Fixed: {
-      if (e >= precision) return expText(mant, e, precision - 1, 3, true);
+      if (e >= precision) return expText(mant, e, precision - 1, std::clamp(digits, 0, 4), true);
       std::string s = fmt::format("{:.{}f}", rounded, std::max(digits, 0));
       if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
       return s;
