@@ -65,7 +65,7 @@ std::string FloatToStrF(double x, FloatFormat format, int precision, int digits)
     case FloatFormat::Exponent:
       return expText(mant, e, precision - 1, digits, true);
     case FloatFormat::Fixed: {
-      if (e >= precision) return expText(mant, e, precision - 1, 3, true);
+      if (e >= precision) return expText(mant, e, precision - 1, std::clamp(digits, 0, 4), true);
       std::string s = fmt::format("{:.{}f}", rounded, std::max(digits, 0));
       if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
       return s;
@@ -314,8 +314,10 @@ void TPhaseDlg::Phasing() {
   const double* sr = S.sigr.data();
   const double* si = S.sigi.data();
   const std::int32_t last = std::min(N, MaxPoints);
+  const bool everyPoint = kizami0 == 1.0;
   for (std::int32_t i = 1; i <= plot_point; ++i) {
-    std::int32_t j = S.start_p + static_cast<std::int32_t>(Round((i - 1) * kizami0));
+    std::int32_t j = everyPoint ? S.start_p + i - 1
+                                : S.start_p + static_cast<std::int32_t>(std::nearbyint((i - 1) * kizami0));
     j = std::clamp(j, 1, last);
     const double c2 = c * cd - s * sd;
     s = s * cd + c * sd;
@@ -339,9 +341,11 @@ void TPhaseDlg::Phasing() {
 void TPhaseDlg::Plot_out() {
   Session& S = A.S;
   const int lo = S.Yoff, hi = S.Ymax + S.Yoff;
-  auto yOf = [&](double v) {
-    const double y = S.Ymax - Round((v - S.Y_bottom) * takasa) + S.Yoff;
-    return static_cast<int>(std::clamp(y, static_cast<double>(lo), static_cast<double>(hi)));
+  const double ybase = S.Ymax + S.Yoff, ybottom = S.Y_bottom, scale = takasa;
+  auto yOf = [=](double v) {
+    // nearbyint rounds halves to even, as Round does
+    const double y = ybase - std::nearbyint((v - ybottom) * scale);
+    return !(y >= lo) ? lo : (y > hi ? hi : static_cast<int>(y));  // NaN goes to the top
   };
   // The trace goes into yp as drawn. Where several preview points fall on one pixel column only
   // the first, lowest, highest and last of them are kept: the line covers the same pixels.

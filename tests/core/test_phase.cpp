@@ -437,3 +437,32 @@ TEST_F(PhaseTest, AFileThatCannotBeRewrittenStaysAsItWas) {
   EXPECT_NE(desk.messages[2].find("gone.jdp"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(tmp.file("gone.jdp")));
 }
+
+// A real JCAMP-DX file (CRLF lines): the phase and reference lines are added after its last
+// line in its own line ends, every original byte stays, and a second pass changes nothing.
+TEST_F(PhaseTest, RealParameterFileKeepsEveryOriginalByte) {
+  const std::string src = std::string(SORVEL_REAL_DATA) + "/jcampdx/aspirin_1h_bruker/1h.fid.dx";
+  if (!std::filesystem::exists(src)) GTEST_SKIP() << "real data not present";
+  MakeSpectrum(8192);
+  const std::string path = tmp.copy(src, "aspirin.dx");
+  const std::string original = readFile(path);
+  S->DataFile = path;
+  S->phase_center = 2049;
+  S->ppm0 = 4.7;
+  S->ref_point = 4097;
+  P().Show();
+  P().p0value.text = "-106.2";
+  P().p1value.text = "9.2";
+  P().OKBtn.OnClick();
+  ASSERT_TRUE(app->ShiftDlg->Modify_Param_File());
+  const std::string once = readFile(path);
+  const std::string added =
+      "p0 =-106.200\r\np1 =  9.200\r\nrpp= 2.50000000000000E-0001\r\n"
+      "rmp= 5.00000000000000E-0001\r\nrmv= 4.70000000000000E+0000p\r\n";
+  EXPECT_EQ(once, original + added);
+  P().Show();
+  P().OKBtn.OnClick();
+  app->ShiftDlg->Modify_Param_File();
+  EXPECT_EQ(readFile(path), once);
+  EXPECT_TRUE(desk.messages.empty());
+}
