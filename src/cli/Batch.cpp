@@ -71,7 +71,14 @@ bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& e
     }
     layoutSurface(app, 1200, 600);
   }
-  app.MainForm->Droped_File(TMainForm::ExpandShortName(file));
+  const std::string path = TMainForm::ExpandShortName(file);
+  app.MainForm->Droped_File(path);
+  if (app.S.status != status_type::FID && D.messages.empty()) {
+    // Not a name a drop opens: the open dialog's way, which names an unknown type.
+    app.S.DataFile = path;
+    app.MainForm->OpenFID();
+    app.MainForm->NewFID();
+  }
   if (app.Fid->File_error || app.S.status != status_type::FID) {
     error = joinMessages(D, file + ": cannot be read");
     return false;

@@ -36,9 +36,9 @@ CliRun cli(const std::string& args, const test::TempDir& d) {
 
 std::string real(const std::string& rel) { return std::string(SORVEL_REAL_DATA) + "/" + rel; }
 
-// A 4-point FID whose spectrum is a constant 1: an impulse at t = 0 on the imaginary-bound side.
+// A constant 4-point FID: its spectrum is one line of height 4 at zero frequency, point 3.
 std::string tinySmd(const test::TempDir& d) {
-  return d.write("tiny.smd", "point=4\r\ndw=1000.00\r\nsf1=100.000000\r\n#\r\n 1 0\r\n 0 0\r\n 0 0\r\n 0 0\r\n");
+  return d.write("tiny.smd", "point=4\r\ndw=1000.00\r\nsf1=100.000000\r\n#\r\n 1 0\r\n 1 0\r\n 1 0\r\n 1 0\r\n");
 }
 
 }  // namespace
@@ -107,13 +107,13 @@ TEST(Cli, SpectrumFileByteForByteOnAHandCheckedCase) {
   ASSERT_EQ(r.code, 0) << r.err;
   // 1000 Hz over 4 points at 100 MHz: 2.5 ppm per point, point 3 at 0 ppm.
   EXPECT_EQ(test::readFile(d.file("tiny.dat")),
-            " 5.00000000000000E+0000  1.00000000000000E+0000\r\n"
-            " 2.50000000000000E+0000  1.00000000000000E+0000\r\n"
-            " 0.00000000000000E+0000  1.00000000000000E+0000\r\n"
-            "-2.50000000000000E+0000  1.00000000000000E+0000\r\n");
+            " 5.00000000000000E+0000  0.00000000000000E+0000\r\n"
+            " 2.50000000000000E+0000  0.00000000000000E+0000\r\n"
+            " 0.00000000000000E+0000  4.00000000000000E+0000\r\n"
+            "-2.50000000000000E+0000  0.00000000000000E+0000\r\n");
   r = cli("process tiny.smd --dc off --format xy --unit point -o tinyp.dat", d);
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(test::readFile(d.file("tinyp.dat")).substr(0, 27), "1  1.00000000000000E+0000\r\n");
+  EXPECT_EQ(test::readFile(d.file("tinyp.dat")).substr(0, 27), "1  0.00000000000000E+0000\r\n");
   r = cli("process tiny.smd --dc off --format realimag -o ri.dat", d);
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(test::readFile(d.file("ri.dat")).substr(0, 16), "point=    4\r\nori");
