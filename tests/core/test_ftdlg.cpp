@@ -161,6 +161,7 @@ TEST_F(FTDlgTest, ZeroFillOrTruncate) {
                {"1000", 0, 0, "Not Zero Filled", TFT_Dlg::Yellow},
                {"99999", 65536, 0, "Zero Filled up to 65536", TFT_Dlg::Lime}};
   for (const auto& c : cases) {
+    S->points = 1000;  // each case starts from the acquired length
     F().FormShow();
     cv().Zero_Fill_Point = cv().Cut_End_Point = 0;
     F().ZFPoint.text = c.text;
@@ -170,6 +171,7 @@ TEST_F(FTDlgTest, ZeroFillOrTruncate) {
     EXPECT_EQ(F().ZFcond.caption, c.cond);
     EXPECT_EQ(F().ZFcond.color, c.color);
   }
+  S->points = 1000;
   F().ZFPoint.text = "x";
   F().ZFPoint.OnEnter();
   EXPECT_EQ(F().ZFPoint.text, "1000");
