@@ -22,22 +22,74 @@ std::int64_t Round(double x) { return static_cast<std::int64_t>(std::nearbyint(x
 
 std::int64_t Trunc(double x) { return static_cast<std::int64_t>(std::trunc(x)); }
 
+namespace {
+
+// Writes the 15 significant digits of ax (> 0) correctly rounded, and its decimal exponent, with
+// long double arithmetic. Gives up (false) near a rounding tie or out of the exact power range, where
+// the exact formatter decides; spectrum files are mostly written through here, so it must be quick.
+bool e23Digits(double ax, char* digits, int& e10) {
+  static const long double pow10[28] = {
+      1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+      1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+  int e = static_cast<int>(std::floor(std::log10(ax)));
+  for (int tries = 0; tries < 3; ++tries) {
+    const int k = 14 - e;
+    if (k > 27 || k < -27) return false;
+    const long double v = k >= 0 ? static_cast<long double>(ax) * pow10[k] : static_cast<long double>(ax) / pow10[-k];
+    if (v >= 1e15L) { ++e; continue; }
+    if (v < 1e14L) { --e; continue; }
+    const long double fl = std::floor(v);
+    const long double frac = v - fl;
+    if (std::fabs(frac - 0.5L) < 1e-3L) return false;
+    auto m = static_cast<std::uint64_t>(fl) + (frac > 0.5L ? 1u : 0u);
+    if (m >= 1000000000000000ULL) {
+      m /= 10;
+      ++e;
+    }
+    for (int d = 14; d >= 0; --d) {
+      digits[d] = static_cast<char>('0' + m % 10);
+      m /= 10;
+    }
+    e10 = e;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string E23(double x) {
   if (!std::isfinite(x)) {
     std::string t = std::isnan(x) ? "NAN" : (x > 0 ? "+INF" : "-INF");
     return fmt::format("{:>23}", t);
   }
-  // 14 decimals, exponent with sign and four digits.
+  char digits[15];
   int exp10 = 0;
-  double mant = 0.0;
-  if (x != 0.0) {
-    std::string s = fmt::format("{:.14e}", x);  // d.ddddddddddddddde[+-]xx
-    auto epos = s.find('e');
-    exp10 = std::stoi(s.substr(epos + 1));
-    mant = std::stod(s.substr(0, epos));
+  const double ax = std::fabs(x);
+  if (ax == 0.0) {
+    std::memset(digits, '0', sizeof digits);
+  } else if (!e23Digits(ax, digits, exp10)) {
+    // The exact path: scientific form with 14 decimals (it rounds 9.99...e0 up to 1.0e+01).
+    char buf[40];
+    auto res = std::to_chars(buf, buf + sizeof buf - 1, ax, std::chars_format::scientific, 14);
+    *res.ptr = '\0';
+    digits[0] = buf[0];
+    std::memcpy(digits + 1, buf + 2, 14);
+    exp10 = static_cast<int>(std::strtol(std::strchr(buf, 'e') + 1, nullptr, 10));
   }
-  std::string m = fmt::format("{:.14f}", std::fabs(mant));
-  return fmt::format("{}{}E{}{:04d}", x < 0 ? "-" : " ", m, exp10 < 0 ? '-' : '+', std::abs(exp10));
+  std::string r(23, ' ');
+  if (x < 0) r[0] = '-';
+  r[1] = digits[0];
+  r[2] = '.';
+  std::memcpy(&r[3], digits + 1, 14);
+  r[17] = 'E';
+  r[18] = exp10 < 0 ? '-' : '+';
+  const int a = std::abs(exp10);
+  r[19] = static_cast<char>('0' + a / 1000 % 10);
+  r[20] = static_cast<char>('0' + a / 100 % 10);
+  r[21] = static_cast<char>('0' + a / 10 % 10);
+  r[22] = static_cast<char>('0' + a % 10);
+  return r;
 }
 
 std::string Fw(double x, int w, int d) { return fmt::format("{:>{}.{}f}", x, w, d); }

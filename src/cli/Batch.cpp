@@ -29,9 +29,29 @@ std::string joinMessages(BatchDesktop& D, const std::string& fallback) {
   return r.empty() ? fallback : r;
 }
 
-// The processing surface: text is only measured, never shown.
-MemCanvas& workSurface() {
-  static MemCanvas c(1200, 600);
+// The processing surface: nobody sees it, so nothing is drawn. Pictures are drawn afresh on
+// their own canvas at the size asked for.
+class NullCanvas : public Canvas {
+ public:
+  int width() const override { return w_; }
+  int height() const override { return h_; }
+  void resize(int w, int h) override { w_ = w; h_ = h; }
+  void drawLine(int, int, int, int) override {}
+  void setPixel(int, int, Color) override {}
+  void rectangle(int, int, int, int) override {}
+  void fillRect(int, int, int, int) override {}
+  void ellipse(int, int, int, int) override {}
+  void polyline(const std::vector<CanvasPoint>&) override {}
+  void textOut(int, int, const std::string&) override {}
+  int textWidth(const std::string& t) override { return static_cast<int>(t.size()) * font.height / 2; }
+  int textHeight(const std::string&) override { return font.height; }
+
+ private:
+  int w_ = 1200, h_ = 600;
+};
+constexpr int WorkWidth = 1200, WorkHeight = 600;
+Canvas& workSurface() {
+  static NullCanvas c;
   return c;
 }
 
@@ -43,6 +63,36 @@ void layoutSurface(App& app, int w, int h) {
   F.ClientHeight = h + strip;
   app.SetUpDlg->Reset_Image();
 }
+
+}  // namespace
+
+namespace {
+
+// What the open left in the session before any processing: every member of a series starts from it.
+struct OpenedTrace {
+  std::int32_t points, o_points, todat, ref_point, phase_center, LF_Point;
+  double fr, obsrf, ppm0, rmp, ppm01, rmp1, p0, p1, rpp, p02, p12, rpp2, pdiz;
+  bool Pick_Phase_Center;
+  Axis_Unit Uaxis;
+  Par Dim0;
+};
+OpenedTrace opened;
+
+void remember(const Session& S) {
+  opened = {S.points, S.o_points, S.todat, S.ref_point, S.phase_center, S.LF_Point, S.fr, S.obsrf, S.ppm0, S.rmp,
+            S.ppm01, S.rmp1, S.p0, S.p1, S.rpp, S.p02, S.p12, S.rpp2, S.pdiz, S.Pick_Phase_Center, S.Uaxis, S.Dim0};
+}
+
+void restore(Session& S) {
+  const OpenedTrace& t = opened;
+  S.points = t.points; S.o_points = t.o_points; S.todat = t.todat; S.ref_point = t.ref_point;
+  S.phase_center = t.phase_center; S.LF_Point = t.LF_Point; S.fr = t.fr; S.obsrf = t.obsrf; S.ppm0 = t.ppm0;
+  S.rmp = t.rmp; S.ppm01 = t.ppm01; S.rmp1 = t.rmp1; S.p0 = t.p0; S.p1 = t.p1; S.rpp = t.rpp; S.p02 = t.p02;
+  S.p12 = t.p12; S.rpp2 = t.rpp2; S.pdiz = t.pdiz; S.Pick_Phase_Center = t.Pick_Phase_Center; S.Uaxis = t.Uaxis;
+  S.Dim0 = t.Dim0;
+}
+
+bool fresh = false;  // the session holds the data set exactly as opened
 
 }  // namespace
 
@@ -69,7 +119,7 @@ bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& e
       error = joinMessages(D, "Initialization error!!");
       return false;
     }
-    layoutSurface(app, 1200, 600);
+    layoutSurface(app, WorkWidth, WorkHeight);
   }
   const std::string path = TMainForm::ExpandShortName(file);
   app.MainForm->Droped_File(path);
@@ -84,27 +134,31 @@ bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& e
     return false;
   }
   D.messages.clear();
+  remember(app.S);
+  fresh = true;
   return true;
 }
+
 
 bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::string& error) {
   Session& S = app.S;
   const std::string file = S.DataFile;
-  // Every member starts from the data set as the window opens it.
-  app.MainForm->Droped_File(file);
-  if (app.Fid->File_error || S.status != status_type::FID) {
-    error = joinMessages(D, file + ": cannot be read");
-    return false;
-  }
-  if (n > 1) {
+  if (!(fresh && n == 1)) {
+    // Another member, read by number as the series commands do, with the state a new FID gets.
+    restore(S);
     S.datano = static_cast<std::uint16_t>(n);
     app.Fid->ReadFID(static_cast<std::uint16_t>(n));
     if (app.Fid->File_error) {
       error = joinMessages(D, file + ": FID " + I(n) + " cannot be read");
       return false;
     }
+    app.MainForm->ResetFTBool();
+    S.Array_Process = false;
+    S.baseline = S.DC_offset_i = S.DC_offset_r = 0;
     S.Signal0 = S.sigr[1];
+    S.status = status_type::FID;
   }
+  fresh = false;
   app.PhaseDlg->Absolute_Mode = o.magnitude;
   if (o.p0) S.p0 = *o.p0;
   if (o.p1) S.p1 = *o.p1;
@@ -232,7 +286,7 @@ bool WriteOutput(App& app, const ProcessOptions& o, const std::string& out, std:
       ok = std::rename((out + ".part").c_str(), out.c_str()) == 0;
     }
     S.Bitmap = keep;
-    layoutSurface(app, 1200, 600);
+    layoutSurface(app, WorkWidth, WorkHeight);
     if (!ok) {
       std::remove((out + ".part").c_str());
       error = out + ": the picture cannot be written";

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <random>
 
 #include "TempDir.h"
 #include "app/Common.h"
@@ -27,6 +30,29 @@ TEST(Common, NumberFields) {
   EXPECT_EQ(Fw(-1234.5, 3, 1), "-1234.5");
   EXPECT_EQ(Iw(42, 5), "   42");
   EXPECT_EQ(I(42), "42");
+}
+
+TEST(Common, E23AgreesWithExactFormattingEverywhere) {
+  // The quick path must give the same digits as exact decimal formatting, ties and decades included.
+  std::mt19937_64 rng(12345);
+  std::uniform_real_distribution<double> mant(1.0, 10.0);
+  std::uniform_int_distribution<int> ex(-40, 40);
+  auto exact = [](double x) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.14e", std::fabs(x));
+    std::string s(b);
+    const auto e = s.find('e');
+    const int e10 = std::atoi(s.c_str() + e + 1);
+    char out[40];
+    std::snprintf(out, sizeof out, "%c%sE%c%04d", x < 0 ? '-' : ' ', s.substr(0, e).c_str(), e10 < 0 ? '-' : '+',
+                  std::abs(e10));
+    return std::string(out);
+  };
+  std::vector<double> xs = {1.5, 0.1, 1e-300, 9.999999999999995, 9.9999999999999953, 0.5, 123456789012345.5,
+                            1234567890123456789.0, 5e-324, 1.7976931348623157e308, 999999999999999.5};
+  for (int k = 0; k < 200000; ++k) xs.push_back((k % 2 ? -1 : 1) * mant(rng) * std::pow(10.0, ex(rng)));
+  for (int k = 1; k < 2000; ++k) xs.push_back(k * 0.05), xs.push_back(k / 3.0);
+  for (double x : xs) ASSERT_EQ(E23(x), exact(x)) << x;
 }
 
 TEST(Common, ConversionsIgnoreLocale) {
