@@ -51,7 +51,8 @@ class DialogBase {
 
  public:
   explicit DialogBase(Desktop& desktop, std::string caption = {}) : D(desktop), Caption(std::move(caption)) {}
-  virtual ~DialogBase() = default;
+  // The desktop drops its window for this dialog (dialogs created per use come and go).
+  virtual ~DialogBase() { D.DialogDestroyed(*this); }
   DialogBase(const DialogBase&) = delete;
   DialogBase& operator=(const DialogBase&) = delete;
 
