@@ -149,12 +149,18 @@ void MainWindow::buildPanel() {
   auto* lay = new QHBoxLayout(xyBar_);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(2);
+  // The panel widths are for a small status-bar font.
+  QFont small = QApplication::font();
+  small.setPointSizeF(std::min<qreal>(small.pointSizeF() > 0 ? small.pointSizeF() : 8.0, 8.0));
+  xyBar_->setFont(small);
+  const double scale = app_->D.ScreenPixelsPerInch() / 96.0;
   for (int k = 0; k < 5; ++k) {
     auto* l = new QLabel(xyBar_);
     l->setObjectName(QString("XYBarPanel%1").arg(k));
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setMinimumWidth(kXYBarWidths[k]);
-    if (k < 4) l->setFixedWidth(kXYBarWidths[k]);
+    const int pw = static_cast<int>(Round(kXYBarWidths[k] * scale));
+    l->setMinimumWidth(pw);
+    if (k < 4) l->setFixedWidth(pw);
     l->installEventFilter(this);
     lay->addWidget(l, k == 4 ? 1 : 0);
     xyPanels_.push_back(l);

@@ -227,6 +227,50 @@ TEST(MainWindow, HintsOffSwallowsToolTips) {
   m.w->close();
 }
 
+TEST(MainWindow, ToolPanelsAndStatusBarFollowTheCore) {
+  Window m;
+  m.start();
+  TMainForm& F = m.w->form();
+  int next = 0;
+  std::string entered;
+  F.NextBtn.OnClick = [&] { ++next; };
+  F.datano_Edit.OnEnter = [&] { entered = F.datano_Edit.text; };
+  F.Image1.visible = true;
+  F.MouseModePanel.visible = F.GoBackPanel.visible = F.XYBar.visible = true;
+  F.aisatu1.visible = F.aisatu2.visible = false;
+  F.XYBarPanels = {"100/4096", "4.950 ms", "1234.5678", " 75.46000000 MHz", ""};
+  Canvas& C = *m.w->app().S.Bitmap;
+  C.setPen(0x000000);
+  C.moveTo(0, C.height() / 2);
+  C.lineTo(C.width(), C.height() / 3);
+  F.Changed();
+  QApplication::processEvents();
+  EXPECT_TRUE(m.w->plot()->isVisible());
+  EXPECT_EQ(m.w->plot()->geometry(), QRect(1, 1, m.w->app().S.ImageWidth, m.w->app().S.ImageHeight));
+  QFrame* bar = m.w->statusBarWidget();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->geometry().right(), m.w->plot()->geometry().right());
+  EXPECT_GT(bar->geometry().top(), m.w->plot()->geometry().bottom());
+  EXPECT_EQ(bar->findChild<QLabel*>("XYBarPanel0")->text(), "100/4096");
+  EXPECT_EQ(bar->findChild<QLabel*>("XYBarPanel0")->width(), 80);
+  EXPECT_EQ(bar->findChild<QLabel*>("XYBarPanel3")->width(), 110);
+  auto* nextBtn = m.w->findChild<QPushButton*>("NextBtn");
+  ASSERT_NE(nextBtn, nullptr);
+  EXPECT_EQ(nextBtn->text(), ">");
+  EXPECT_EQ(nextBtn->toolTip(), "Next FID/Spectrum");
+  QTest::mouseClick(nextBtn, Qt::LeftButton);
+  EXPECT_EQ(next, 1);
+  auto* edit = m.w->findChild<QLineEdit*>("datano_Edit");
+  ASSERT_NE(edit, nullptr);
+  edit->selectAll();
+  QTest::keyClicks(edit, "3");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(entered, "3");
+  EXPECT_FALSE(m.w->findChild<QWidget*>("EqualPanel")->isVisible());
+  shot(m.w.get(), "main-with-data");
+  m.w->close();
+}
+
 // --- the generic dialog view ---
 
 class ProbeDialog : public DialogBase {
