@@ -76,8 +76,6 @@ class Desktop {
   virtual void HideDialog(DialogBase& dlg) = 0;
   // The dialog's control state changed outside an event from its window: mirror it.
   virtual void DialogChanged(DialogBase& dlg) { (void)dlg; }
-  // The dialog object is going away: forget whatever shows it.
-  virtual void DialogDestroyed(DialogBase& dlg) { (void)dlg; }
   // The main drawing surface changed: repaint it on screen.
   virtual void Repaint() {}
   // Lets pending window events run during a long operation.

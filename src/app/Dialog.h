@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,8 +52,7 @@ class DialogBase {
 
  public:
   explicit DialogBase(Desktop& desktop, std::string caption = {}) : D(desktop), Caption(std::move(caption)) {}
-  // The desktop drops its window for this dialog (dialogs created per use come and go).
-  virtual ~DialogBase() { D.DialogDestroyed(*this); }
+  virtual ~DialogBase() = default;
   DialogBase(const DialogBase&) = delete;
   DialogBase& operator=(const DialogBase&) = delete;
 
@@ -102,6 +102,8 @@ class DialogBase {
     D.HideDialog(*this);
   }
   void Changed() { D.DialogChanged(*this); }
+  // Expires when the dialog is destroyed, so a view can tell (dialogs created per use come and go).
+  std::weak_ptr<const void> Liveness() const { return alive_; }
 
   virtual void FormShow() {}
   virtual void FormHide() {}
@@ -117,6 +119,7 @@ class DialogBase {
 
  private:
   std::vector<Control*> controls_;
+  std::shared_ptr<const void> alive_ = std::make_shared<char>(0);
 };
 
 }  // namespace sorvel

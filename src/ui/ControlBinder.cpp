@@ -70,7 +70,7 @@ QWidget* ControlBinder::widgetOf(const Control& c) const {
 void ControlBinder::fire(Control& c, const std::function<void()>& handler) { fireAll(c, {&handler}); }
 
 void ControlBinder::fireAll(Control& c, std::initializer_list<const std::function<void()>*> handlers) {
-  if (syncing_) return;
+  if (syncing_ || (alive && !alive())) return;
   try {
     for (const auto* h : handlers)
       if (h && *h) (*h)();
@@ -399,6 +399,7 @@ void ControlBinder::syncOne(Bound& b) {
 }
 
 void ControlBinder::sync() {
+  if (alive && !alive()) return;
   syncing_ = true;
   for (Bound& b : bound_) syncOne(b);
   syncing_ = false;
@@ -406,7 +407,7 @@ void ControlBinder::sync() {
 
 bool ControlBinder::eventFilter(QObject* o, QEvent* e) {
   Bound* b = find(o);
-  if (!b) return QObject::eventFilter(o, e);
+  if (!b || (alive && !alive())) return QObject::eventFilter(o, e);
   Control& c = *b->c;
   if (c.kind == ControlKind::Edit) {
     auto* edit = static_cast<QLineEdit*>(b->w);

@@ -37,6 +37,8 @@ class ControlBinder : public QObject {
   // Copies every bound control's state into its widget.
   void sync();
   bool syncing() const { return syncing_; }
+  // Events are forwarded only while this says the controls still exist.
+  std::function<bool()> alive;
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;

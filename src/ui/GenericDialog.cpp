@@ -46,6 +46,7 @@ GenericDialogView::GenericDialogView(DialogBase& dlg, QtDesktop& desktop, QWidge
     : QDialog(parent), dlg_(dlg), desk_(desktop),
       binder_(desktop, [this](Control& c) { afterEvent(c); }, this) {
   setObjectName(qs(dlg.Kind()));
+  binder_.alive = [alive = dlg.Liveness()] { return !alive.expired(); };
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   build();
   sync();
@@ -119,12 +120,14 @@ void GenericDialogView::fill(QWidget* host, const std::string& parent, QBoxLayou
 }
 
 void GenericDialogView::sync() {
+  if (!binder_.alive()) return;
   setWindowTitle(qs(dlg_.Caption));
   if (!isVisible() && (dlg_.Left != 0 || dlg_.Top != 0)) move(dlg_.Left, dlg_.Top);
   binder_.sync();
 }
 
 void GenericDialogView::afterEvent(Control& c) {
+  if (!binder_.alive()) return;
   // Buttons that end a modal run: the handler first, then the close unless it closed already.
   if (modal_ && (c.modalOk || c.modalCancel) && c.kind != ControlKind::Edit &&
       dlg_.modalResult == ModalResult::None && isVisible())
@@ -146,6 +149,10 @@ void GenericDialogView::done(ModalResult r) {
 }
 
 void GenericDialogView::reject() {
+  if (!binder_.alive()) {
+    hide();
+    return;
+  }
   // Escape or the close box: a modal run ends with Cancel, a modeless dialog hides.
   if (modal_) {
     dlg_.Close(ModalResult::Cancel);
@@ -162,7 +169,7 @@ void GenericDialogView::closeEvent(QCloseEvent* e) {
 
 void GenericDialogView::moveEvent(QMoveEvent* e) {
   QDialog::moveEvent(e);
-  if (isVisible()) {
+  if (isVisible() && binder_.alive()) {
     dlg_.Left = x();
     dlg_.Top = y();
   }
@@ -170,6 +177,7 @@ void GenericDialogView::moveEvent(QMoveEvent* e) {
 
 void GenericDialogView::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  if (!binder_.alive()) return;
   dlg_.Width = frameGeometry().width();
   dlg_.Height = frameGeometry().height();
 }

@@ -157,29 +157,34 @@ std::map<std::string, QtDesktop::Factory>& QtDesktop::factories() {
   return f;
 }
 
+void QtDesktop::purge() {
+  for (auto it = views_.begin(); it != views_.end();) {
+    if (!it->second.alive.expired()) {
+      ++it;
+      continue;
+    }
+    View* v = it->second.view.release();
+    it = views_.erase(it);
+    // Possibly inside one of its own event handlers: let Qt finish with it first.
+    v->widget()->hide();
+    if (auto* o = dynamic_cast<QObject*>(v)) o->deleteLater();
+    else delete v;
+  }
+}
+
 QtDesktop::View* QtDesktop::viewFor(DialogBase& dlg) {
+  purge();  // a new dialog may live where a released one did
   auto it = views_.find(&dlg);
-  if (it != views_.end()) return it->second.get();
+  if (it != views_.end()) return it->second.view.get();
   auto f = factories().find(dlg.Kind());
   View* v = f != factories().end() ? f->second(dlg, *this, main_) : new GenericDialogView(dlg, *this, main_);
-  views_[&dlg].reset(v);
+  views_[&dlg] = Entry{std::unique_ptr<View>(v), dlg.Liveness()};
   return v;
 }
 
 QtDesktop::View* QtDesktop::existingView(const DialogBase& dlg) const {
   auto it = views_.find(&dlg);
-  return it == views_.end() ? nullptr : it->second.get();
-}
-
-void QtDesktop::DialogDestroyed(DialogBase& dlg) {
-  auto it = views_.find(&dlg);
-  if (it == views_.end()) return;
-  View* v = it->second.release();
-  views_.erase(it);
-  // It may be destroyed from inside one of its own event handlers: let Qt finish with it first.
-  v->widget()->hide();
-  if (auto* o = dynamic_cast<QObject*>(v)) o->deleteLater();
-  else delete v;
+  return it == views_.end() || it->second.alive.expired() ? nullptr : it->second.view.get();
 }
 
 ModalResult QtDesktop::ShowModal(DialogBase& dlg) {
@@ -205,15 +210,15 @@ void QtDesktop::ShowModeless(DialogBase& dlg) {
 }
 
 void QtDesktop::HideDialog(DialogBase& dlg) {
-  auto it = views_.find(&dlg);
-  if (it == views_.end()) return;
-  it->second->done(dlg.modalResult);
-  it->second->widget()->hide();
+  View* v = existingView(dlg);
+  if (!v) return;
+  v->done(dlg.modalResult);
+  v->widget()->hide();
 }
 
 void QtDesktop::DialogChanged(DialogBase& dlg) {
   auto it = views_.find(&dlg);
-  if (it != views_.end()) it->second->sync();
+  if (it != views_.end() && !it->second.alive.expired()) it->second.view->sync();
   else if (onUnviewedChanged) onUnviewedChanged(dlg);  // the main window mirrors itself
 }
 

@@ -37,7 +37,6 @@ class QtDesktop : public Desktop {
   void ShowModeless(DialogBase& dlg) override;
   void HideDialog(DialogBase& dlg) override;
   void DialogChanged(DialogBase& dlg) override;
-  void DialogDestroyed(DialogBase& dlg) override;
   void Repaint() override;
   void ProcessEvents() override;
 
@@ -71,7 +70,13 @@ class QtDesktop : public Desktop {
 
  private:
   QWidget* main_;
-  std::map<const DialogBase*, std::unique_ptr<View>> views_;
+  // Drops the windows of dialogs that no longer exist.
+  void purge();
+  struct Entry {
+    std::unique_ptr<View> view;
+    std::weak_ptr<const void> alive;
+  };
+  std::map<const DialogBase*, Entry> views_;
 };
 
 // Turns "Label|*.a;*.b|Other|*.*" into Qt's "Label (*.a *.b);;Other (*)".

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -375,8 +376,17 @@ TEST(GenericDialog, ModelessDialogsHideThroughTheCoreAndGoWithIt) {
   EXPECT_FALSE(v->widget()->isVisible());
   dlg->Show();
   EXPECT_TRUE(v->widget()->isVisible());
-  dlg.reset();  // a dialog released after use takes its window along
-  QApplication::processEvents();
+  // A dialog released after use: its window ignores events and goes at the next dialog shown.
+  QPointer<QWidget> old = v->widget();
+  QWidget* oldEdit = old->findChild<QLineEdit*>("Value");
+  dlg.reset();
+  QTest::keyClicks(oldEdit, "7");
+  auto other = std::make_unique<ProbeDialog>(m.w->desktop());
+  other->Show();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(old.isNull());
+  ASSERT_NE(m.w->desktop().existingView(*other), nullptr);
+  EXPECT_NE(m.w->desktop().existingView(*other)->widget(), static_cast<QWidget*>(nullptr));
   m.w->close();
 }
 
