@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +103,8 @@ class DialogBase {
     D.HideDialog(*this);
   }
   void Changed() { D.DialogChanged(*this); }
+  // Expires when the dialog is destroyed, so a view can tell (dialogs created per use come and go).
+  std::weak_ptr<const void> Liveness() const { return alive_; }
 
   virtual void FormShow() {}
   virtual void FormHide() {}
@@ -117,6 +120,7 @@ class DialogBase {
 
  private:
   std::vector<Control*> controls_;
+  std::shared_ptr<const void> alive_ = std::make_shared<char>(0);
 };
 
 }  // namespace sorvel

@@ -201,7 +201,9 @@ void TMainForm::Hide_Dialogs() {
 void TMainForm::Help1Click() {
   Del_Line();
   HelpFile = A.ExeDir() + "help/index.html";
-  A.D.OpenDocument(HelpFile);
+  // Without a viewer or the page nothing would happen at all; say why.
+  if (!FileExists(HelpFile) || !A.D.OpenDocument(HelpFile))
+    A.D.ShowMessage("Cannot show the help file " + HelpFile);
 }
 
 void TMainForm::SetUp1Click() {

@@ -1,15 +1,18 @@
 #include "MainWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
-#include <QStatusBar>
-#include <QVBoxLayout>
+#include <QTimer>
 
 #include "QtConvert.h"
+#include "settings/Setup.h"
 
 namespace sorvel::ui {
 
@@ -44,99 +47,194 @@ int virtualKey(int k) {
   return k;
 }
 
+namespace {
+const QColor kSilver(0xC0, 0xC0, 0xC0);
+const int kXYBarWidths[] = {80, 80, 80, 110, 50};
+}  // namespace
+
 MainWindow::MainWindow(const std::string& exePath, const std::vector<std::string>& args)
     : desktop_(this) {
   canvas_ = std::make_unique<QImageCanvas>(600, 300);
   app_ = std::make_unique<App>(desktop_, exePath, args);
   app_->S.Bitmap = canvas_.get();
   desktop_.onRepaint = [this] { if (plot_) plot_->update(); };
+  desktop_.onAfterEvent = [this] { afterCommand(); };
+  desktop_.hintsOn = [this] { return hintsOn(); };
+  desktop_.onUnviewedChanged = [this](DialogBase& d) {
+    if (app_ && app_->MainForm && &d == app_->MainForm.get()) sync();
+  };
 
+  // Border with the system menu and the minimise box, no maximise box.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setAcceptDrops(true);
+  buildPanel();
+  buildMenu();
+  qApp->installEventFilter(this);
+  built_ = true;
+
+  form().FormCreate();
+  if (form().Closed) return;  // the start failed; the caller ends the program
+  // Position and size from the settings.
+  move(form().Left, form().Top);
+  resize(form().Width, form().Height);
+  sync();
+}
+
+MainWindow::~MainWindow() {
+  built_ = false;
+  desktop_.onAfterEvent = nullptr;
+  desktop_.onRepaint = nullptr;
+  desktop_.onUnviewedChanged = nullptr;
+}
+
+QWidget* MainWindow::panel() const { return panel_; }
+
+bool MainWindow::hintsOn() const {
+  return !app_->SetUpDlg || app_->SetUpDlg->ShowHintBox.checked;
+}
+
+void MainWindow::buildPanel() {
+  TMainForm& F = form();
+  panel_ = new PanelWidget(this, this);
+  panel_->setObjectName("Panel1");
+  panel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  panel_->setAutoFillBackground(true);
+  QPalette pal = panel_->palette();
+  pal.setColor(QPalette::Window, kSilver);
+  panel_->setPalette(pal);
+  setCentralWidget(panel_);
+
   QFont f("Times New Roman");
   f.setPixelSize(16);
   f.setBold(true);
-  setFont(f);
-
-  central_ = new QWidget(this);
-  auto* lay = new QVBoxLayout(central_);
-  aisatu1_ = new QLabel(central_);
+  aisatu1_ = new QLabel(panel_);
+  aisatu1_->setObjectName("aisatu1");
   QFont big = f;
   big.setPixelSize(27);
   aisatu1_->setFont(big);
   aisatu1_->setAlignment(Qt::AlignCenter);
-  aisatu2_ = new QLabel(central_);
+  aisatu2_ = new QLabel(panel_);
+  aisatu2_->setObjectName("aisatu2");
+  aisatu2_->setFont(f);
   aisatu2_->setAlignment(Qt::AlignCenter);
-  plot_ = new PlotWidget(this, central_);
-  lay->addStretch(1);
-  lay->addWidget(aisatu1_);
-  lay->addWidget(aisatu2_);
-  lay->addStretch(1);
-  lay->addWidget(plot_, 100);
-  setCentralWidget(central_);
 
-  buildMenu();
-  form().FormCreate();
-  if (form().Closed) {
-    QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
+  plot_ = new PlotWidget(this, panel_);
+  plot_->setObjectName("Image1");
+  plot_->hide();
+
+  // The tool panels of the bottom strip, built from the core's controls.
+  binder_ = new ControlBinder(desktop_, [this](Control&) { afterCommand(); }, this);
+  for (Control* p : {&F.MouseModePanel, &F.GoBackPanel, &F.EqualPanel}) {
+    QWidget* frame = binder_->create(*p, panel_);
+    auto* lay = new QHBoxLayout(frame);
+    lay->setContentsMargins(2, 1, 2, 1);
+    lay->setSpacing(2);
+    for (Control* c : F.Controls()) {
+      if (c->parent != p->name) continue;
+      QWidget* w = binder_->create(*c, frame);
+      if (!w) continue;
+      if (c->kind == ControlKind::Edit) w->setFixedWidth(c->name == "datano_Edit" ? 48 : 56);
+      if (c->kind == ControlKind::Button) w->setFixedWidth(28);
+      lay->addWidget(w);
+    }
+    toolPanels_.emplace_back(p, frame);
   }
-  sync();
-}
+  if (QWidget* e = binder_->widgetOf(F.ExpBtn)) static_cast<QAbstractButton*>(e)->setText("Exp");
+  if (QWidget* e = binder_->widgetOf(F.ppmBtn)) static_cast<QAbstractButton*>(e)->setText("ppm");
 
-MainWindow::~MainWindow() = default;
+  // The status bar with its five read-out panels.
+  xyBar_ = new QFrame(panel_);
+  xyBar_->setObjectName("XYBar");
+  auto* lay = new QHBoxLayout(xyBar_);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(2);
+  // The panel widths are for a small status-bar font.
+  QFont small = QApplication::font();
+  small.setPointSizeF(std::min<qreal>(small.pointSizeF() > 0 ? small.pointSizeF() : 8.0, 8.0));
+  xyBar_->setFont(small);
+  const double scale = app_->D.ScreenPixelsPerInch() / 96.0;
+  for (int k = 0; k < 5; ++k) {
+    auto* l = new QLabel(xyBar_);
+    l->setObjectName(QString("XYBarPanel%1").arg(k));
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    const int pw = static_cast<int>(Round(kXYBarWidths[k] * scale));
+    l->setMinimumWidth(pw);
+    if (k < 4) l->setFixedWidth(pw);
+    l->installEventFilter(this);
+    lay->addWidget(l, k == 4 ? 1 : 0);
+    xyPanels_.push_back(l);
+  }
+  xyBar_->hide();
+}
 
 void MainWindow::buildMenu() {
   TMainForm& F = form();
-  struct Item { Control* c; QKeySequence key; std::function<void()> run; };
-  std::vector<Item> items = {
-      {&F.SetUp1, QKeySequence("Ctrl+S"), [&F] { F.SetUp1Click(); }},
-      {&F.FID1, QKeySequence("Ctrl+F"), [&F] { F.FID1Click(); }},
-      {&F.FT1, QKeySequence("Ctrl+T"), [&F] { F.FT1Click(); }},
-      {&F.Phase, QKeySequence("Ctrl+P"), [&F] { F.PhaseClick(); }},
-      {&F.OutPut, QKeySequence("Ctrl+O"), [&F] { F.OutPutClick(); }},
-      {&F.Param, QKeySequence("Ctrl+A"), [] {}},
-      {&F.Quit4, QKeySequence("Ctrl+Q"), [&F] { F.Quit4Click(); }},
+  menuBar()->setFont(QApplication::font());
+  struct Item {
+    Control* c;
+    const char* key;
+    std::function<void()> run;
   };
-  for (auto& it : items) {
+  const std::vector<Item> items = {
+      {&F.SetUp1, "Ctrl+S", [&F] { F.SetUp1Click(); }},
+      {&F.FID1, "Ctrl+F", [&F] { F.FID1Click(); }},
+      {&F.FT1, "Ctrl+T", [&F] { F.FT1Click(); }},
+      {&F.Phase, "Ctrl+P", [&F] { F.PhaseClick(); }},
+      {&F.OutPut, "Ctrl+O", [&F] { F.OutPutClick(); }},
+      {&F.Param, "Ctrl+A", [&F] { if (F.Param.OnClick) F.Param.OnClick(); }},
+      {&F.Quit4, "Ctrl+Q", [&F] { F.Quit4Click(); }},
+      {&F.Help1, "Ctrl+H", [&F] { F.Help1Click(); }},
+  };
+  // "&Help" is the right-justified item: it sits in a bar of its own at the right end.
+  auto* right = new QMenuBar(menuBar());
+  right->setObjectName("HelpBar");
+  for (const auto& it : items) {
     auto* a = new QAction(menuText(it.c->caption), this);
-    a->setShortcut(it.key);
-    a->setStatusTip(qs(it.c->hint));
-    a->setToolTip(qs(it.c->hint));
     a->setObjectName(qs(it.c->name));
+    a->setShortcut(QKeySequence(it.key));
+    a->setShortcutContext(Qt::WindowShortcut);
     auto run = it.run;
     connect(a, &QAction::triggered, this, [this, run] {
-      run();
+      if (closing_) return;
+      try {
+        run();
+      } catch (const std::exception& e) {
+        desktop_.ShowMessage(e.what());
+      }
       afterCommand();
     });
-    menuBar()->addAction(a);
+    addAction(a);  // shortcuts work while the window has focus, whatever widget has it
+    if (it.c == &F.Help1) right->addAction(a);
+    else menuBar()->addAction(a);
     actions_[qs(it.c->name)] = a;
   }
-  // "&Help" sits at the right end of the bar.
-  auto* right = new QMenuBar(menuBar());
-  auto* help = new QAction(menuText(F.Help1.caption), this);
-  help->setShortcut(QKeySequence("Ctrl+H"));
-  help->setObjectName("Help1");
-  connect(help, &QAction::triggered, this, [this] { form().Help1Click(); afterCommand(); });
-  addAction(help);
-  right->addAction(help);
   menuBar()->setCornerWidget(right, Qt::TopRightCorner);
-  actions_["Help1"] = help;
 }
 
 void MainWindow::afterCommand() {
+  if (!built_) return;
   if (form().Closed) {
-    close();
+    if (!closing_ && isVisible()) {
+      closing_ = true;
+      QTimer::singleShot(0, this, [this] { close(); });
+    }
     return;
   }
   sync();
 }
 
 void MainWindow::sync() {
+  if (!built_) return;
   TMainForm& F = form();
   setWindowTitle(qs(F.Caption));
+  const bool hints = hintsOn();
   for (Control* c : F.Controls()) {
     if (QAction* a = actions_.value(qs(c->name))) {
       a->setEnabled(c->enabled);
       a->setText(menuText(c->caption));
+      a->setStatusTip(hints ? qs(c->hint) : QString());
+      a->setToolTip(hints && !c->hint.empty() ? qs(c->hint) : QString());
     }
   }
   aisatu1_->setText(qs(F.aisatu1.caption));
@@ -144,26 +242,66 @@ void MainWindow::sync() {
   aisatu1_->setVisible(F.aisatu1.visible);
   aisatu2_->setVisible(F.aisatu2.visible);
   plot_->setVisible(F.Image1.visible);
+  binder_->sync();
+  xyBar_->setVisible(F.XYBar.visible);
+  for (std::size_t k = 0; k < xyPanels_.size() && k < F.XYBarPanels.size(); ++k)
+    xyPanels_[k]->setText(qs(F.XYBarPanels[k]));
+  layoutPanel();
   plot_->update();
 }
 
+void MainWindow::panelResized(int w, int h) {
+  if (!built_) return;
+  TMainForm& F = form();
+  F.ClientWidth = w;
+  F.ClientHeight = h;
+  F.FormResize();
+  layoutPanel();
+}
+
+void MainWindow::layoutPanel() {
+  const Session& S = app_->S;
+  const int W = panel_->width();
+  const int H = panel_->height();
+  const int strip = static_cast<int>(Round(S.ScreenScale * 28));
+  const int imageW = S.ImageWidth > 0 ? S.ImageWidth : W - 3;
+  const int imageH = S.ImageHeight > 0 ? S.ImageHeight : H - strip;
+  plot_->setGeometry(1, 1, imageW, imageH);
+  // The bottom strip: the tool panels that show, then the status bar to the image's right edge.
+  const int y = 1 + imageH + 1;
+  const int h = std::max(18, std::min(strip - 3, H - y - 1));
+  int x = 1;
+  for (auto& [c, w] : toolPanels_) {
+    if (!c->visible) continue;
+    const int pw = w->sizeHint().width();
+    w->setGeometry(x, y, pw, h);
+    x += pw + 2;
+  }
+  xyBar_->setGeometry(x, y, std::max(0, imageW - x + 1), h);
+  // The welcome labels stay centred while nothing is open.
+  aisatu1_->adjustSize();
+  aisatu2_->adjustSize();
+  const int y1 = std::max(4, H / 3 - aisatu1_->height());
+  aisatu1_->move((W - aisatu1_->width()) / 2, y1);
+  aisatu2_->move((W - aisatu2_->width()) / 2, y1 + aisatu1_->height() + 8);
+}
+
 void MainWindow::closeEvent(QCloseEvent* e) {
-  form().FormClose();
+  closing_ = true;
+  form().FormClose();  // writes the settings unless "&Quit" already did
   e->accept();
-  QApplication::quit();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* e) {
   QMainWindow::resizeEvent(e);
+  if (!built_) return;
   form().Width = width();
   form().Height = height();
-  form().ClientWidth = central_->width();
-  form().ClientHeight = central_->height();
-  form().FormResize();
 }
 
 void MainWindow::moveEvent(QMoveEvent* e) {
   QMainWindow::moveEvent(e);
+  if (!built_) return;
   form().Left = x();
   form().Top = y();
 }
@@ -192,13 +330,34 @@ void MainWindow::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
   if (shown_) return;
   shown_ = true;
-  form().FormShow();
-  afterCommand();
+  // After the window has its size, so a file opened now is drawn on the right surface.
+  QTimer::singleShot(0, this, [this] {
+    if (form().Closed) return;
+    form().FormShow();
+    afterCommand();
+  });
+}
+
+bool MainWindow::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::ToolTip && !hintsOn()) return true;  // "Show Hint?" is off
+  if (e->type() == QEvent::MouseButtonDblClick && o->parent() == xyBar_) {
+    form().XYBarDblClick();
+    afterCommand();
+    return true;
+  }
+  return QMainWindow::eventFilter(o, e);
+}
+
+PanelWidget::PanelWidget(MainWindow* w, QWidget* parent) : QFrame(parent), w_(w) {}
+
+void PanelWidget::resizeEvent(QResizeEvent* e) {
+  QFrame::resizeEvent(e);
+  w_->panelResized(width(), height());
 }
 
 PlotWidget::PlotWidget(MainWindow* w, QWidget* parent) : QWidget(parent), w_(w) {
   setMouseTracking(true);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void PlotWidget::paintEvent(QPaintEvent*) {
@@ -210,24 +369,24 @@ void PlotWidget::mousePressEvent(QMouseEvent* e) {
   MouseButton b = e->button() == Qt::RightButton ? MouseButton::Right
                   : e->button() == Qt::MiddleButton ? MouseButton::Middle : MouseButton::Left;
   w_->form().Image1MouseDown(b, shiftState(e->modifiers(), e->buttons()), e->pos().x(), e->pos().y());
-  w_->sync();
+  w_->afterCommand();
 }
 
 void PlotWidget::mouseMoveEvent(QMouseEvent* e) {
   w_->form().Image1MouseMove(shiftState(e->modifiers(), e->buttons()), e->pos().x(), e->pos().y());
-  w_->sync();
+  w_->afterCommand();
 }
 
 void PlotWidget::mouseReleaseEvent(QMouseEvent* e) {
   MouseButton b = e->button() == Qt::RightButton ? MouseButton::Right
                   : e->button() == Qt::MiddleButton ? MouseButton::Middle : MouseButton::Left;
   w_->form().Image1MouseUp(b, shiftState(e->modifiers(), e->buttons()), e->pos().x(), e->pos().y());
-  w_->sync();
+  w_->afterCommand();
 }
 
 void PlotWidget::wheelEvent(QWheelEvent* e) {
   w_->form().CMMouseWheel(e->angleDelta().y(), shiftState(e->modifiers(), e->buttons()));
-  w_->sync();
+  w_->afterCommand();
 }
 
 }  // namespace sorvel::ui

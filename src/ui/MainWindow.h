@@ -1,4 +1,5 @@
-// The main window: mirrors TMainForm's controls and forwards menu, mouse, key, drop and close events.
+// The main window: mirrors TMainForm's controls (menu, welcome labels, plot, tool panels, status
+// bar) and forwards menu, mouse, key, drop, resize and close events.
 #pragma once
 
 #include <QLabel>
@@ -6,21 +7,24 @@
 #include <QMap>
 #include <memory>
 
+#include "ControlBinder.h"
 #include "QImageCanvas.h"
 #include "QtDesktop.h"
 #include "app/App.h"
 #include "app/MainForm.h"
 
 class QAction;
-class QStatusBar;
+class QFrame;
 
 namespace sorvel::ui {
 
 class PlotWidget;
+class PanelWidget;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
+  // exePath: where the program runs from (its settings, help and example files are found there).
   MainWindow(const std::string& exePath, const std::vector<std::string>& args);
   ~MainWindow() override;
 
@@ -30,8 +34,17 @@ class MainWindow : public QMainWindow {
   QImageCanvas& canvas() { return *canvas_; }
   QAction* action(const std::string& name) const { return actions_.value(QString::fromStdString(name)); }
   PlotWidget* plot() const { return plot_; }
+  QWidget* panel() const;
+  QFrame* statusBarWidget() const { return xyBar_; }
   // Copies the core's control states into the widgets.
   void sync();
+  // After any command: close when the core says so, otherwise mirror its state.
+  void afterCommand();
+  // Places the plot, the tool panels and the status bar inside the main panel.
+  void layoutPanel();
+  void panelResized(int w, int h);
+  // Swallows tool tips while hints are off; status-bar double clicks.
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -44,17 +57,37 @@ class MainWindow : public QMainWindow {
 
  private:
   void buildMenu();
-  void afterCommand();
+  void buildPanel();
+  bool hintsOn() const;
 
   QtDesktop desktop_;
   std::unique_ptr<QImageCanvas> canvas_;
   std::unique_ptr<App> app_;
   QMap<QString, QAction*> actions_;
+  ControlBinder* binder_ = nullptr;
+  PanelWidget* panel_ = nullptr;
   QLabel* aisatu1_ = nullptr;
   QLabel* aisatu2_ = nullptr;
   PlotWidget* plot_ = nullptr;
-  QWidget* central_ = nullptr;
+  std::vector<std::pair<Control*, QWidget*>> toolPanels_;
+  QFrame* xyBar_ = nullptr;
+  std::vector<QLabel*> xyPanels_;
   bool shown_ = false;
+  bool closing_ = false;
+  bool built_ = false;
+};
+
+// The main panel: fills the client area; its size drives the drawing surface.
+class PanelWidget : public QFrame {
+  Q_OBJECT
+ public:
+  PanelWidget(MainWindow* w, QWidget* parent);
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  MainWindow* w_;
 };
 
 // Shows the drawing surface and forwards the mouse.
@@ -62,12 +95,14 @@ class PlotWidget : public QWidget {
   Q_OBJECT
  public:
   PlotWidget(MainWindow* w, QWidget* parent);
+
  protected:
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
+
  private:
   MainWindow* w_;
 };

@@ -11,7 +11,12 @@
 #include <QProcess>
 #include <QScreen>
 #include <QUrl>
+#include <QWindow>
 
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "GenericDialog.h"
 #include "QtConvert.h"
 
 namespace sorvel::ui {
@@ -29,6 +34,10 @@ QString qtFilter(const std::string& filter) {
 }
 
 void QtDesktop::ShowMessage(const std::string& text) {
+  if (messageHook) {
+    messageHook(text);
+    return;
+  }
   QMessageBox box(main_);
   box.setWindowTitle(QApplication::applicationDisplayName());
   box.setText(qs(text));
@@ -126,26 +135,70 @@ int QtDesktop::ScreenHeight() {
   return s ? s->availableGeometry().height() : 1080;
 }
 
+ScreenRect QtDesktop::VirtualScreen() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return Desktop::VirtualScreen();
+  const QRect r = s->virtualGeometry();
+  return {r.left(), r.top(), r.width(), r.height()};
+}
+
+std::optional<double> QtDesktop::PrinterPixelsPerInch() {
+  if (QPrinterInfo::availablePrinterNames().isEmpty()) return std::nullopt;
+  QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) return std::nullopt;
+  QPrinter printer(info, QPrinter::HighResolution);
+  const int dpi = printer.resolution();
+  if (dpi <= 0) return std::nullopt;
+  return static_cast<double>(dpi);
+}
+
 std::map<std::string, QtDesktop::Factory>& QtDesktop::factories() {
   static std::map<std::string, Factory> f;
   return f;
 }
 
+void QtDesktop::purge() {
+  for (auto it = views_.begin(); it != views_.end();) {
+    if (!it->second.alive.expired()) {
+      ++it;
+      continue;
+    }
+    View* v = it->second.view.release();
+    it = views_.erase(it);
+    // Possibly inside one of its own event handlers: let Qt finish with it first.
+    v->widget()->hide();
+    if (auto* o = dynamic_cast<QObject*>(v)) o->deleteLater();
+    else delete v;
+  }
+}
+
 QtDesktop::View* QtDesktop::viewFor(DialogBase& dlg) {
+  purge();  // a new dialog may live where a released one did
   auto it = views_.find(&dlg);
-  if (it != views_.end()) return it->second.get();
+  if (it != views_.end()) return it->second.view.get();
   auto f = factories().find(dlg.Kind());
-  if (f == factories().end()) return nullptr;
-  View* v = f->second(dlg, main_);
-  views_[&dlg].reset(v);
+  View* v = f != factories().end() ? f->second(dlg, *this, main_) : new GenericDialogView(dlg, *this, main_);
+  views_[&dlg] = Entry{std::unique_ptr<View>(v), dlg.Liveness()};
   return v;
+}
+
+QtDesktop::View* QtDesktop::existingView(const DialogBase& dlg) const {
+  auto it = views_.find(&dlg);
+  return it == views_.end() || it->second.alive.expired() ? nullptr : it->second.view.get();
 }
 
 ModalResult QtDesktop::ShowModal(DialogBase& dlg) {
   View* v = viewFor(dlg);
   if (!v) return ModalResult::Cancel;
   v->sync();
-  return static_cast<ModalResult>(v->exec());
+  const auto r = static_cast<ModalResult>(v->exec());
+  // Keys go back to the main window (its menu shortcuts), whatever the platform does.
+  if (main_ && main_->isVisible()) {
+    if (QWindow* h = main_->windowHandle()) h->requestActivate();
+    main_->setFocus();
+  }
+  afterEvent();
+  return r;
 }
 
 void QtDesktop::ShowModeless(DialogBase& dlg) {
@@ -157,15 +210,16 @@ void QtDesktop::ShowModeless(DialogBase& dlg) {
 }
 
 void QtDesktop::HideDialog(DialogBase& dlg) {
-  auto it = views_.find(&dlg);
-  if (it == views_.end()) return;
-  it->second->done(dlg.modalResult);
-  it->second->widget()->hide();
+  View* v = existingView(dlg);
+  if (!v) return;
+  v->done(dlg.modalResult);
+  v->widget()->hide();
 }
 
 void QtDesktop::DialogChanged(DialogBase& dlg) {
   auto it = views_.find(&dlg);
-  if (it != views_.end()) it->second->sync();
+  if (it != views_.end() && !it->second.alive.expired()) it->second.view->sync();
+  else if (onUnviewedChanged) onUnviewedChanged(dlg);  // the main window mirrors itself
 }
 
 void QtDesktop::Repaint() {

@@ -30,6 +30,8 @@ class QtDesktop : public Desktop {
   double ScreenPixelsPerInch() override;
   int ScreenWidth() override;
   int ScreenHeight() override;
+  ScreenRect VirtualScreen() override;
+  std::optional<double> PrinterPixelsPerInch() override;
 
   ModalResult ShowModal(DialogBase& dlg) override;
   void ShowModeless(DialogBase& dlg) override;
@@ -47,15 +49,34 @@ class QtDesktop : public Desktop {
     virtual int exec() { return 0; }        // modal run; returns a ModalResult as int
     virtual void done(ModalResult r) { (void)r; }  // end a modal run
   };
-  using Factory = std::function<View*(DialogBase&, QWidget* parent)>;
+  using Factory = std::function<View*(DialogBase&, QtDesktop&, QWidget* parent)>;
+  // Views for particular kinds; every other kind gets the generic view.
   static std::map<std::string, Factory>& factories();
   View* viewFor(DialogBase& dlg);
+  // The view showing a dialog now, if any.
+  View* existingView(const DialogBase& dlg) const;
+
+  // Runs after every event a view forwarded to the core (the main window re-syncs).
+  void afterEvent() { if (onAfterEvent) onAfterEvent(); }
 
   std::function<void()> onRepaint;
+  // When set, messages go here instead of a message box (tests read them).
+  std::function<void(const std::string&)> messageHook;
+  std::function<void()> onAfterEvent;
+  // A dialog without a view of its own changed (the main window's form).
+  std::function<void(DialogBase&)> onUnviewedChanged;
+  // Whether hints (tool tips) show; follows the style dialog's "Show Hint?".
+  std::function<bool()> hintsOn;
 
  private:
   QWidget* main_;
-  std::map<DialogBase*, std::unique_ptr<View>> views_;
+  // Drops the windows of dialogs that no longer exist.
+  void purge();
+  struct Entry {
+    std::unique_ptr<View> view;
+    std::weak_ptr<const void> alive;
+  };
+  std::map<const DialogBase*, Entry> views_;
 };
 
 // Turns "Label|*.a;*.b|Other|*.*" into Qt's "Label (*.a *.b);;Other (*)".

@@ -594,9 +594,16 @@ TEST(MainFrame, SetOriginKeepsDialogsOnTheScreen) {
 TEST(MainFrame, HelpOpensThePageBesideTheProgram) {
   Program p;
   p.start();
+  p.F().Help1Click();  // not installed
+  EXPECT_TRUE(p.desk.opened.empty());
+  ASSERT_EQ(p.desk.messages.size(), 1u);
+  EXPECT_EQ(p.desk.messages[0], "Cannot show the help file " + p.dir.file("help/index.html"));
+  std::filesystem::create_directory(p.dir.file("help"));
+  p.dir.write("help/index.html", "<html></html>");
   p.F().Help1Click();
   ASSERT_EQ(p.desk.opened.size(), 1u);
   EXPECT_EQ(p.desk.opened[0], p.dir.file("help/index.html"));
+  EXPECT_EQ(p.desk.messages.size(), 1u);
 }
 
 TEST(MainFrame, MenuStartsAsTheTableSays) {

@@ -1,0 +1,47 @@
+// The view of any core dialog: widgets made from its Controls (pages inside page controls,
+// controls inside their group boxes and panels, in declaration order), mirrored on sync() and
+// forwarding events to the handlers. Buttons that end a modal run do so after their handler.
+#pragma once
+
+#include <QDialog>
+
+#include "ControlBinder.h"
+#include "QtDesktop.h"
+
+class QBoxLayout;
+
+namespace sorvel::ui {
+
+class GenericDialogView : public QDialog, public QtDesktop::View {
+  Q_OBJECT
+ public:
+  GenericDialogView(DialogBase& dlg, QtDesktop& desktop, QWidget* parent);
+
+  QWidget* widget() override { return this; }
+  void sync() override;
+  int exec() override;
+  void done(ModalResult r) override;
+
+  DialogBase& dialog() { return dlg_; }
+  ControlBinder& binder() { return binder_; }
+
+ public slots:
+  void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void build();
+  void fill(QWidget* host, const std::string& parent, QBoxLayout* layout);
+  void afterEvent(Control& c);
+
+  DialogBase& dlg_;
+  QtDesktop& desk_;
+  ControlBinder binder_;
+  bool modal_ = false;
+};
+
+}  // namespace sorvel::ui
