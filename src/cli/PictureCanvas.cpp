@@ -20,7 +20,11 @@ ImageCanvas::ImageCanvas(int w, int h) : img_(std::max(1, w), std::max(1, h), QI
 
 void ImageCanvas::textOut(int x, int y, const std::string& utf8) {
   QPainter p(&img_);
-  p.setFont(qfont(font));
+  // Unsmoothed glyphs, as on the screen, so erased labels leave no ghost.
+  QFont f = qfont(font);
+  f.setStyleStrategy(QFont::NoAntialias);
+  p.setFont(f);
+  p.setRenderHint(QPainter::TextAntialiasing, false);
   // The image holds BGR; painting in the swapped colour keeps it so.
   const Color c = font.color;
   p.setPen(QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));

@@ -20,7 +20,12 @@ void QImageCanvas::resize(int w, int h) {
 void QImageCanvas::textOut(int x, int y, const std::string& utf8) {
   // Draw the text on an RGB copy-aware painter: paint in swapped colour so the stored pixels stay BGR.
   QPainter p(&img_);
-  p.setFont(toQFont(font));
+  // Text is erased by drawing it again in the background colour: only unsmoothed glyphs
+  // come off without leaving a ghost.
+  QFont f = toQFont(font);
+  f.setStyleStrategy(QFont::NoAntialias);
+  p.setFont(f);
+  p.setRenderHint(QPainter::TextAntialiasing, false);
   p.setPen(QColor(qRgb(font.color >> 16 & 0xFF, font.color >> 8 & 0xFF, font.color & 0xFF)));
   p.translate(x, y);
   if (font.angle != 0) p.rotate(-font.angle);

@@ -1,0 +1,153 @@
+// From FID to a phased, referenced spectrum in the real window: the FT conditions, phasing and
+// shift dialogs driven through their Qt views, on a copy of a real Varian data set.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "MainWindow.h"
+#include "TempDir.h"
+#include "analysis/Shift.h"
+#include "processing/Phase.h"
+
+namespace sorvel::ui {
+namespace {
+
+QApplication& qtApplication() {
+  if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return *a;
+  static int argc = 1;
+  static char name[] = "sorvel_ui_tests";
+  static char* argv[] = {name, nullptr};
+  return *new QApplication(argc, argv);
+}
+
+template <class T>
+T* find(QWidget* parent, const char* name) {
+  T* w = parent->findChild<T*>(name);
+  EXPECT_NE(w, nullptr) << name;
+  return w;
+}
+
+void typeAndEnter(QLineEdit* e, const QString& text) {
+  e->setFocus();
+  e->selectAll();
+  QTest::keyClicks(e, text);
+  QTest::keyClick(e, Qt::Key_Return);
+}
+
+struct Session1H {
+  test::TempDir dir;
+  std::string vnp;
+  Session1H() {
+    vnp = dir.copy(std::string(SORVEL_REAL_DATA) + "/varian/1H.fid/procpar", "1H.vnp");
+    dir.copy(std::string(SORVEL_REAL_DATA) + "/varian/1H.fid/fid", "1H.vnd");
+  }
+};
+
+// Opens the set in a fresh window and transforms it with 1 Hz and zero filling to 65536 through
+// the FT conditions dialog's widgets.
+std::unique_ptr<MainWindow> openAndTransform(const std::string& exe, const std::string& file) {
+  qtApplication();
+  auto w = std::make_unique<MainWindow>(exe, std::vector<std::string>{});
+  w->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  w->form().WMDropFiles({file});
+  w->sync();
+  EXPECT_EQ(w->app().S.status, status_type::FID);
+  QTimer::singleShot(0, [] {
+    QWidget* dlg = QApplication::activeModalWidget();
+    ASSERT_NE(dlg, nullptr);
+    auto* zf = find<QComboBox>(dlg, "ZFPoint");
+    const int k = zf->findText("65536");
+    zf->setCurrentIndex(k);
+    emit zf->activated(k);
+    QTest::mouseClick(find<QPushButton>(dlg, "Apply"), Qt::LeftButton);
+    typeAndEnter(find<QLineEdit>(dlg, "LineBroad"), "1");
+    QTest::mouseClick(find<QPushButton>(dlg, "OKBtn"), Qt::LeftButton);
+  });
+  QTest::keySequence(w.get(), QKeySequence("Ctrl+T"));
+  QApplication::processEvents();
+  return w;
+}
+
+TEST(ProcessingWindow, PhaseAndReferenceAreWrittenAndTheSetReopensPhased) {
+  Session1H set;
+  auto w = openAndTransform(set.dir.file("sorvel"), set.vnp);
+  Session& S = w->app().S;
+  std::vector<std::string> messages;
+  w->desktop().messageHook = [&](const std::string& m) { messages.push_back(m); };
+  ASSERT_EQ(S.status, status_type::SPEC);
+  ASSERT_EQ(S.points, 65536);
+  EXPECT_TRUE(w->action("Phase")->isEnabled());
+
+  // Phasing: coarse p0 up three times, fine p1 down twice.
+  QTest::keySequence(w.get(), QKeySequence("Ctrl+P"));
+  QApplication::processEvents();
+  QWidget* phase = w->desktop().viewFor(*w->app().PhaseDlg)->widget();
+  ASSERT_TRUE(phase->isVisible());
+  ASSERT_NE(phase, nullptr);
+  auto p0up = find<QWidget>(phase, "P0SpinCoarse")->findChildren<QToolButton*>();
+  auto p1fine = find<QWidget>(phase, "P1SpinFine")->findChildren<QToolButton*>();
+  ASSERT_EQ(p0up.size(), 2);
+  ASSERT_EQ(p1fine.size(), 2);
+  for (int k = 0; k < 3; ++k) QTest::mouseClick(p0up[0], Qt::LeftButton);
+  for (int k = 0; k < 2; ++k) QTest::mouseClick(p1fine[1], Qt::LeftButton);
+  EXPECT_EQ(find<QLineEdit>(phase, "p0value")->text(), "30");
+  EXPECT_EQ(find<QLineEdit>(phase, "p1value")->text(), "-2");
+
+  // Referencing: point 30000 is 7.26 ppm.
+  w->app().ShiftDlg->Show();
+  QApplication::processEvents();
+  QWidget* shift = w->desktop().viewFor(*w->app().ShiftDlg)->widget();
+  ASSERT_NE(shift, nullptr);
+  auto* shiftVal = find<QLineEdit>(shift, "Shift_Val");
+  shiftVal->selectAll();
+  QTest::keyClicks(shiftVal, "7.26");
+  typeAndEnter(find<QLineEdit>(shift, "Ref_Po"), "30000");
+  EXPECT_NEAR(S.PointToPPM(30000), 7.26, 1e-9);
+
+  // Leaving the phase dialog phases the whole spectrum and writes the angles.
+  QTest::mouseClick(find<QPushButton>(phase, "OKBtn"), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_DOUBLE_EQ(S.p0, 30);
+  EXPECT_DOUBLE_EQ(S.p1, -2);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_FALSE(S.PhaseDlgFlag);
+  EXPECT_FALSE(w->app().PhaseDlg->Visible);
+  const std::string par = test::readFile(set.vnp);
+  EXPECT_NE(par.find("p0 = 30.000"), std::string::npos);
+  EXPECT_NE(par.find("p1 = -2.000"), std::string::npos);
+  EXPECT_NE(par.find("rpp="), std::string::npos);
+  EXPECT_NE(par.find("rmp="), std::string::npos);
+  EXPECT_NE(par.find("rmv="), std::string::npos);
+  const std::vector<double> phased(S.yr.begin() + 1, S.yr.begin() + 1 + S.points);
+  const double ppmAt = S.PointToPPM(12345);
+  if (const char* dir = std::getenv("SORVEL_SCREENSHOTS"); dir && *dir)
+    w->grab().save(QString("%1/phased-spectrum.png").arg(dir));
+  w->close();
+  w.reset();
+
+  // The set reopens with its phase and reference.
+  auto again = openAndTransform(set.dir.file("sorvel"), set.vnp);
+  Session& S2 = again->app().S;
+  ASSERT_EQ(S2.status, status_type::SPEC);
+  EXPECT_DOUBLE_EQ(S2.p0, 30);
+  EXPECT_DOUBLE_EQ(S2.p1, -2);
+  EXPECT_NEAR(S2.PointToPPM(12345), ppmAt, 1e-9);
+  double worst = 0, scale = 0;
+  for (int i = 1; i <= S2.points; ++i) {
+    worst = std::max(worst, std::fabs(S2.yr[i] - phased[i - 1]));
+    scale = std::max(scale, std::fabs(phased[i - 1]));
+  }
+  EXPECT_LT(worst, 1e-9 * scale);
+  again->close();
+}
+
+}  // namespace
+}  // namespace sorvel::ui
