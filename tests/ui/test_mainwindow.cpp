@@ -269,6 +269,10 @@ TEST(MainWindow, ToolPanelsAndStatusBarFollowTheCore) {
   EXPECT_EQ(entered, "3");
   EXPECT_FALSE(m.w->findChild<QWidget*>("EqualPanel")->isVisible());
   shot(m.w.get(), "main-with-data");
+  // Once the buffers are released nothing reaches the core any more.
+  F.Quit4Click();
+  QTest::mouseClick(nextBtn, Qt::LeftButton);
+  EXPECT_EQ(next, 1);
   m.w->close();
 }
 
