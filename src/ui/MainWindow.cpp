@@ -10,6 +10,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
+#include <QCursor>
 
 #include "QtConvert.h"
 #include "settings/Setup.h"
@@ -211,6 +213,13 @@ void MainWindow::buildMenu() {
     actions_[qs(it.c->name)] = a;
   }
   menuBar()->setCornerWidget(right, Qt::TopRightCorner);
+  // A menu bar shows no tool tips by itself: the hint of the item under the mouse pops up.
+  for (QMenuBar* bar : {menuBar(), right}) {
+    connect(bar, &QMenuBar::hovered, this, [this, bar](QAction* a) {
+      if (!hintsOn() || !a || a->statusTip().isEmpty()) return;
+      QToolTip::showText(QCursor::pos(), a->statusTip(), bar, bar->actionGeometry(a), 3000);
+    });
+  }
 }
 
 void MainWindow::afterCommand() {
