@@ -114,6 +114,8 @@ bool IniFile::UpdateFile(std::string* error) {
     if (error) *error = "cannot format " + path_;
     return false;
   }
+  // One blank line between sections is enough.
+  for (std::size_t at; (at = data.find("\n\n\n")) != std::string::npos;) data.erase(at, 1);
   std::string dir = ExtractFileDir(path_);
   if (!dir.empty()) {
     std::error_code ec;
