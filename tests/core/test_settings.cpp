@@ -70,7 +70,7 @@ TEST(Settings, FirstStartWithoutFileGivesFactoryDefaults) {
   EXPECT_TRUE(S.ShowShiftLine);
   EXPECT_TRUE(p.Setup().ShowCursorBox.checked);
   EXPECT_FALSE(S.DrawBaseLine);
-  EXPECT_EQ(p.Setup().FavoriteEdit.text, "Notepad.exe");
+  EXPECT_EQ(p.Setup().FavoriteEdit.text, "");  // "Notepad.exe" in the file
   EXPECT_TRUE(p.Setup().DefaultEditor.checked);
   EXPECT_FALSE(p.Setup().FavoriteEditor.checked);
   EXPECT_TRUE(p.Setup().ShowHintBox.checked);
@@ -509,6 +509,7 @@ TEST(StyleDialog, ColoursFontsAndCheckBoxes) {
   EXPECT_EQ(p.disk("Style", "Thin FID"), "1");
   EXPECT_EQ(p.disk("Style", "Equal Phase"), "1");
   EXPECT_EQ(p.disk("Color", "Cursor"), "255");
+  EXPECT_EQ(p.disk("Style", "Favorite Editor"), "Notepad.exe");  // no favourite
 }
 
 TEST(StyleDialog, SameSizeWritesTheSizeAndClosesWithoutOk) {
