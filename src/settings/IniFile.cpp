@@ -130,7 +130,8 @@ bool IniFile::UpdateFile(std::string* error) {
 
 std::string SettingsDir(const std::string& executablePath) {
   std::string dir = ExtractFileDir(executablePath);
-  if (!dir.empty() && ::access(dir.c_str(), W_OK) == 0) return dir;
+  if (dir.empty()) dir = ".";  // a bare program name runs from the current folder
+  if (::access(dir.c_str(), W_OK) == 0) return dir;
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   std::string base;
   if (xdg && *xdg) base = xdg;

@@ -353,6 +353,7 @@ TEST(Settings, SettingsFileLivesBesideTheExecutableOrInTheConfigFolder) {
   TempDir d;
   EXPECT_EQ(SettingsFilePath(d.file("sorvel")), d.file("sorvel.ini"));
   EXPECT_EQ(SettingsFilePath(d.file("Sorvel.exe")), d.file("Sorvel.ini"));
+  EXPECT_EQ(SettingsFilePath("sorvel"), "./sorvel.ini");
   const char* old = std::getenv("XDG_CONFIG_HOME");
   const std::string saved = old ? old : "";
   ::setenv("XDG_CONFIG_HOME", d.path().c_str(), 1);
