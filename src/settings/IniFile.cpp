@@ -114,6 +114,8 @@ bool IniFile::UpdateFile(std::string* error) {
     if (error) *error = "cannot format " + path_;
     return false;
   }
+  // One blank line between sections is enough.
+  for (std::size_t at; (at = data.find("\n\n\n")) != std::string::npos;) data.erase(at, 1);
   std::string dir = ExtractFileDir(path_);
   if (!dir.empty()) {
     std::error_code ec;
@@ -128,7 +130,8 @@ bool IniFile::UpdateFile(std::string* error) {
 
 std::string SettingsDir(const std::string& executablePath) {
   std::string dir = ExtractFileDir(executablePath);
-  if (!dir.empty() && ::access(dir.c_str(), W_OK) == 0) return dir;
+  if (dir.empty()) dir = ".";  // a bare program name runs from the current folder
+  if (::access(dir.c_str(), W_OK) == 0) return dir;
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   std::string base;
   if (xdg && *xdg) base = xdg;

@@ -82,7 +82,7 @@ TSetUpDlg::TSetUpDlg(App& app) : DialogBase(app.D, "Styles"), A(app) {
       "Default editor ($VISUAL, $EDITOR or the desktop's)";
   DefaultEditor.checked = true;
   reg(FavoriteEditor, "FavoriteEditor", ControlKind::Radio, "EditorGrp").caption = "My favorite editor";
-  reg(FavoriteEdit, "FavoriteEdit", ControlKind::Edit, "EditorGrp").text = "D:\\Program Files\\Hidemaru\\Hidemaru.exe";
+  reg(FavoriteEdit, "FavoriteEdit", ControlKind::Edit, "EditorGrp");
   FavoriteEdit.hint = "Path or name of your editor";
 
   reg(ColorGrp, "ColorGrp", ControlKind::RadioGroup, "GraphicPage").caption = " Color ";
@@ -182,8 +182,10 @@ void TSetUpDlg::DefaultSetup() {
   S.DrawBaseLine = Ini.ReadBool("Style", "Show baseline", false);
 
   // 5. editor
+  // The file's "Notepad.exe" means "no favourite": the box then stays empty.
   FavoriteEdit.text = Ini.ReadString("Style", "Favorite Editor", kDefaultEditorText);
-  const bool fav = FavoriteEdit.text != kDefaultEditorText && EditorExists(FavoriteEdit.text);
+  if (FavoriteEdit.text == kDefaultEditorText) FavoriteEdit.text.clear();
+  const bool fav = EditorExists(FavoriteEdit.text);
   FavoriteEditor.checked = fav;
   DefaultEditor.checked = !fav;
 
@@ -263,7 +265,7 @@ void TSetUpDlg::Out_Ini() {
   Ini.WriteBool("Style", "Auto Y scaling when > and <", S.AutoY);
   Ini.WriteBool("Style", "Show cursor line", S.ShowShiftLine);
   Ini.WriteBool("Style", "Show baseline", S.DrawBaseLine);
-  Ini.WriteString("Style", "Favorite Editor", FavoriteEdit.text);
+  Ini.WriteString("Style", "Favorite Editor", Trim(FavoriteEdit.text).empty() ? kDefaultEditorText : FavoriteEdit.text);
   Ini.WriteBool("Style", "Show Hint", ShowHintBox.checked);
   Ini.WriteBool("Style", "Thin FID", ThinFIDBox.checked);
   Ini.WriteBool("Style", "Equal Phase", EqualPhaseCheckBox.checked);
@@ -542,7 +544,7 @@ bool TSetUpDlg::EditorExists(const std::string& text) {
 }
 
 std::string TSetUpDlg::EditorProgram() const {
-  if (FavoriteEditor.checked && FavoriteEdit.text != kDefaultEditorText && EditorExists(FavoriteEdit.text))
+  if (FavoriteEditor.checked && EditorExists(FavoriteEdit.text))
     return Trim(FavoriteEdit.text);
   for (const char* var : {"VISUAL", "EDITOR"}) {
     const char* v = std::getenv(var);

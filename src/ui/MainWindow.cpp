@@ -10,6 +10,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
+#include <QCursor>
 
 #include "QtConvert.h"
 #include "settings/Setup.h"
@@ -125,6 +127,7 @@ void MainWindow::buildPanel() {
 
   // The tool panels of the bottom strip, built from the core's controls.
   binder_ = new ControlBinder(desktop_, [this](Control&) { afterCommand(); }, this);
+  binder_->alive = [this] { return live(); };
   for (Control* p : {&F.MouseModePanel, &F.GoBackPanel, &F.EqualPanel}) {
     QWidget* frame = binder_->create(*p, panel_);
     auto* lay = new QHBoxLayout(frame);
@@ -196,7 +199,7 @@ void MainWindow::buildMenu() {
     a->setShortcutContext(Qt::WindowShortcut);
     auto run = it.run;
     connect(a, &QAction::triggered, this, [this, run] {
-      if (closing_) return;
+      if (!live()) return;
       try {
         run();
       } catch (const std::exception& e) {
@@ -210,6 +213,13 @@ void MainWindow::buildMenu() {
     actions_[qs(it.c->name)] = a;
   }
   menuBar()->setCornerWidget(right, Qt::TopRightCorner);
+  // A menu bar shows no tool tips by itself: the hint of the item under the mouse pops up.
+  for (QMenuBar* bar : {menuBar(), right}) {
+    connect(bar, &QMenuBar::hovered, this, [this, bar](QAction* a) {
+      if (!hintsOn() || !a || a->statusTip().isEmpty()) return;
+      QToolTip::showText(QCursor::pos(), a->statusTip(), bar, bar->actionGeometry(a), 3000);
+    });
+  }
 }
 
 void MainWindow::afterCommand() {
@@ -307,7 +317,7 @@ void MainWindow::moveEvent(QMoveEvent* e) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* e) {
-  if (form().WMKEYDOWN(virtualKey(e->key()), shiftState(e->modifiers(), Qt::NoButton))) {
+  if (live() && form().WMKEYDOWN(virtualKey(e->key()), shiftState(e->modifiers(), Qt::NoButton))) {
     afterCommand();
     return;
   }
@@ -319,6 +329,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
 }
 
 void MainWindow::dropEvent(QDropEvent* e) {
+  if (!live()) return;
   std::vector<std::string> files;
   for (const QUrl& u : e->mimeData()->urls())
     if (u.isLocalFile()) files.push_back(u.toLocalFile().toStdString());
@@ -340,7 +351,7 @@ void MainWindow::showEvent(QShowEvent* e) {
 
 bool MainWindow::eventFilter(QObject* o, QEvent* e) {
   if (e->type() == QEvent::ToolTip && !hintsOn()) return true;  // "Show Hint?" is off
-  if (e->type() == QEvent::MouseButtonDblClick && o->parent() == xyBar_) {
+  if (e->type() == QEvent::MouseButtonDblClick && o->parent() == xyBar_ && live()) {
     form().XYBarDblClick();
     afterCommand();
     return true;
@@ -366,6 +377,7 @@ void PlotWidget::paintEvent(QPaintEvent*) {
 }
 
 void PlotWidget::mousePressEvent(QMouseEvent* e) {
+  if (!w_->live()) return;
   MouseButton b = e->button() == Qt::RightButton ? MouseButton::Right
                   : e->button() == Qt::MiddleButton ? MouseButton::Middle : MouseButton::Left;
   w_->form().Image1MouseDown(b, shiftState(e->modifiers(), e->buttons()), e->pos().x(), e->pos().y());
@@ -373,11 +385,13 @@ void PlotWidget::mousePressEvent(QMouseEvent* e) {
 }
 
 void PlotWidget::mouseMoveEvent(QMouseEvent* e) {
+  if (!w_->live()) return;
   w_->form().Image1MouseMove(shiftState(e->modifiers(), e->buttons()), e->pos().x(), e->pos().y());
   w_->afterCommand();
 }
 
 void PlotWidget::mouseReleaseEvent(QMouseEvent* e) {
+  if (!w_->live()) return;
   MouseButton b = e->button() == Qt::RightButton ? MouseButton::Right
                   : e->button() == Qt::MiddleButton ? MouseButton::Middle : MouseButton::Left;
   w_->form().Image1MouseUp(b, shiftState(e->modifiers(), e->buttons()), e->pos().x(), e->pos().y());
@@ -385,6 +399,7 @@ void PlotWidget::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void PlotWidget::wheelEvent(QWheelEvent* e) {
+  if (!w_->live()) return;
   w_->form().CMMouseWheel(e->angleDelta().y(), shiftState(e->modifiers(), e->buttons()));
   w_->afterCommand();
 }

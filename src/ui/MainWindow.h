@@ -43,6 +43,8 @@ class MainWindow : public QMainWindow {
   // Places the plot, the tool panels and the status bar inside the main panel.
   void layoutPanel();
   void panelResized(int w, int h);
+  // False once the window is closing: the buffers may be gone, input is no longer forwarded.
+  bool live() { return built_ && !closing_ && !form().Closed && !form().mem_free; }
   // Swallows tool tips while hints are off; status-bar double clicks.
   bool eventFilter(QObject* o, QEvent* e) override;
 

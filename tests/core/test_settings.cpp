@@ -70,7 +70,7 @@ TEST(Settings, FirstStartWithoutFileGivesFactoryDefaults) {
   EXPECT_TRUE(S.ShowShiftLine);
   EXPECT_TRUE(p.Setup().ShowCursorBox.checked);
   EXPECT_FALSE(S.DrawBaseLine);
-  EXPECT_EQ(p.Setup().FavoriteEdit.text, "Notepad.exe");
+  EXPECT_EQ(p.Setup().FavoriteEdit.text, "");  // "Notepad.exe" in the file
   EXPECT_TRUE(p.Setup().DefaultEditor.checked);
   EXPECT_FALSE(p.Setup().FavoriteEditor.checked);
   EXPECT_TRUE(p.Setup().ShowHintBox.checked);
@@ -353,6 +353,7 @@ TEST(Settings, SettingsFileLivesBesideTheExecutableOrInTheConfigFolder) {
   TempDir d;
   EXPECT_EQ(SettingsFilePath(d.file("sorvel")), d.file("sorvel.ini"));
   EXPECT_EQ(SettingsFilePath(d.file("Sorvel.exe")), d.file("Sorvel.ini"));
+  EXPECT_EQ(SettingsFilePath("sorvel"), "./sorvel.ini");
   const char* old = std::getenv("XDG_CONFIG_HOME");
   const std::string saved = old ? old : "";
   ::setenv("XDG_CONFIG_HOME", d.path().c_str(), 1);
@@ -509,6 +510,7 @@ TEST(StyleDialog, ColoursFontsAndCheckBoxes) {
   EXPECT_EQ(p.disk("Style", "Thin FID"), "1");
   EXPECT_EQ(p.disk("Style", "Equal Phase"), "1");
   EXPECT_EQ(p.disk("Color", "Cursor"), "255");
+  EXPECT_EQ(p.disk("Style", "Favorite Editor"), "Notepad.exe");  // no favourite
 }
 
 TEST(StyleDialog, SameSizeWritesTheSizeAndClosesWithoutOk) {

@@ -9,12 +9,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QToolButton>
 #include <cstdlib>
 #include <functional>
@@ -219,12 +221,26 @@ TEST(MainWindow, NextStartComesBackWithGeometryColoursAndStyles) {
 TEST(MainWindow, HintsOffSwallowsToolTips) {
   Window m;
   m.start();
+  // The hint of a menu item pops up over it.
+  QMenuBar* bar = m.w->menuBar();
+  const QPoint at = bar->actionGeometry(m.w->action("SetUp1")).center();
+  QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move);
+  QApplication::processEvents();
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), "Several conditions");
+  QToolTip::hideText();
   QWidget* target = m.w->plot();
   QHelpEvent on(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
   EXPECT_FALSE(m.w->eventFilter(target, &on));
   m.w->app().SetUpDlg->ShowHintBox.checked = false;
   QHelpEvent off(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
   EXPECT_TRUE(m.w->eventFilter(target, &off));
+  const QPoint fid = bar->actionGeometry(m.w->action("FID1")).center();
+  QMouseEvent move2(QEvent::MouseMove, fid, bar->mapToGlobal(fid), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move2);
+  QApplication::processEvents();
+  EXPECT_NE(QToolTip::text(), "get FID data");
   m.w->close();
 }
 
@@ -269,6 +285,10 @@ TEST(MainWindow, ToolPanelsAndStatusBarFollowTheCore) {
   EXPECT_EQ(entered, "3");
   EXPECT_FALSE(m.w->findChild<QWidget*>("EqualPanel")->isVisible());
   shot(m.w.get(), "main-with-data");
+  // Once the buffers are released nothing reaches the core any more.
+  F.Quit4Click();
+  QTest::mouseClick(nextBtn, Qt::LeftButton);
+  EXPECT_EQ(next, 1);
   m.w->close();
 }
 
