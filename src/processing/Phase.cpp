@@ -269,7 +269,7 @@ void TPhaseDlg::AcculatePhase() {
   Do_Phase(0);
   p_center();
   S.GetMaxMin();
-  if (!Reset_Y_When_Phasing) {
+  if (!A.S.Reset_Y_When_Phasing) {
     S.Y_top = S.max_sig;
     S.Y_bottom = S.min_sig;
   }
@@ -324,7 +324,7 @@ void TPhaseDlg::Phasing() {
     c = c2;
     pyr[i] = c * sr[j] + s * si[j];
   }
-  if (Reset_Y_When_Phasing) {
+  if (A.S.Reset_Y_When_Phasing) {
     A.Plot->Del_Base();
     S.Y_top = S.Y_bottom = pyr[1];
     for (std::int32_t i = 2; i <= plot_point; ++i) {
@@ -405,8 +405,8 @@ void TPhaseDlg::p_center() {
 void TPhaseDlg::FormShow() {
   Session& S = A.S;
   Supress = true;
-  Reset_Y_W_P.checked = Reset_Y_When_Phasing;
-  Show_AllBox.checked = Show_All;
+  Reset_Y_W_P.checked = A.S.Reset_Y_When_Phasing;
+  Show_AllBox.checked = A.S.Show_All;
   Supress = false;
   A.Plot->cls();
   orig_phase_center = S.phase_center;
@@ -533,7 +533,7 @@ void TPhaseDlg::Show_AllBoxClick() {
   if (Supress) return;
   if (A.MainForm) A.MainForm->Del_Line();
   A.Plot->cls();
-  Show_All = Show_AllBox.checked;
+  A.S.Show_All = Show_AllBox.checked;
   Setting();
   Phasing();
 }
@@ -542,7 +542,7 @@ void TPhaseDlg::Reset_Y_W_PClick() {
   if (Supress) return;
   if (A.MainForm) A.MainForm->Del_Line();
   A.Plot->cls();
-  Reset_Y_When_Phasing = Reset_Y_W_P.checked;
+  A.S.Reset_Y_When_Phasing = Reset_Y_W_P.checked;
   Phasing();
 }
 

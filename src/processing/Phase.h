@@ -47,8 +47,6 @@ class TPhaseDlg : public DialogBase {
   Control Panel1, Reset_Y_W_P, P_CenterChange, Show_AllBox;
 
   // --- module state ---
-  bool Show_All = false;
-  bool Reset_Y_When_Phasing = false;
   bool Absolute_Mode = false;
   double kizami0 = 1;
   std::int32_t total_point = 1;

@@ -146,7 +146,7 @@ TEST_F(PhaseTest, DecimatedPreviewPicksPointsAcrossTheRange) {
 
 TEST_F(PhaseTest, ResetYFitsThePreview) {
   MakeSpectrum(1024);
-  P().Reset_Y_When_Phasing = true;
+  S->Reset_Y_When_Phasing = true;
   P().Setting();
   P().Phasing();
   const auto& v = P().pyr;
@@ -292,17 +292,17 @@ TEST_F(PhaseTest, OkAfterTheT2TransformKeepsTheF1Angles) {
 
 TEST_F(PhaseTest, CheckBoxesAreQuietWhileTheDialogSetsThem) {
   MakeSpectrum(1024);
-  P().Show_All = true;
+  S->Show_All = true;
   P().Show();
   EXPECT_TRUE(P().Show_AllBox.checked);
   EXPECT_EQ(P().plot_point, 1024);
   P().Show_AllBox.checked = false;
   P().Show_AllBox.OnClick();
-  EXPECT_FALSE(P().Show_All);
+  EXPECT_FALSE(S->Show_All);
   EXPECT_EQ(P().plot_point, 400);
   P().Reset_Y_W_P.checked = true;
   P().Reset_Y_W_P.OnClick();
-  EXPECT_TRUE(P().Reset_Y_When_Phasing);
+  EXPECT_TRUE(S->Reset_Y_When_Phasing);
 }
 
 // --- processing lines in parameter files ---
