@@ -8,6 +8,7 @@
 #include "app/MainForm.h"
 #include "display/Plot_nmr.h"
 #include "import/FidData.h"
+#include "processing/Phase.h"
 #include "settings/Setup.h"
 
 namespace sorvel {
@@ -169,6 +170,9 @@ void TMainForm::OpenFID() {
   const std::string name = ExtractFileName(S.DataFile);
   if (S.todat < 2) Caption = Title + name;
   else Caption = Title + "：" + name + "（" + I(S.datano) + "/" + I(S.todat) + "）";
+  TSetUpDlg& St = *A.SetUpDlg;
+  St.AutoYBox.enabled = S.todat > 1;
+  St.AutoYBox.checked = S.AutoY;
   Changed();
 }
 
@@ -181,9 +185,12 @@ void TMainForm::NewFID() {
     }
     return;
   }
+  A.SetUpDlg->OpenDialogFilterIndex = OpenFilterIndex;
+  A.SetUpDlg->GetSetFilter();
   S.FID_Dir = ExtractFileDir(S.DataFile);
   aisatu1.visible = aisatu2.visible = false;
   ResetFTBool();
+  A.PhaseDlg->Absolute_Mode = false;
   S.Array_Process = false;
   Reset_2D();
   S.datano = 1;

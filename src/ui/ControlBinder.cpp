@@ -4,6 +4,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -213,6 +215,18 @@ QWidget* ControlBinder::create(Control& c, QWidget* parent) {
         cp->text = w->itemText(k).toStdString();
         fire(*cp, cp->OnChange);
       });
+      if (!cp->keyFilter.empty()) {
+        // A combo box that takes typed values (a point count, say): typed text, Enter acts.
+        w->setEditable(true);
+        w->setInsertPolicy(QComboBox::NoInsert);
+        const QString allowed = QRegularExpression::escape(qs(cp->keyFilter));
+        w->lineEdit()->setValidator(new QRegularExpressionValidator(QRegularExpression("[" + allowed + "]*"), w));
+        connect(w->lineEdit(), &QLineEdit::textEdited, this, [cp](const QString& t) { cp->text = t.toStdString(); });
+        connect(w->lineEdit(), &QLineEdit::returnPressed, this, [this, cp, w] {
+          cp->text = w->currentText().toStdString();
+          fire(*cp, cp->OnEnter);
+        });
+      }
       b.w = w;
       break;
     }
@@ -372,6 +386,7 @@ void ControlBinder::syncOne(Bound& b) {
         b.items = c.items;
       }
       cb->setCurrentIndex(c.itemIndex < cb->count() ? c.itemIndex : -1);
+      if (cb->isEditable() && cb->currentText() != qs(c.text)) cb->setEditText(qs(c.text));
       break;
     }
     case ControlKind::ListBox: {

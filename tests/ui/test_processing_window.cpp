@@ -64,10 +64,10 @@ std::unique_ptr<MainWindow> openAndTransform(const std::string& exe, const std::
     QWidget* dlg = QApplication::activeModalWidget();
     ASSERT_NE(dlg, nullptr);
     auto* zf = find<QComboBox>(dlg, "ZFPoint");
-    const int k = zf->findText("65536");
-    zf->setCurrentIndex(k);
-    emit zf->activated(k);
-    QTest::mouseClick(find<QPushButton>(dlg, "Apply"), Qt::LeftButton);
+    ASSERT_TRUE(zf->isEditable());
+    zf->lineEdit()->selectAll();
+    QTest::keyClicks(zf->lineEdit(), "65x536");  // the letter is refused
+    QTest::keyClick(zf->lineEdit(), Qt::Key_Return);
     typeAndEnter(find<QLineEdit>(dlg, "LineBroad"), "1");
     QTest::mouseClick(find<QPushButton>(dlg, "OKBtn"), Qt::LeftButton);
   });
