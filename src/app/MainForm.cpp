@@ -138,6 +138,8 @@ void TMainForm::Quit4Click() {
 void TMainForm::FormClose() {
   ReSizable = false;
   if (!mem_free) Owari(nullptr);
+  // notes not yet saved are saved now rather than lost
+  if (A.S.MemoExist && A.Note) A.Note->MainFormClosing();
   Closed = true;
 }
 
