@@ -316,7 +316,16 @@ void TShiftDlg::Calc_Baseline() {
     return;
   }
   double mean = 0;
-  if (EnclosedMean(Base_x0, Base_x1, Base_y0, Base_y1, mean)) S.baseline = mean;
+  if (bandValid_ && Base_x0 == bandX0_ && Base_x1 == bandX1_ && Base_y0 == bandY0_ && Base_y1 == bandY1_) {
+    // the dragged band, in intensities: the vertical scale may have changed since
+    double sum = 0;
+    std::int32_t n = 0;
+    for (std::int32_t i = std::max(1, Base_x0); i <= std::min(S.points, Base_x1); ++i)
+      if (S.yr[i] >= bandBottom_ && S.yr[i] <= bandTop_) sum += S.yr[i], ++n;
+    if (n > 0) S.baseline = sum / n;
+  } else if (EnclosedMean(Base_x0, Base_x1, Base_y0, Base_y1, mean)) {
+    S.baseline = mean;
+  }
 }
 
 void TShiftDlg::FormShow() {

@@ -116,6 +116,12 @@ class TShiftDlg : public DialogBase {
   // Mean of yr over x0..x1 (within 1..points) of the points drawn in rows y0..y1; false when
   // no point lies in the band.
   bool EnclosedMean(std::int32_t x0, std::int32_t x1, int y0, int y1, double& mean) const;
+  // The enclosing rectangle's rows as intensities at the time it was drawn, so that a later
+  // rescaling (after re-phasing) does not move the band; valid while the region is the dragged one.
+  bool bandValid_ = false;
+  double bandTop_ = 0, bandBottom_ = 0;
+  std::int32_t bandX0_ = 0, bandX1_ = 0;
+  int bandY0_ = 0, bandY1_ = 0;
   void AppendNote(const std::string& line);
 };
 

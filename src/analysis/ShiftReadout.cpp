@@ -182,10 +182,19 @@ void TShiftDlg::Set_Baseline(int st0X, int st0Y, int st1X, int st1Y) {
     double mean = 0;
     if (EnclosedMean(x0, x1, y0, y1, mean)) {
       S.baseline = mean;
-      Base_x0 = x0;
-      Base_x1 = x1;
-      Base_y0 = y0;
-      Base_y1 = y1;
+      Base_x0 = bandX0_ = x0;
+      Base_x1 = bandX1_ = x1;
+      Base_y0 = bandY0_ = y0;
+      Base_y1 = bandY1_ = y1;
+      // Rows y0..y1 hold the values that round into them; rows at the plot's edges also hold
+      // everything beyond, as the trace is clipped there.
+      const double takasa = S.Ymax / (S.Y_top - S.Y_bottom);
+      const int bottom = S.Ymax + S.Yoff;
+      bandValid_ = std::isfinite(takasa) && takasa > 0;
+      if (bandValid_) {
+        bandTop_ = y0 <= S.Yoff ? HUGE_VAL : S.Y_bottom + (bottom - y0 + 0.5) / takasa;
+        bandBottom_ = y1 >= bottom ? -HUGE_VAL : S.Y_bottom + (bottom - y1 - 0.5) / takasa;
+      }
     }
   }
   A.Plot->Plot_Spec();

@@ -316,3 +316,121 @@ TEST_F(MouseTest, TitleAndStatusBarDoubleClicksAndModeButtons) {
   EXPECT_TRUE(M().ExpBtn.checked);
   EXPECT_FALSE(M().ppmBtn.checked);
 }
+
+// The mouse on a real proton spectrum: Varian 1H in CDCl3, 16384 complex points.
+class RealSpectrumMouseTest : public ::testing::Test {
+ protected:
+  sorvel::test::TempDir tmp;
+  sorvel::test::ScriptedDesktop desk;
+  std::unique_ptr<App> app;
+  MemCanvas canvas{800, 400, White};
+  Session* S = nullptr;
+  TMainForm& M() { return *app->MainForm; }
+  TShiftDlg& Sh() { return *app->ShiftDlg; }
+
+  void SetUp() override {
+    const std::string dir = std::string(SORVEL_REAL_DATA) + "/varian/1H.fid/";
+    tmp.copy(dir + "procpar", "x.vnp");
+    tmp.copy(dir + "fid", "x.vnd");
+    app = std::make_unique<App>(desk, tmp.file("sorvel"));
+    M().FormCreate();
+    S = &app->S;
+    S->Bitmap = &canvas;
+    M().ClientWidth = S->ImageWidth = S->Xmax = 800;
+    M().ClientHeight = S->ImageHeight = 400;
+    S->Yoff = 5;
+    S->YAxis = 355;
+    S->Ymax = 340;
+    S->iro = {White, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0x808000, 0x404040, Black, White, 0};
+    for (int k = 2; k <= 6; ++k) S->iroX[k] = S->iro[k] ^ 0xFFFFFF ^ S->iro[9];
+    canvas.setPen(Black);
+    M().Droped_File(tmp.file("x.vnp"));
+    ASSERT_EQ(S->status, status_type::FID);
+    desk.modal["FT_Conditions"] = [this](DialogBase&) {
+      app->FT_Dlg->OKBtn.OnClick();
+      return ModalResult::None;
+    };
+    M().FT1Click();
+    ASSERT_EQ(S->status, status_type::SPEC);
+    ASSERT_EQ(S->points, 16384);
+  }
+  std::int32_t largest() const {
+    return static_cast<std::int32_t>(std::max_element(S->yr.begin() + 1, S->yr.begin() + S->points + 1) - S->yr.begin());
+  }
+  int pixelOf(std::int32_t p) const {
+    return static_cast<int>(Round((p - S->start_p) * (S->Xmax - 1.0) / (S->stop_p - S->start_p)));
+  }
+};
+
+TEST_F(RealSpectrumMouseTest, ZoomMarkMeasureAndEncloseTheBaseline) {
+  // the cursor line over the spectrum comes and goes without a trace
+  M().ppmBtnClick();
+  const auto before = canvas.pixels;
+  for (int x : {10, 400, 401, 790}) M().Image1MouseMove(NoKeys, x, 100);
+  M().Del_Line();
+  EXPECT_TRUE(canvas.pixels == before);
+  Sh().Hide();
+
+  // zoom around the largest line, then mark it with a click
+  const std::int32_t top = largest();
+  const int xc = pixelOf(top);
+  M().Image1MouseDown(MouseButton::Left, NoKeys, xc - 10, 0);
+  M().Image1MouseMove(NoKeys, xc + 10, 500);
+  M().Image1MouseUp(MouseButton::Left, NoKeys, xc + 10, 500);
+  ASSERT_LT(S->start_p, top);
+  ASSERT_GT(S->stop_p, top);
+  EXPECT_LT(S->stop_p - S->start_p, 800);  // fewer points than pixels now
+  M().Image1MouseDown(MouseButton::Left, NoKeys, pixelOf(top), 100);
+  M().Image1MouseUp(MouseButton::Left, NoKeys, pixelOf(top), 100);
+  ASSERT_TRUE(S->ShiftDlgFlag);
+  EXPECT_EQ(Sh().Selected_Point, top);
+  EXPECT_EQ(Sh().Selected_I.caption, TShiftDlg::Gen7(S->yr[top] - S->baseline));
+
+  // Shift-drag across the view: the area of the line
+  M().Image1MouseDown(MouseButton::Left, Shifted(), 0, 100);
+  M().Image1MouseMove(Shifted(), 799, 120);
+  M().Image1MouseUp(MouseButton::Left, Shifted(), 799, 120);
+  double area = 0;
+  for (int i = S->start_p; i <= S->stop_p; ++i) area += S->yr[i] - S->baseline;
+  EXPECT_EQ(Sh().Selected_Point, S->start_p);
+  EXPECT_EQ(Sh().Selected_Point1, S->stop_p);
+  EXPECT_NEAR(Sh().Current_Intensity, area, 1e-9 * std::abs(area));
+  EXPECT_EQ(app->Note->Lines().size(), 1u);
+
+  // the whole spectrum again; enclose the noise at the high-field end, below the lines
+  app->ExpandDlg->ResetSpc('R');
+  Sh().MeasureAreaBox.checked = false;
+  Sh().MeasureAreaBox.OnClick();
+  Sh().BaselineBox.checked = true;
+  Sh().BaselineBox.OnClick();
+  const int floor = Sh().DrawnRow(S->yr[S->points - 100]);
+  M().Image1MouseDown(MouseButton::Left, NoKeys, 760, floor - 15);
+  M().Image1MouseMove(NoKeys, 799, floor + 15);
+  M().Image1MouseUp(MouseButton::Left, NoKeys, 799, floor + 15);
+  const std::int32_t x0 = Sh().Base_x0, x1 = Sh().Base_x1;
+  EXPECT_EQ(x1, S->points);
+  auto enclosedMean = [&] {
+    double s = 0;
+    int n = 0;
+    for (int i = x0; i <= x1; ++i) {
+      const int r = Sh().DrawnRow(S->yr[i]);
+      if (r >= floor - 15 && r <= floor + 15) s += S->yr[i], ++n;
+    }
+    EXPECT_GT(n, (x1 - x0) / 2);
+    return s / n;
+  };
+  EXPECT_DOUBLE_EQ(S->baseline, enclosedMean());
+  EXPECT_LT(std::abs(S->baseline), 0.01 * S->yr[top]);
+
+  // re-phasing: the baseline follows over the same region
+  const double old = S->baseline;
+  M().PhaseClick();
+  app->PhaseDlg->p0value.text = FloatToStr(S->p0 + 20);
+  app->PhaseDlg->OKBtn.OnClick();
+  EXPECT_FALSE(S->PhaseDlgFlag);
+  // the noise floor rose, and the display was rescaled; the enclosed noise is still all there
+  double s = 0;
+  for (int i = x0; i <= x1; ++i) s += S->yr[i];
+  EXPECT_NEAR(S->baseline, s / (x1 - x0 + 1), 1e-12 * std::abs(S->baseline));
+  EXPECT_NE(S->baseline, old);
+}

@@ -202,15 +202,13 @@ TEST_F(ShiftReadoutTest, BaselineIsTheMeanOfTheEnclosedPoints) {
   EXPECT_EQ(Sh().Base_y0, top);
   EXPECT_EQ(Sh().Base_y1, bottom);
 
-  // the same region follows a change of the spectrum (a re-phasing)
+  // the same region follows a change of the spectrum and of the vertical scale (a re-phasing)
+  const double first = S->baseline;
   for (int i = 1; i <= 1024; ++i) S->yr[i] += 0.3;
+  S->Y_top = 300;
+  S->Y_bottom = -50;
   Sh().Calc_Baseline();
-  double s = 0;
-  int n = 0;
-  for (int i = 250; i <= 350; ++i)
-    if (Sh().DrawnRow(S->yr[i]) >= top && Sh().DrawnRow(S->yr[i]) <= bottom) s += S->yr[i], ++n;
-  ASSERT_GT(n, 0);
-  EXPECT_DOUBLE_EQ(S->baseline, s / n);
+  EXPECT_NEAR(S->baseline, first + 0.3, 1e-12);
 
   // a rectangle above every point changes nothing, not even the stored band
   const double before = S->baseline;
