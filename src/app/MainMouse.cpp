@@ -160,7 +160,7 @@ void TMainForm::Image1MouseUp(MouseButton, ShiftState Shift, int X, int Y) {
     // Case A: a zoom, or a click that marks a position
     S.MDown = false;
     band(*this, S, drawn);
-    if (std::abs(OriginX - MovePtX) >= 2 && std::abs(OriginY - MovePtY) >= 2) {
+    if (std::abs(OriginX - MovePtX) >= 2 && std::abs(OriginY - MovePtY) >= 2 && A.ExpandDlg) {
       A.Plot->cls();
       A.Plot->Clr_Axis();
       A.Plot->Del_Base();
@@ -190,6 +190,7 @@ void TMainForm::Image1MouseUp(MouseButton, ShiftState Shift, int X, int Y) {
     band(*this, S, drawn);
     if (!Sh) return;
     if (!S.ShiftDlgFlag) ppmBtnClick();
+    if (!S.ShiftDlgFlag) return;  // phasing: the shift dialog stays shut and nothing is read
     if (Shifted && !Sh->MeasureAreaBox.checked) {
       Sh->MeasureAreaBox.checked = true;
       Sh->MeasureAreaBoxClick();

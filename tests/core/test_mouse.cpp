@@ -223,6 +223,14 @@ TEST_F(MouseTest, PickingThePhaseCentre) {
   M().ppmBtnClick();
   EXPECT_FALSE(S->ShiftDlgFlag);
   EXPECT_TRUE(M().ExpBtn.checked);
+  // so a Shift-drag reads nothing, and later drags still zoom
+  Drag(100, 50, 300, 60, Shifted());
+  EXPECT_FALSE(S->ShiftDlgFlag);
+  EXPECT_FALSE(Sh().MeasureAreaBox.checked);
+  EXPECT_FALSE(S->MemoExist);
+  Drag(100, 50, 300, 200);
+  EXPECT_EQ(S->start_p, P(100));
+  EXPECT_EQ(S->stop_p, P(300));
 }
 
 TEST_F(MouseTest, KeysAndWheel) {
