@@ -272,6 +272,7 @@ void TShiftDlg::LShiftBtnClick() {
   Session& S = A.S;
   const std::int32_t N = S.points;
   if (N < 1) return;
+  if (A.MainForm) A.MainForm->Del_Line();  // a redraw would leave half of it behind
   A.Plot->cls();
   A.Plot->Clr_Axis();
   A.Plot->Del_Base();
@@ -285,6 +286,7 @@ void TShiftDlg::RShiftBtnClick() {
   Session& S = A.S;
   const std::int32_t N = S.points;
   if (N < 1) return;
+  if (A.MainForm) A.MainForm->Del_Line();  // a redraw would leave half of it behind
   A.Plot->cls();
   A.Plot->Clr_Axis();
   A.Plot->Del_Base();

@@ -78,6 +78,21 @@ TEST_F(MouseTest, CursorLineFollowsTheMouseAndLeavesNoTrace) {
   EXPECT_EQ(M().XYBarPanels[0], std::to_string(P(300)) + "/1024");
 }
 
+TEST_F(MouseTest, RedrawsFromTheShiftDialogTakeTheCursorLineAwayFirst) {
+  M().ppmBtnClick();
+  const auto before = canvas.pixels;
+  // the line crosses the trace, then the mouse goes to the dialog
+  M().Image1MouseMove(NoKeys, 240, 20);
+  Sh().LShiftBtn.OnClick();
+  Sh().RShiftBtn.OnClick();
+  Sh().DrawBaseLineBox.checked = true;
+  Sh().DrawBaseLineBox.OnClick();
+  Sh().DrawBaseLineBox.checked = false;
+  Sh().DrawBaseLineBox.OnClick();
+  M().Del_Line();
+  EXPECT_TRUE(canvas.pixels == before);
+}
+
 TEST_F(MouseTest, RubberBandLeavesNoTrace) {
   M().ppmBtnClick();
   Sh().MeasureAreaBox.checked = true;
