@@ -84,7 +84,7 @@ void TMainForm::Image1MouseDown(MouseButton, ShiftState, int X, int Y) {
   OriginX = MovePtX = X;
   OriginY = MovePtY = Y;
   Del_Line();
-  if (S.Bitmap) S.Bitmap->setPenColor(S.iroX[3]);
+  // The band sets its own pen each time; the ordinary pen stays for anything drawn meanwhile.
 }
 
 void TMainForm::Image1MouseMove(ShiftState, int X, int Y) {
