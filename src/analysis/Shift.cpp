@@ -84,6 +84,7 @@ TShiftDlg::TShiftDlg(App& app) : DialogBase(app.D, "Chemical Shift"), A(app) {
   RShiftBtn.OnClick = [this] { RShiftBtnClick(); };
   LShiftBtn.OnClick = [this] { LShiftBtnClick(); };
   CloseBtn.OnClick = [this] { CloseBtnClick(); };
+  InitReadouts();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -272,6 +273,7 @@ void TShiftDlg::LShiftBtnClick() {
   Session& S = A.S;
   const std::int32_t N = S.points;
   if (N < 1) return;
+  if (A.MainForm) A.MainForm->Del_Line();  // a redraw would leave half of it behind
   A.Plot->cls();
   A.Plot->Clr_Axis();
   A.Plot->Del_Base();
@@ -285,6 +287,7 @@ void TShiftDlg::RShiftBtnClick() {
   Session& S = A.S;
   const std::int32_t N = S.points;
   if (N < 1) return;
+  if (A.MainForm) A.MainForm->Del_Line();  // a redraw would leave half of it behind
   A.Plot->cls();
   A.Plot->Clr_Axis();
   A.Plot->Del_Base();
@@ -310,25 +313,22 @@ void TShiftDlg::xshiftDone() {
 
 void TShiftDlg::Calc_Baseline() {
   Session& S = A.S;
-  const std::int32_t x0 = std::max(1, Base_x0);
-  const std::int32_t x1 = std::min(S.points, Base_x1);
+  if (S.points < 1) return;
   if (Base_x0 == Base_x1) {
-    if (x0 >= 1 && x0 <= S.points) S.baseline = S.yr[x0];
+    if (Base_x0 >= 1 && Base_x0 <= S.points) S.baseline = S.yr[Base_x0];
     return;
   }
-  // The row at which each point is drawn with the current vertical scale.
-  const double h = S.Y_top - S.Y_bottom;
-  const double takasa = h != 0 ? S.Ymax / h : 0;
-  double sum = 0;
-  std::int32_t count = 0;
-  for (std::int32_t i = x0; i <= x1; ++i) {
-    const double row = S.Ymax + S.Yoff - Round((S.yr[i] - S.Y_bottom) * takasa);
-    if (row >= Base_y0 && row <= Base_y1) {
-      sum += S.yr[i];
-      ++count;
-    }
+  double mean = 0;
+  if (bandValid_ && Base_x0 == bandX0_ && Base_x1 == bandX1_ && Base_y0 == bandY0_ && Base_y1 == bandY1_) {
+    // the dragged band, in intensities: the vertical scale may have changed since
+    double sum = 0;
+    std::int32_t n = 0;
+    for (std::int32_t i = std::max(1, Base_x0); i <= std::min(S.points, Base_x1); ++i)
+      if (S.yr[i] >= bandBottom_ && S.yr[i] <= bandTop_) sum += S.yr[i], ++n;
+    if (n > 0) S.baseline = sum / n;
+  } else if (EnclosedMean(Base_x0, Base_x1, Base_y0, Base_y1, mean)) {
+    S.baseline = mean;
   }
-  if (count > 0) S.baseline = sum / count;
 }
 
 void TShiftDlg::FormShow() {
@@ -357,9 +357,9 @@ void TShiftDlg::FormShow() {
 void TShiftDlg::FormHide() {
   Session& S = A.S;
   if (A.MainForm) A.MainForm->Del_Line();
-  MeasureAreaBox.checked = false;
+  SetMeasureArea(false);
   BaselineBox.checked = false;
-  S.MeasureArea = false;
+  EnableRefControls(true);
   S.ShiftDlgFlag = false;
   if (A.MainForm) {
     A.MainForm->ppmBtn.checked = false;

@@ -66,6 +66,35 @@ class TShiftDlg : public DialogBase {
   // Recomputes the baseline level from the stored baseline region on the current spectrum.
   void Calc_Baseline();
 
+  // --- read-outs, peaks, areas and the baseline (fed by the main plot's mouse) ---
+  // The point or range that series processing evaluates in every FID of a series.
+  std::int32_t Selected_Point = 0, Selected_Point1 = 0;
+  void MMove(int X);
+  void Set_P(int X, bool Shift);
+  void Calc_Area(std::int32_t x0, std::int32_t x1);
+  void Measure_Area(int st0X, int st0Y, int st1X, int st1Y, bool Shift);
+  void Set_Baseline(int st0X, int st0Y, int st1X, int st1Y);
+  // The row at which a value is drawn with the current vertical scale (clipped to the plot area,
+  // as the trace is).
+  int DrawnRow(double v) const;
+  // Point under pixel column X of the plot, kept within 1..points.
+  std::int32_t PointAt(int X) const;
+
+  // Number texts of the read-outs.
+  static std::string Fix3(double v);   // fixed, 3 decimals, 7 significant digits
+  static std::string Gen7(double v);   // general, 7 significant digits
+  static std::string Exp7(double v);   // scientific, 7 significant digits: 1.234568E+003
+
+  // --- events of the Shift and Difference pages ---
+  void DrawBaseLineBoxClick();   // "Show baseline"
+  void BaselineBoxClick();       // "Enclose the baseline area"
+  void MeasureAreaBoxClick();    // "Area"
+  void PageControl1Change();
+  void Selected_PEnter();        // Enter in Selected_P or Selected_P1
+  void ReadoutDblClick(const Control& Sender);  // Selected_P/_P1, Selected_S, Selected_I
+  void Do_ProcessBtnClick();     // "Process array"
+  void FormClick(bool onEdit);
+
   // --- events ---
   void FormShow() override;
   void FormHide() override;
@@ -80,6 +109,20 @@ class TShiftDlg : public DialogBase {
  private:
   App& A;
   void xshiftDone();
+  void InitReadouts();  // wires the handlers of the read-out controls
+  void EnableRefControls(bool on);
+  void SetMeasureArea(bool on);
+  void EnableProcess();
+  // Mean of yr over x0..x1 (within 1..points) of the points drawn in rows y0..y1; false when
+  // no point lies in the band.
+  bool EnclosedMean(std::int32_t x0, std::int32_t x1, int y0, int y1, double& mean) const;
+  // The enclosing rectangle's rows as intensities at the time it was drawn, so that a later
+  // rescaling (after re-phasing) does not move the band; valid while the region is the dragged one.
+  bool bandValid_ = false;
+  double bandTop_ = 0, bandBottom_ = 0;
+  std::int32_t bandX0_ = 0, bandX1_ = 0;
+  int bandY0_ = 0, bandY1_ = 0;
+  void AppendNote(const std::string& line);
 };
 
 }  // namespace sorvel

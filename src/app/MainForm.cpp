@@ -188,6 +188,8 @@ void TMainForm::FormClose() {
   if (A.FT_Dlg && A.FT_Dlg->Visible) A.FT_Dlg->Hide();
   if (A.ShiftDlg && A.ShiftDlg->Visible) A.ShiftDlg->Hide();
   if (A.ExpandDlg && A.ExpandDlg->Visible) A.ExpandDlg->Hide();
+  // notes not yet saved are saved now rather than lost
+  if (A.S.MemoExist && A.Note) A.Note->MainFormClosing();
   Closed = true;
 }
 
