@@ -19,10 +19,9 @@ n=$("$cli" info "$work/set.vnp" --json | sed -n 's/.*"todat": \([0-9]*\).*/\1/p'
 best=0
 for run in 1 2 3; do
   rm -f "$work"/out/*
-  t0=$(date +%s.%N)
+  t0=$(date +%s%N)
   "$cli" process "$work/set.vnp" --all --lb 1 --zf "$zf" --phase 30,0 -o "$work/out/s.spc"
-  t1=$(date +%s.%N)
-  rate=$(echo "$n / ($t1 - $t0)" | bc -l)
-  best=$(echo "if ($rate > $best) $rate else $best" | bc -l)
+  t1=$(date +%s%N)
+  best=$(awk -v n="$n" -v ns=$((t1 - t0)) -v b="$best" 'BEGIN { r = n / (ns / 1e9); print (r > b ? r : b) }')
 done
 printf '%d FIDs zero-filled to %d points: %.0f FIDs per second (best of 3, whole process incl. start-up)\n' "$n" "$zf" "$best"
