@@ -9,27 +9,9 @@
 
 namespace {
 
-class NullDesktop : public sorvel::Desktop {
- public:
-  void ShowMessage(const std::string&) override {}
-  sorvel::ModalResult Question(const std::string&, const std::string&, bool) override { return sorvel::ModalResult::Yes; }
-  std::optional<sorvel::FileDialogResult> OpenFile(const sorvel::FileDialogOptions&) override { return {}; }
-  std::optional<sorvel::FileDialogResult> SaveFile(const sorvel::FileDialogOptions&) override { return {}; }
-  std::optional<sorvel::Font_Type> ChooseFont(const sorvel::Font_Type&) override { return {}; }
-  std::optional<sorvel::Color> ChooseColor(sorvel::Color) override { return {}; }
-  void SetClipboardText(const std::string&) override {}
-  std::string ClipboardText() override { return {}; }
-  void SetBusyCursor(bool) override {}
-  bool ShiftDown() override { return false; }
-  bool StartProcess(const std::string&, const std::vector<std::string>&) override { return false; }
-  bool OpenDocument(const std::string&) override { return false; }
-  sorvel::ModalResult ShowModal(sorvel::DialogBase&) override { return sorvel::ModalResult::Cancel; }
-  void ShowModeless(sorvel::DialogBase&) override {}
-  void HideDialog(sorvel::DialogBase&) override {}
-};
 
 struct Rig {
-  NullDesktop desk;
+  sorvel::QuietDesktop desk;
   sorvel::App app{desk, "/nonexistent/sorvel-bench"};
   sorvel::MemCanvas canvas{1000, 400};
   Rig() {

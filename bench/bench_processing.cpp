@@ -19,28 +19,9 @@ namespace {
 
 using namespace sorvel;
 
-// A headless desktop: the benchmarks never expect a message.
-class QuietDesktop : public Desktop {
- public:
-  void ShowMessage(const std::string&) override {}
-  ModalResult Question(const std::string&, const std::string&, bool) override { return ModalResult::Yes; }
-  std::optional<FileDialogResult> OpenFile(const FileDialogOptions&) override { return std::nullopt; }
-  std::optional<FileDialogResult> SaveFile(const FileDialogOptions&) override { return std::nullopt; }
-  std::optional<Font_Type> ChooseFont(const Font_Type&) override { return std::nullopt; }
-  std::optional<Color> ChooseColor(Color) override { return std::nullopt; }
-  void SetClipboardText(const std::string&) override {}
-  std::string ClipboardText() override { return {}; }
-  void SetBusyCursor(bool) override {}
-  bool ShiftDown() override { return false; }
-  bool StartProcess(const std::string&, const std::vector<std::string>&) override { return false; }
-  bool OpenDocument(const std::string&) override { return false; }
-  ModalResult ShowModal(DialogBase&) override { return ModalResult::Cancel; }
-  void ShowModeless(DialogBase&) override {}
-  void HideDialog(DialogBase&) override {}
-};
 
 struct Bench {
-  QuietDesktop D;
+  sorvel::QuietDesktop D;
   App app{D, "/tmp/sorvel-bench/sorvel"};
   Session& S = app.S;
 

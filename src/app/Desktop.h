@@ -82,4 +82,27 @@ class Desktop {
   virtual void ProcessEvents() {}
 };
 
+// A desktop that asks nobody: for batch runs and benchmarks. Messages are kept, questions get
+// "No", dialogs are cancelled.
+class QuietDesktop : public Desktop {
+ public:
+  std::vector<std::string> messages;
+
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  ModalResult Question(const std::string&, const std::string&, bool) override { return ModalResult::No; }
+  std::optional<FileDialogResult> OpenFile(const FileDialogOptions&) override { return std::nullopt; }
+  std::optional<FileDialogResult> SaveFile(const FileDialogOptions&) override { return std::nullopt; }
+  std::optional<Font_Type> ChooseFont(const Font_Type&) override { return std::nullopt; }
+  std::optional<Color> ChooseColor(Color) override { return std::nullopt; }
+  void SetClipboardText(const std::string&) override {}
+  std::string ClipboardText() override { return {}; }
+  void SetBusyCursor(bool) override {}
+  bool ShiftDown() override { return false; }
+  bool StartProcess(const std::string&, const std::vector<std::string>&) override { return false; }
+  bool OpenDocument(const std::string&) override { return false; }
+  ModalResult ShowModal(DialogBase&) override { return ModalResult::Cancel; }
+  void ShowModeless(DialogBase&) override {}
+  void HideDialog(DialogBase&) override {}
+};
+
 }  // namespace sorvel

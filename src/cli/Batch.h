@@ -35,28 +35,15 @@ struct ProcessOptions {
   int width = 1200, height = 600;
 };
 
-// A desktop without a screen: messages go to standard error, the FT dialog is played by a script.
-class BatchDesktop : public Desktop {
+// A desktop without a screen: messages are collected for standard error, the FT dialog is
+// played by a script, and the window-file dialog answers with the file given.
+class BatchDesktop : public QuietDesktop {
  public:
-  std::vector<std::string> messages;
   std::string windowFile;
   std::function<ModalResult(DialogBase&)> ftScript;
 
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  ModalResult Question(const std::string&, const std::string&, bool) override { return ModalResult::No; }
   std::optional<FileDialogResult> OpenFile(const FileDialogOptions&) override;
-  std::optional<FileDialogResult> SaveFile(const FileDialogOptions&) override { return std::nullopt; }
-  std::optional<Font_Type> ChooseFont(const Font_Type&) override { return std::nullopt; }
-  std::optional<Color> ChooseColor(Color) override { return std::nullopt; }
-  void SetClipboardText(const std::string&) override {}
-  std::string ClipboardText() override { return {}; }
-  void SetBusyCursor(bool) override {}
-  bool ShiftDown() override { return false; }
-  bool StartProcess(const std::string&, const std::vector<std::string>&) override { return false; }
-  bool OpenDocument(const std::string&) override { return false; }
   ModalResult ShowModal(DialogBase& dlg) override;
-  void ShowModeless(DialogBase&) override {}
-  void HideDialog(DialogBase&) override {}
 };
 
 // Opens a data file as the window does; false with the program's message in `error`.
