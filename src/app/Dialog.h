@@ -13,6 +13,8 @@
 
 namespace sorvel {
 
+class MemCanvas;
+
 // What a control is, so that a generic view can build a widget for it.
 enum class ControlKind {
   Label, Button, Edit, CheckBox, Radio, RadioGroup, ComboBox, ListBox, SpinButton, PageControl,
@@ -36,6 +38,7 @@ struct Control {
   int helpContext = 0;
   int left = 0, top = 0, width = 0, height = 0;  // geometry where the logic lays controls out
   int columns = 1;        // radio groups: items are laid out in this many columns
+  const MemCanvas* picture = nullptr;  // images: the picture the logic draws for it
   std::string keyFilter;  // edits: the characters accepted besides editing keys (empty: all)
   bool modalOk = false;   // buttons that end a modal run with OK / Cancel after their handler
   bool modalCancel = false;

@@ -74,6 +74,7 @@ TFT_Dlg::TFT_Dlg(App& app) : DialogBase(app.D, "FT Conditions"), A(app) {
   reg(FID_Image, "FID_Image", ControlKind::Image, "CutGroup");
   FID_Image.width = 210;
   FID_Image.height = 185;
+  FID_Image.picture = &FID_Canvas;
   reg(Cut, "Cut", ControlKind::Button, "CutGroup").caption = "<-";
   reg(Recover, "Recover", ControlKind::Button, "CutGroup").caption = "->";
   reg(Label6, "Label6", ControlKind::Label, "CutGroup").caption = "Point =";

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +26,7 @@
 #include <exception>
 
 #include "QtConvert.h"
+#include "display/Canvas.h"
 
 namespace sorvel::ui {
 
@@ -314,9 +316,21 @@ void ControlBinder::syncOne(Bound& b) {
   w->setEnabled(c.enabled);
   switch (c.kind) {
     case ControlKind::Label:
-    case ControlKind::StatusBar:
-      static_cast<QLabel*>(w)->setText(shownText(c));
+    case ControlKind::StatusBar: {
+      auto* l = static_cast<QLabel*>(w);
+      l->setText(shownText(c));
+      // Status labels carry their state in a background colour (yellow: not done, lime: done).
+      if (c.kind == ControlKind::Label) {
+        l->setAutoFillBackground(c.color != 0);
+        if (c.color != 0) {
+          QPalette pal = l->palette();
+          pal.setColor(QPalette::Window, toQColor(c.color));
+          pal.setColor(QPalette::WindowText, Qt::black);
+          l->setPalette(pal);
+        }
+      }
       break;
+    }
     case ControlKind::Button:
       static_cast<QPushButton*>(w)->setText(qs(c.caption));
       break;
@@ -404,7 +418,15 @@ void ControlBinder::syncOne(Bound& b) {
       w->setStyleSheet(QString("background-color: %1; border: 1px solid #606060;").arg(q.name()));
       break;
     }
-    case ControlKind::Image:
+    case ControlKind::Image: {
+      if (c.picture && c.picture->width() > 0 && c.picture->height() > 0) {
+        const MemCanvas& m = *c.picture;
+        QImage img(reinterpret_cast<const uchar*>(m.pixels.data()), m.width(), m.height(), m.width() * 4,
+                   QImage::Format_RGB32);
+        static_cast<QLabel*>(w)->setPixmap(QPixmap::fromImage(img.rgbSwapped()));
+      }
+      break;
+    }
     case ControlKind::SpinButton:
     case ControlKind::MenuItem:
     case ControlKind::Panel:

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -68,6 +69,13 @@ std::unique_ptr<MainWindow> openAndTransform(const std::string& exe, const std::
     zf->lineEdit()->selectAll();
     QTest::keyClicks(zf->lineEdit(), "65x536");  // the letter is refused
     QTest::keyClick(zf->lineEdit(), Qt::Key_Return);
+    if (const char* dir = std::getenv("SORVEL_SCREENSHOTS"); dir && *dir) {
+      dlg->grab().save(QString("%1/ft-dialog.png").arg(dir));
+      auto* tabs = dlg->findChild<QTabWidget*>();
+      tabs->setCurrentIndex(1);
+      dlg->grab().save(QString("%1/ft-dialog-cut.png").arg(dir));
+      tabs->setCurrentIndex(0);
+    }
     typeAndEnter(find<QLineEdit>(dlg, "LineBroad"), "1");
     QTest::mouseClick(find<QPushButton>(dlg, "OKBtn"), Qt::LeftButton);
   });
@@ -97,6 +105,7 @@ TEST(ProcessingWindow, PhaseAndReferenceAreWrittenAndTheSetReopensPhased) {
   ASSERT_EQ(p0up.size(), 2);
   ASSERT_EQ(p1fine.size(), 2);
   for (int k = 0; k < 3; ++k) QTest::mouseClick(p0up[0], Qt::LeftButton);
+  if (const char* dir = std::getenv("SORVEL_SCREENSHOTS"); dir && *dir) phase->grab().save(QString("%1/phase-dialog.png").arg(dir));
   for (int k = 0; k < 2; ++k) QTest::mouseClick(p1fine[1], Qt::LeftButton);
   EXPECT_EQ(find<QLineEdit>(phase, "p0value")->text(), "30");
   EXPECT_EQ(find<QLineEdit>(phase, "p1value")->text(), "-2");
