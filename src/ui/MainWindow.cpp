@@ -185,6 +185,7 @@ void MainWindow::buildPanel() {
   fileBtn_->setText("...");
   fileBtn_->setToolTip("Folder and name of the open file");
   fileBtn_->setAutoRaise(true);
+  fileBtn_->setFocusPolicy(Qt::NoFocus);  // keys stay with the plot and the edits
   connect(fileBtn_, &QToolButton::clicked, this, [this] { showFileLocation(); });
   lay->addWidget(fileBtn_);
   xyBar_->hide();

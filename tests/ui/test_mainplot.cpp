@@ -294,6 +294,8 @@ TEST_F(PlotWindow, ShiftClickNotesAreSavedAndReadBack) {
   ASSERT_TRUE(view->isVisible());
   auto* memo = find<QPlainTextEdit>(view, "Memo");
   EXPECT_EQ(memo->toPlainText(), qs(reading));
+  EXPECT_GT(memo->width(), view->width() * 3 / 4);  // the editor fills the window
+  EXPECT_GT(memo->height(), view->height() / 2);
 
   // typed text goes into the notes; the close box asks before it is lost
   memo->moveCursor(QTextCursor::End);
