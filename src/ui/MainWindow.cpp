@@ -5,14 +5,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 #include <QCursor>
 
+#include "NoteView.h"
 #include "QtConvert.h"
 #include "settings/Setup.h"
 
@@ -70,6 +74,9 @@ MainWindow::MainWindow(const std::string& exePath, const std::vector<std::string
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setAcceptDrops(true);
+  QtDesktop::factories()["Note"] = [](DialogBase& d, QtDesktop& k, QWidget* parent) -> QtDesktop::View* {
+    return new NoteView(static_cast<TNote&>(d), k, parent);
+  };
   buildPanel();
   buildMenu();
   qApp->installEventFilter(this);
@@ -125,6 +132,9 @@ void MainWindow::buildPanel() {
   plot_->setObjectName("Image1");
   plot_->hide();
 
+  // The mouse-mode buttons.
+  F.ExpBtn.OnClick = [&F] { F.ExpBtnClick(); };
+  F.ppmBtn.OnClick = [&F] { F.ppmBtnClick(); };
   // The tool panels of the bottom strip, built from the core's controls.
   binder_ = new ControlBinder(desktop_, [this](Control&) { afterCommand(); }, this);
   binder_->alive = [this] { return live(); };
@@ -168,6 +178,16 @@ void MainWindow::buildPanel() {
     lay->addWidget(l, k == 4 ? 1 : 0);
     xyPanels_.push_back(l);
   }
+  // The title bar belongs to the window manager: its double click (where the open file lives)
+  // is offered here and on the empty part of the menu bar.
+  fileBtn_ = new QToolButton(xyBar_);
+  fileBtn_->setObjectName("FileLocationBtn");
+  fileBtn_->setText("...");
+  fileBtn_->setToolTip("Folder and name of the open file");
+  fileBtn_->setAutoRaise(true);
+  fileBtn_->setFocusPolicy(Qt::NoFocus);  // keys stay with the plot and the edits
+  connect(fileBtn_, &QToolButton::clicked, this, [this] { showFileLocation(); });
+  lay->addWidget(fileBtn_);
   xyBar_->hide();
 }
 
@@ -213,6 +233,7 @@ void MainWindow::buildMenu() {
     actions_[qs(it.c->name)] = a;
   }
   menuBar()->setCornerWidget(right, Qt::TopRightCorner);
+  menuBar()->installEventFilter(this);
   // A menu bar shows no tool tips by itself: the hint of the item under the mouse pops up.
   for (QMenuBar* bar : {menuBar(), right}) {
     connect(bar, &QMenuBar::hovered, this, [this, bar](QAction* a) {
@@ -324,6 +345,18 @@ void MainWindow::keyPressEvent(QKeyEvent* e) {
   QMainWindow::keyPressEvent(e);
 }
 
+void MainWindow::showFileLocation() {
+  if (!live()) return;
+  form().WMNCLButtonDBLCLK();
+  afterCommand();
+}
+
+bool MainWindow::inToolPanel(const QObject* o) const {
+  for (const auto& [c, frame] : toolPanels_)
+    if (o != frame && frame->isAncestorOf(qobject_cast<const QWidget*>(o))) return true;
+  return false;
+}
+
 void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
   if (e->mimeData()->hasUrls()) e->acceptProposedAction();
 }
@@ -351,10 +384,24 @@ void MainWindow::showEvent(QShowEvent* e) {
 
 bool MainWindow::eventFilter(QObject* o, QEvent* e) {
   if (e->type() == QEvent::ToolTip && !hintsOn()) return true;  // "Show Hint?" is off
-  if (e->type() == QEvent::MouseButtonDblClick && o->parent() == xyBar_ && live()) {
+  if (e->type() == QEvent::MouseButtonDblClick && o->parent() == xyBar_ && o != fileBtn_ && live()) {
     form().XYBarDblClick();
     afterCommand();
     return true;
+  }
+  if (e->type() == QEvent::MouseButtonDblClick && o == menuBar() && live() &&
+      !menuBar()->actionAt(static_cast<QMouseEvent*>(e)->position().toPoint())) {
+    showFileLocation();
+    return true;
+  }
+  // Keys typed in the tool panels' edits and buttons reach the window's key handler first; what
+  // it does not use stays with the control.
+  if (e->type() == QEvent::KeyPress && live() && inToolPanel(o)) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (form().WMKEYDOWN(virtualKey(k->key()), shiftState(k->modifiers(), Qt::NoButton))) {
+      afterCommand();
+      return true;
+    }
   }
   return QMainWindow::eventFilter(o, e);
 }

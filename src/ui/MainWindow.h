@@ -15,6 +15,7 @@
 
 class QAction;
 class QFrame;
+class QToolButton;
 
 namespace sorvel::ui {
 
@@ -47,6 +48,8 @@ class MainWindow : public QMainWindow {
   bool live() { return built_ && !closing_ && !form().Closed && !form().mem_free; }
   // Swallows tool tips while hints are off; status-bar double clicks.
   bool eventFilter(QObject* o, QEvent* e) override;
+  // The title bar's double click: a message with the open file's folder and name.
+  void showFileLocation();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -61,6 +64,8 @@ class MainWindow : public QMainWindow {
   void buildMenu();
   void buildPanel();
   bool hintsOn() const;
+  // A control inside one of the bottom tool panels (not the panel itself).
+  bool inToolPanel(const QObject* o) const;
 
   QtDesktop desktop_;
   std::unique_ptr<QImageCanvas> canvas_;
@@ -74,6 +79,7 @@ class MainWindow : public QMainWindow {
   std::vector<std::pair<Control*, QWidget*>> toolPanels_;
   QFrame* xyBar_ = nullptr;
   std::vector<QLabel*> xyPanels_;
+  QToolButton* fileBtn_ = nullptr;
   bool shown_ = false;
   bool closing_ = false;
   bool built_ = false;

@@ -25,6 +25,7 @@
 #include "GenericDialog.h"
 #include "MainWindow.h"
 #include "TempDir.h"
+#include "UiTestUtil.h"
 #include "settings/IniFile.h"
 #include "settings/Setup.h"
 
@@ -34,13 +35,7 @@ namespace {
 using test::readFile;
 using test::TempDir;
 
-QApplication& qtApp() {
-  static int argc = 1;
-  static char name[] = "sorvel_ui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+QApplication& qtApp() { return testutil::qtApplication(); }
 
 // Saves a picture of a widget when SORVEL_SCREENSHOTS names a folder (for looking at the views).
 void shot(QWidget* w, const char* name) {

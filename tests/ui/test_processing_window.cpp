@@ -14,75 +14,14 @@
 
 #include "MainWindow.h"
 #include "TempDir.h"
+#include "UiTestUtil.h"
 #include "analysis/Shift.h"
 #include "processing/Phase.h"
 
 namespace sorvel::ui {
 namespace {
 
-QApplication& qtApplication() {
-  if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return *a;
-  static int argc = 1;
-  static char name[] = "sorvel_ui_tests";
-  static char* argv[] = {name, nullptr};
-  return *new QApplication(argc, argv);
-}
-
-template <class T>
-T* find(QWidget* parent, const char* name) {
-  T* w = parent->findChild<T*>(name);
-  EXPECT_NE(w, nullptr) << name;
-  return w;
-}
-
-void typeAndEnter(QLineEdit* e, const QString& text) {
-  e->setFocus();
-  e->selectAll();
-  QTest::keyClicks(e, text);
-  QTest::keyClick(e, Qt::Key_Return);
-}
-
-struct Session1H {
-  test::TempDir dir;
-  std::string vnp;
-  Session1H() {
-    vnp = dir.copy(std::string(SORVEL_REAL_DATA) + "/varian/1H.fid/procpar", "1H.vnp");
-    dir.copy(std::string(SORVEL_REAL_DATA) + "/varian/1H.fid/fid", "1H.vnd");
-  }
-};
-
-// Opens the set in a fresh window and transforms it with 1 Hz and zero filling to 65536 through
-// the FT conditions dialog's widgets.
-std::unique_ptr<MainWindow> openAndTransform(const std::string& exe, const std::string& file) {
-  qtApplication();
-  auto w = std::make_unique<MainWindow>(exe, std::vector<std::string>{});
-  w->show();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-  w->form().WMDropFiles({file});
-  w->sync();
-  EXPECT_EQ(w->app().S.status, status_type::FID);
-  QTimer::singleShot(0, [] {
-    QWidget* dlg = QApplication::activeModalWidget();
-    ASSERT_NE(dlg, nullptr);
-    auto* zf = find<QComboBox>(dlg, "ZFPoint");
-    ASSERT_TRUE(zf->isEditable());
-    zf->lineEdit()->selectAll();
-    QTest::keyClicks(zf->lineEdit(), "65x536");  // the letter is refused
-    QTest::keyClick(zf->lineEdit(), Qt::Key_Return);
-    if (const char* dir = std::getenv("SORVEL_SCREENSHOTS"); dir && *dir) {
-      dlg->grab().save(QString("%1/ft-dialog.png").arg(dir));
-      auto* tabs = dlg->findChild<QTabWidget*>();
-      tabs->setCurrentIndex(1);
-      dlg->grab().save(QString("%1/ft-dialog-cut.png").arg(dir));
-      tabs->setCurrentIndex(0);
-    }
-    typeAndEnter(find<QLineEdit>(dlg, "LineBroad"), "1");
-    QTest::mouseClick(find<QPushButton>(dlg, "OKBtn"), Qt::LeftButton);
-  });
-  QTest::keySequence(w.get(), QKeySequence("Ctrl+T"));
-  QApplication::processEvents();
-  return w;
-}
+using namespace testutil;
 
 TEST(ProcessingWindow, PhaseAndReferenceAreWrittenAndTheSetReopensPhased) {
   Session1H set;
