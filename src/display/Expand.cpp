@@ -316,6 +316,12 @@ void TExpandDlg::TW_HzEnter() {
     return;
   }
   const long long half = roundPoint(0.5 * h / S.Hz_per_point);
+  centreRange(half);
+}
+
+// A window of 2 x half points about the centre of the displayed range.
+void TExpandDlg::centreRange(long long half) {
+  const Session& S = A.S;
   const long long centre = (S.stop_p + S.start_p) / 2;
   long long start = centre - half;
   if (start < 1) start = 10;
@@ -333,12 +339,7 @@ void TExpandDlg::TW_ppmEnter() {
     return;
   }
   const long long half = roundPoint(0.5 * p / S.ppm_per_point);
-  const long long centre = (S.stop_p + S.start_p) / 2;
-  long long start = centre - half;
-  if (start < 1) start = 10;
-  const long long stop = std::min<long long>(centre + half, S.points);
-  setRange(static_cast<std::int32_t>(std::clamp<long long>(start, -1, MaxPoints + 1)),
-           static_cast<std::int32_t>(std::clamp<long long>(stop, -1, MaxPoints + 1)));
+  centreRange(half);
 }
 
 void TExpandDlg::YEnter() {

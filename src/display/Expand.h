@@ -67,6 +67,7 @@ class TExpandDlg : public DialogBase {
   // Sets the range [start, stop] with the edits' rules (equal: +10, swapped, clamped).
   void applyRange(long long start, long long stop);
   void setRange(std::int32_t start, std::int32_t stop);
+  void centreRange(long long half);
 };
 
 }  // namespace sorvel

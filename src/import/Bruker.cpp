@@ -64,10 +64,7 @@ void FidData::GETDMP() {
     rdln = t.ReadByChars();
     const std::string& l = rdln;
     if (KeyIs(l, "##$TD=")) {
-      const double td = Val(ValueText(l, 7));
-      // A count outside the 32-bit range is no count at all.
-      real_points = (std::isfinite(td) && td > 0 && td < 4.0e9) ? static_cast<std::int32_t>(Round(td) / 2) : 0;
-      SetPointsFromReal();
+      RealPointsFromTD(ValueText(l, 7));
     } else if (KeyIs(l, "##$BYTORDA=")) {
       endian = StrToIntOrThrow(ValueText(l, 12)) != 0 ? 1 : 0;
     } else if (KeyIs(l, "##$DECIM=")) {

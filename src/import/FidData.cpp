@@ -201,6 +201,12 @@ void FidData::SetPointsFromReal() {
   S.o_points = S.points;
 }
 
+void FidData::RealPointsFromTD(std::string_view value) {
+  const double td = Val(value);
+  real_points = (std::isfinite(td) && td > 0 && td < 4.0e9) ? static_cast<std::int32_t>(Round(td) / 2) : 0;
+  SetPointsFromReal();
+}
+
 bool FidData::ProcessingLine(std::string_view line) {
   auto endsP = [&](std::size_t from) {
     std::string v = ValueText(line, from);

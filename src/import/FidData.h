@@ -138,6 +138,9 @@ class FidData {
   bool OpenCompanion(const std::string& ext, BinFile& f, std::string* path = nullptr);
   // Sets points/o_points from real_points (capped to MaxPoints).
   void SetPointsFromReal();
+  // "##$TD=": the count of stored values (real and imaginary), so complex points are half of it.
+  // A count outside the 32-bit range is no count at all.
+  void RealPointsFromTD(std::string_view value);
   void Message(const std::string& text);
   // Replaces values of sigr/sigi[1..n] that are not finite numbers by 0 and, when there were
   // any, tells the user which file held them (NaN or infinity would spoil every later step).

@@ -97,9 +97,7 @@ void FidData::GETDX(std::uint16_t nnn) {
     rdln = t.ReadByChars();
     const std::string& l = rdln;
     if (KeyIs(l, "##$TD=")) {
-      const double td = Val(ValueText(l, 7));
-      real_points = (std::isfinite(td) && td > 0 && td < 4.0e9) ? static_cast<std::int32_t>(Round(td) / 2) : 0;
-      SetPointsFromReal();
+      RealPointsFromTD(ValueText(l, 7));
     } else if (KeyIs(l, "##$SWH=")) {
       // From just after the "=", so a value written without the customary blank reads whole.
       S.fr = StrictReal(ValueText(l, 8));
