@@ -269,21 +269,11 @@ void TShiftDlg::Set_prev_refClick() {
 // ---------------------------------------------------------------------------------------------
 // X-Shift: rotates the displayed spectrum by one point; the data and the axis stay.
 
-void TShiftDlg::LShiftBtnClick() {
-  Session& S = A.S;
-  const std::int32_t N = S.points;
-  if (N < 1) return;
-  if (A.MainForm) A.MainForm->Del_Line();  // a redraw would leave half of it behind
-  A.Plot->cls();
-  A.Plot->Clr_Axis();
-  A.Plot->Del_Base();
-  double* yr = S.yr.data();
-  std::rotate(yr + 1, yr + N, yr + N + 1);  // ">": yr[i] <- yr[i-1], yr[1] <- yr[N]
-  ++XShiftCount;
-  xshiftDone();
-}
+void TShiftDlg::LShiftBtnClick() { xshift(+1); }
+void TShiftDlg::RShiftBtnClick() { xshift(-1); }
 
-void TShiftDlg::RShiftBtnClick() {
+// ">" (dir +1): yr[i] <- yr[i-1], yr[1] <- yr[N]; "<" (dir -1) the other way.
+void TShiftDlg::xshift(int dir) {
   Session& S = A.S;
   const std::int32_t N = S.points;
   if (N < 1) return;
@@ -292,8 +282,9 @@ void TShiftDlg::RShiftBtnClick() {
   A.Plot->Clr_Axis();
   A.Plot->Del_Base();
   double* yr = S.yr.data();
-  std::rotate(yr + 1, yr + 2, yr + N + 1);  // "<": yr[i-1] <- yr[i], yr[N] <- yr[1]
-  --XShiftCount;
+  if (dir > 0) std::rotate(yr + 1, yr + N, yr + N + 1);
+  else std::rotate(yr + 1, yr + 2, yr + N + 1);
+  XShiftCount += dir;
   xshiftDone();
 }
 

@@ -109,6 +109,7 @@ class TShiftDlg : public DialogBase {
  private:
   App& A;
   void xshiftDone();
+  void xshift(int dir);
   void InitReadouts();  // wires the handlers of the read-out controls
   void EnableRefControls(bool on);
   void SetMeasureArea(bool on);
