@@ -95,6 +95,8 @@ class BinFile {
   // Reads `n` bytes at byte offset `pos` into `out`; false when the file holds fewer.
   bool ReadAt(std::int64_t pos, std::size_t n, std::uint8_t* out);
   bool ReadAt(std::int64_t pos, std::size_t n, std::vector<std::uint8_t>& out) {
+    // A count from a damaged file must not allocate more than the file could give.
+    if (pos < 0 || pos > size_ || n > static_cast<std::uint64_t>(size_ - pos)) return false;
     out.resize(n);
     return ReadAt(pos, n, out.data());
   }
