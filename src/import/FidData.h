@@ -133,7 +133,7 @@ class FidData {
 
   // --- shared conventions ---
   // Applies a processing-parameter line ("rmp=", "rmv=", "p0 =", ...); true when it was one.
-  // `keys` limits the set a reader recognises (empty: all of them).
+  // All ten keys are known here; a reader that recognises fewer passes only those lines.
   bool ProcessingLine(std::string_view line);
   // Opens the companion data file with extension `ext` (File_error true and the message
   // "<path> does not exist!" when it is missing or cannot be made writable).
