@@ -86,6 +86,7 @@ void FidData::GETDX(std::uint16_t nnn) {
   real_points = 0;
   double R1 = 1, I1 = 1, O = 0;
   bool first = false;
+  bool multiDim = false;
   const std::string& path = S.DataFile;
 
   TextLines t;
@@ -115,6 +116,9 @@ void FidData::GETDX(std::uint16_t nnn) {
       R1 = Val(Field(v, 1));
       I1 = Val(Field(v, 2));
       first = true;
+    } else if (KeyIs(l, "##NTUPLES=")) {
+      // "nD NMR SPECTRUM", "NDNMRFID": pages of several FIDs, each with parameters of its own.
+      multiDim = ToUpper(Trim(ValueText(l, 11))).rfind("ND", 0) == 0;
     }
   }
   if (first && (R1 == 0 || I1 == 0 || !std::isfinite(R1) || !std::isfinite(I1))) {
@@ -123,6 +127,12 @@ void FidData::GETDX(std::uint16_t nnn) {
   }
   S.obsrf = S.obsrf * (1 + O * 1e-6);
   File_error = false;
+
+  if (multiDim) {
+    File_error = true;
+    Message(path + " holds a multi-dimensional JCAMP-DX set, which is not read.");
+    return;
+  }
 
   if (S.points <= 0) {
     File_error = true;

@@ -62,6 +62,9 @@ TEST(JcampReader, RealFilesItDoesNotRead) {
       {"jcampdx/aspirin_1h_bruker/1h.fid.dx", "compressed JCAMP-DX forms are not read"},
       {"jcampdx/naphtoicAcid_1h_bruker/1h.fid.dx", "compressed JCAMP-DX forms are not read"},
       {"jcampdx/19f_baseline_bruker/19F_baseline_FID.dx", "compressed JCAMP-DX forms are not read"},
+      // Pseudo-2D and 2D sets: pages of several FIDs with parameters of each dimension.
+      {"jcampdx/nanalysis_60mhz/pseudoT1.jdx", "multi-dimensional JCAMP-DX set, which is not read"},
+      {"jcampdx/t1_pseudo2d_bruker/1H_T1_2D.dx", "multi-dimensional JCAMP-DX set, which is not read"},
       // A spectrum without $TD.
       {"jcampdx/jeol_1h_spectrum/1h.dx", "Unable to get parameters! from "},
       // Plain numbers, but no $SWH: the spectral width is unknown.
