@@ -171,8 +171,17 @@ void FidData::GETDX(std::uint16_t nnn) {
   // cannot be scaled and is left as stored.
   const double r0 = re[0], i0 = im[0];
   for (std::size_t k = 0; k < n; ++k) {
-    S.sigr[k + 1] = r0 != 0 ? R1 * re[k] / r0 : re[k];
-    S.sigi[k + 1] = i0 != 0 ? I1 * im[k] / i0 : im[k];
+    if (r0 != 0) re[k] = R1 * re[k] / r0;
+    if (i0 != 0) im[k] = I1 * im[k] / i0;
+    if (!std::isfinite(re[k]) || !std::isfinite(im[k])) {
+      File_error = true;
+      Message(path + " holds values that are not numbers.");
+      return;
+    }
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    S.sigr[k + 1] = re[k];
+    S.sigi[k + 1] = im[k];
   }
   File_error = false;
 }
