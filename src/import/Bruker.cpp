@@ -116,16 +116,16 @@ void FidData::GETDMD(std::uint16_t nnn) {
   const std::int64_t perFid = ((stored - 1) / 1024 + 1) * 1024;
   std::int64_t n = f.Size() / perFid;
   if (f.Size() % perFid >= stored) ++n;
-  S.todat = static_cast<std::int32_t>(std::min<std::int64_t>(n, INT32_MAX));
-  if (S.todat < 1) {  // not even one whole FID: a cut file
+  const auto todat = static_cast<std::int32_t>(std::min<std::int64_t>(n, INT32_MAX));
+  if (todat < 1) {  // not even one whole FID: a cut file
     Message("DMD File access error!!");
     return;
   }
 
   std::int64_t pos = 0;
-  if (S.todat > 1) {
-    if (nnn < 1 || nnn > S.todat) {
-      Message("No FID " + std::to_string(nnn) + " in " + path + ": it holds " + std::to_string(S.todat) + ".");
+  if (todat > 1) {
+    if (nnn < 1 || nnn > todat) {
+      Message("No FID " + std::to_string(nnn) + " in " + path + ": it holds " + std::to_string(todat) + ".");
       return;
     }
     pos = (nnn - 1) * perFid;
@@ -153,6 +153,7 @@ void FidData::GETDMD(std::uint16_t nnn) {
     S.sigr[j] = v[2 * j - 2];
     S.sigi[j] = v[2 * j - 1];
   }
+  S.todat = todat;
   File_error = false;
 }
 

@@ -95,6 +95,8 @@ class BinFile {
   // Reads `n` bytes at byte offset `pos` into `out`; false when the file holds fewer.
   bool ReadAt(std::int64_t pos, std::size_t n, std::uint8_t* out);
   bool ReadAt(std::int64_t pos, std::size_t n, std::vector<std::uint8_t>& out) {
+    // A count from a damaged file must not allocate more than the file could give.
+    if (pos < 0 || pos > size_ || n > static_cast<std::uint64_t>(size_ - pos)) return false;
     out.resize(n);
     return ReadAt(pos, n, out.data());
   }
@@ -131,7 +133,7 @@ class FidData {
 
   // --- shared conventions ---
   // Applies a processing-parameter line ("rmp=", "rmv=", "p0 =", ...); true when it was one.
-  // `keys` limits the set a reader recognises (empty: all of them).
+  // All ten keys are known here; a reader that recognises fewer passes only those lines.
   bool ProcessingLine(std::string_view line);
   // Opens the companion data file with extension `ext` (File_error true and the message
   // "<path> does not exist!" when it is missing or cannot be made writable).

@@ -86,6 +86,7 @@ void FidData::GETDX(std::uint16_t nnn) {
   real_points = 0;
   double R1 = 1, I1 = 1, O = 0;
   bool first = false;
+  bool multiDim = false;
   const std::string& path = S.DataFile;
 
   TextLines t;
@@ -113,6 +114,9 @@ void FidData::GETDX(std::uint16_t nnn) {
       R1 = Val(Field(v, 1));
       I1 = Val(Field(v, 2));
       first = true;
+    } else if (KeyIs(l, "##NTUPLES=")) {
+      // "nD NMR SPECTRUM", "NDNMRFID": pages of several FIDs, each with parameters of its own.
+      multiDim = ToUpper(Trim(ValueText(l, 11))).rfind("ND", 0) == 0;
     }
   }
   if (first && (R1 == 0 || I1 == 0 || !std::isfinite(R1) || !std::isfinite(I1))) {
@@ -121,6 +125,12 @@ void FidData::GETDX(std::uint16_t nnn) {
   }
   S.obsrf = S.obsrf * (1 + O * 1e-6);
   File_error = false;
+
+  if (multiDim) {
+    File_error = true;
+    Message(path + " holds a multi-dimensional JCAMP-DX set, which is not read.");
+    return;
+  }
 
   if (S.points <= 0) {
     File_error = true;
@@ -159,8 +169,17 @@ void FidData::GETDX(std::uint16_t nnn) {
   // cannot be scaled and is left as stored.
   const double r0 = re[0], i0 = im[0];
   for (std::size_t k = 0; k < n; ++k) {
-    S.sigr[k + 1] = r0 != 0 ? R1 * re[k] / r0 : re[k];
-    S.sigi[k + 1] = i0 != 0 ? I1 * im[k] / i0 : im[k];
+    if (r0 != 0) re[k] = R1 * re[k] / r0;
+    if (i0 != 0) im[k] = I1 * im[k] / i0;
+    if (!std::isfinite(re[k]) || !std::isfinite(im[k])) {
+      File_error = true;
+      Message(path + " holds values that are not numbers.");
+      return;
+    }
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    S.sigr[k + 1] = re[k];
+    S.sigi[k + 1] = im[k];
   }
   File_error = false;
 }

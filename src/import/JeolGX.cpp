@@ -94,11 +94,11 @@ void FidData::GETGXD(std::uint16_t nnn) {
     return;
   }
   const std::int64_t records = f.Size() / 8;
-  S.todat = static_cast<std::int32_t>(std::min<std::int64_t>(Round(static_cast<double>(records) / real_points), INT32_MAX));
+  const auto todat = static_cast<std::int32_t>(std::min<std::int64_t>(Round(static_cast<double>(records) / real_points), INT32_MAX));
   std::int64_t pos = 0;
-  if (S.todat > 1) {
-    if (nnn < 1 || nnn > S.todat) {
-      Message("No FID " + std::to_string(nnn) + " in " + path + ": it holds " + std::to_string(S.todat) + ".");
+  if (todat > 1) {
+    if (nnn < 1 || nnn > todat) {
+      Message("No FID " + std::to_string(nnn) + " in " + path + ": it holds " + std::to_string(todat) + ".");
       return;
     }
     pos = static_cast<std::int64_t>(nnn - 1) * real_points * 8;
@@ -114,6 +114,7 @@ void FidData::GETGXD(std::uint16_t nnn) {
     S.sigr[i] = I32LE(p);
     S.sigi[i] = sign * I32LE(p + 4);
   }
+  S.todat = todat;
   File_error = false;
 }
 
@@ -146,12 +147,12 @@ void FidData::GETALS(std::uint16_t nnn) {
   }
   const std::int64_t records = f.Size() / 4;
   const std::int64_t perFid = 2LL * real_points;
-  S.todat = static_cast<std::int32_t>(
+  const auto todat = static_cast<std::int32_t>(
       std::clamp<std::int64_t>(Round(static_cast<double>(records - 640) / static_cast<double>(perFid)), 0, INT32_MAX));
   std::int64_t rec = 640;
-  if (S.todat >= 2) {
-    if (nnn < 1 || nnn > S.todat) {
-      Message("No FID " + std::to_string(nnn) + " in " + name + ": it holds " + std::to_string(S.todat) + ".");
+  if (todat >= 2) {
+    if (nnn < 1 || nnn > todat) {
+      Message("No FID " + std::to_string(nnn) + " in " + name + ": it holds " + std::to_string(todat) + ".");
       return;
     }
     rec += (nnn - 1) * perFid;
@@ -174,6 +175,7 @@ void FidData::GETALS(std::uint16_t nnn) {
     S.sigr[k + 1] = F32LE(re.data() + 4 * k);
     S.sigi[k + 1] = -static_cast<double>(F32LE(im.data() + 4 * k));
   }
+  S.todat = todat;
   File_error = false;
 }
 

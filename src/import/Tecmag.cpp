@@ -21,10 +21,11 @@ void FidData::GETtnt(std::uint16_t nnn) {
   BinFile f;
   const bool opened = f.Open(path);
   std::uint8_t h[332];
+  std::int64_t count = S.todat;
   if (!opened || !f.ReadAt(0, sizeof h, h)) {
     Message("Appolo Paramaters access error!!");
   } else {
-    S.todat = I32LE(h + 24);
+    count = I32LE(h + 24);
     // The observed channel is a 16-bit number; the bytes after it belong to other fields.
     int c = I16LE(h + 216);
     if (c < 1 || c > 4) c = 1;
@@ -57,7 +58,7 @@ void FidData::GETtnt(std::uint16_t nnn) {
   if (f.ReadAt(kDataStart - 12, sizeof tag, tag) && std::memcmp(tag, "DATA", 4) == 0 && I32LE(tag + 8) >= 0)
     dataBytes = std::min<std::int64_t>(dataBytes, I32LE(tag + 8));  // other blocks follow the data
   const std::int64_t fits = dataBytes / (8LL * real_points);
-  S.todat = static_cast<std::int32_t>(std::clamp<std::int64_t>(S.todat, 1, std::max<std::int64_t>(fits, 1)));
+  S.todat = static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 1, std::max<std::int64_t>(fits, 1)));
   std::int64_t first = 0;
   if (S.todat >= 2) {
     if (nnn < 1 || nnn > S.todat) {

@@ -155,15 +155,15 @@ void FidData::GETVND(std::uint16_t nnn) {
   // A 32-byte file header, then per FID a 28-byte block header and R complex pairs: count the
   // FIDs that are wholly in the file.
   const std::int64_t perFid = 8LL * real_points + 28;
-  S.todat = static_cast<std::int32_t>(std::min<std::int64_t>(std::max<std::int64_t>(f.Size() - 32, 0) / perFid, INT32_MAX));
-  if (S.todat < 1) {  // not even one whole FID: a cut file
+  const auto todat = static_cast<std::int32_t>(std::min<std::int64_t>(std::max<std::int64_t>(f.Size() - 32, 0) / perFid, INT32_MAX));
+  if (todat < 1) {  // not even one whole FID: a cut file
     Message("VND File access error!!");
     return;
   }
   std::int64_t pos = 60;
-  if (S.todat > 1) {
-    if (nnn < 1 || nnn > S.todat) {
-      Message("No FID " + std::to_string(nnn) + " in " + path + ": it holds " + std::to_string(S.todat) + ".");
+  if (todat > 1) {
+    if (nnn < 1 || nnn > todat) {
+      Message("No FID " + std::to_string(nnn) + " in " + path + ": it holds " + std::to_string(todat) + ".");
       return;
     }
     pos += (nnn - 1) * perFid;
@@ -187,6 +187,7 @@ void FidData::GETVND(std::uint16_t nnn) {
     S.sigr[j] = v[2 * j - 2];
     S.sigi[j] = -v[2 * j - 1];
   }
+  S.todat = todat;
   File_error = false;
 }
 

@@ -246,3 +246,12 @@ TEST_F(ImportTest, UnreadableParameterFiles) {
     EXPECT_EQ(D.messages, (std::vector<std::string>{c.msg, "Unable to get parameters! from " + p}));
   }
 }
+
+TEST(ImportConventions, BinFileDoesNotAllocateForImpossibleCounts) {
+  test::TempDir dir;
+  BinFile f;
+  ASSERT_TRUE(f.Open(dir.write("d.bin", "0123")));
+  std::vector<std::uint8_t> b;
+  EXPECT_FALSE(f.ReadAt(0, std::size_t{1} << 60, b));  // would throw bad_alloc if it allocated
+  EXPECT_TRUE(b.empty());
+}

@@ -62,6 +62,9 @@ TEST(JcampReader, RealFilesItDoesNotRead) {
       {"jcampdx/aspirin_1h_bruker/1h.fid.dx", "compressed JCAMP-DX forms are not read"},
       {"jcampdx/naphtoicAcid_1h_bruker/1h.fid.dx", "compressed JCAMP-DX forms are not read"},
       {"jcampdx/19f_baseline_bruker/19F_baseline_FID.dx", "compressed JCAMP-DX forms are not read"},
+      // Pseudo-2D and 2D sets: pages of several FIDs with parameters of each dimension.
+      {"jcampdx/nanalysis_60mhz/pseudoT1.jdx", "multi-dimensional JCAMP-DX set, which is not read"},
+      {"jcampdx/t1_pseudo2d_bruker/1H_T1_2D.dx", "multi-dimensional JCAMP-DX set, which is not read"},
       // A spectrum without $TD.
       {"jcampdx/jeol_1h_spectrum/1h.dx", "Unable to get parameters! from "},
       // Plain numbers, but no $SWH: the spectral width is unknown.
@@ -140,6 +143,7 @@ TEST(JcampReader, BadInput) {
   } cases[] = {
       {"compressed", Dx(kParams, "0A0J0J0J0J0\n", "0A0\n"), "compressed JCAMP-DX forms are not read"},
       {"not a number", Dx(kParams, "0 10 nan 30 40\n4 50\n", "0 1 2 3 4\n4 5\n"), "not numbers"},
+      {"scaled beyond range", Dx(Replace(kParams, "2.0,", "1e308,"), "0 1 1e10 3 4\n4 5\n", "0 1 2 3 4\n4 5\n"), "not numbers"},
       {"no pages", kParams + "##XYDATA=(X++(Y..Y))\n1 2 3\n", "Unable to find FID_blocks in "},
       {"no TD", Dx("##$SWH= 5000\n", "0 1 2 3 4\n", "0 1 2 3 4\n"), "Unable to get parameters! from "},
       {"absurd TD", Dx("##$SWH= 5000\n##$TD= -1e300\n", "0 1\n", "0 1\n"), "Unable to get parameters! from "},
