@@ -323,6 +323,8 @@ void ControlBinder::syncOne(Bound& b) {
       if (c.kind == ControlKind::Label) {
         l->setAutoFillBackground(c.color != 0);
         if (c.color != 0) {
+          // Room for the whole state text, which grows as steps are applied.
+          l->setMinimumWidth(l->fontMetrics().horizontalAdvance(l->text()) + 6);
           QPalette pal = l->palette();
           pal.setColor(QPalette::Window, toQColor(c.color));
           pal.setColor(QPalette::WindowText, Qt::black);

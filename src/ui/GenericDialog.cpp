@@ -88,7 +88,9 @@ void GenericDialogView::fill(QWidget* host, const std::string& parent, QBoxLayou
   for (Control* c : dlg_.Controls()) {
     if (c->parent != parent) continue;
     if (parent.empty() && c->kind == ControlKind::Button) continue;  // the bottom row
-    const Flow f = flowOf(c->kind);
+    // A status label (text on a coloured background) reads best on a line of its own.
+    const bool statusLabel = c->kind == ControlKind::Label && c->color != 0 && !c->caption.empty();
+    const Flow f = statusLabel ? Flow::Line : flowOf(c->kind);
     if (f == Flow::None) continue;
     if (f == Flow::Block) {
       if (rowFlow != Flow::Block || inRow >= 3) newRow(f);
