@@ -12,13 +12,6 @@ namespace sorvel {
 
 namespace {
 
-// Strict real that also refuses "nan" and "inf": a parameter must be a usable number.
-double StrictReal(std::string_view text) {
-  const double v = StrToFloatOrThrow(text);
-  if (!std::isfinite(v)) throw ConvertError("'" + Trim(text) + "' is not a valid floating point value");
-  return v;
-}
-
 // Points of filter delay by DECIM for DSPFVS 10..13 (0: no entry).
 struct DelayRow {
   int decim;
@@ -68,17 +61,17 @@ void FidData::GETDMP() {
     } else if (KeyIs(l, "##$BYTORDA=")) {
       endian = StrToIntOrThrow(ValueText(l, 12)) != 0 ? 1 : 0;
     } else if (KeyIs(l, "##$DECIM=")) {
-      DECIM = StrictReal(ValueText(l, 10));
+      DECIM = StrToFloatOrThrow(ValueText(l, 10));
     } else if (KeyIs(l, "##$DSPFVS=")) {
       DSPFVS = StrToIntOrThrow(ValueText(l, 11));
     } else if (KeyIs(l, "##$DTYPA=")) {
       D_size = StrToIntOrThrow(ValueText(l, 11)) == 2 ? 8 : 4;
     } else if (KeyIs(l, "##$GRPDLY=")) {
-      GRPDLY = StrictReal(ValueText(l, 11));
+      GRPDLY = StrToFloatOrThrow(ValueText(l, 11));
     } else if (KeyIs(l, "##$SW_h=")) {
-      S.fr = StrictReal(ValueText(l, 9));
+      S.fr = StrToFloatOrThrow(ValueText(l, 9));
     } else if (KeyIs(l, "##$SFO1=")) {
-      S.obsrf = StrictReal(ValueText(l, 9));
+      S.obsrf = StrToFloatOrThrow(ValueText(l, 9));
     } else if (KeyIs(l, "rmp=") || KeyIs(l, "rmv=") || KeyIs(l, "rmp1=") || KeyIs(l, "rmv1=") ||
                KeyIs(l, "p0 =") || KeyIs(l, "p1 =") || KeyIs(l, "rpp=")) {
       ProcessingLine(l);

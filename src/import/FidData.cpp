@@ -64,6 +64,8 @@ long long StrToIntOrThrow(std::string_view text) {
 double StrToFloatOrThrow(std::string_view text) {
   double v = 0;
   if (!StrToFloatStrict(text, v)) throw ConvertError("'" + std::string(text) + "' is not a valid floating point value");
+  // "nan" and "inf" convert, but a parameter must be a usable number.
+  if (!std::isfinite(v)) throw ConvertError("'" + Trim(text) + "' is not a valid floating point value");
   return v;
 }
 

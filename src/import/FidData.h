@@ -37,7 +37,8 @@ class ConvertError : public std::runtime_error {
 // Decimal conversion of the text readers: leading blanks skipped, then the longest number prefix.
 // Never fails: a text that is not a number gives 0. Independent of the locale.
 double Val(std::string_view text);
-// Strict conversions (blanks allowed around); throw ConvertError with a readable message.
+// Strict conversions (blanks allowed around; reals must be finite); throw ConvertError with a
+// readable message.
 long long StrToIntOrThrow(std::string_view text);
 double StrToFloatOrThrow(std::string_view text);
 // A stored count rounded to an integer and clamped to the 32-bit range (NaN gives 0), so that

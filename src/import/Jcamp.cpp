@@ -11,12 +11,6 @@ namespace sorvel {
 
 namespace {
 
-double StrictReal(std::string_view text) {
-  const double v = StrToFloatOrThrow(text);
-  if (!std::isfinite(v)) throw ConvertError("'" + Trim(text) + "' is not a valid floating point value");
-  return v;
-}
-
 // The comma-separated field `k` (0-based) of `text`; empty when there is none.
 std::string Field(std::string_view text, int k) {
   std::size_t b = 0;
@@ -101,11 +95,11 @@ void FidData::GETDX(std::uint16_t nnn) {
       RealPointsFromTD(ValueText(l, 7));
     } else if (KeyIs(l, "##$SWH=")) {
       // From just after the "=", so a value written without the customary blank reads whole.
-      S.fr = StrictReal(ValueText(l, 8));
+      S.fr = StrToFloatOrThrow(ValueText(l, 8));
     } else if (KeyIs(l, "##$SFO1=")) {
-      S.obsrf = StrictReal(ValueText(l, 9));
+      S.obsrf = StrToFloatOrThrow(ValueText(l, 9));
     } else if (KeyIs(l, "##$O1P=")) {
-      O = StrictReal(ValueText(l, 8));
+      O = StrToFloatOrThrow(ValueText(l, 8));
     } else if (KeyIs(l, "rmp=") || KeyIs(l, "rmv=") || KeyIs(l, "rmp1=") || KeyIs(l, "rmv1=") ||
                KeyIs(l, "p0 =") || KeyIs(l, "p1 =") || KeyIs(l, "rpp=")) {
       ProcessingLine(l);

@@ -65,12 +65,6 @@ std::string AfterFirstBlank(const std::string& l) {
   return v.substr(k);
 }
 
-double StrictReal(std::string_view text) {
-  const double v = StrToFloatOrThrow(text);
-  if (!std::isfinite(v)) throw ConvertError("'" + Trim(text) + "' is not a valid floating point value");
-  return v;
-}
-
 }  // namespace
 
 void FidData::GETVNP() {
@@ -113,9 +107,9 @@ void FidData::GETVNP() {
         if (cr) setPoints(static_cast<long long>(crValue(true)));
         else setPoints(StrToIntOrThrow(AfterFirstBlank(t.ReadByChars())));
       } else if (KeyIs(l, "sw ")) {
-        S.fr = cr ? crValue(false) : StrictReal(AfterFirstBlank(t.ReadByChars()));
+        S.fr = cr ? crValue(false) : StrToFloatOrThrow(AfterFirstBlank(t.ReadByChars()));
       } else if (KeyIs(l, "sfrq")) {
-        S.obsrf = cr ? crValue(false) : StrictReal(AfterFirstBlank(t.ReadByChars()));
+        S.obsrf = cr ? crValue(false) : StrToFloatOrThrow(AfterFirstBlank(t.ReadByChars()));
       } else if (KeyIs(l, "rmp=") || KeyIs(l, "rmv=") || KeyIs(l, "rmp1=") || KeyIs(l, "rmv1=") ||
                  KeyIs(l, "p0 =") || KeyIs(l, "p1 =") || KeyIs(l, "rpp=")) {
         ProcessingLine(l);

@@ -29,6 +29,8 @@ TEST(ImportConventions, StrictConversionsThrowReadableErrors) {
   EXPECT_THROW(StrToIntOrThrow("12.5"), ConvertError);
   EXPECT_THROW(StrToFloatOrThrow("1,5"), ConvertError);
   EXPECT_THROW(StrToFloatOrThrow(""), ConvertError);
+  EXPECT_THROW(StrToFloatOrThrow(" inf"), ConvertError);
+  EXPECT_THROW(StrToFloatOrThrow("nan"), ConvertError);
 }
 
 TEST(ImportConventions, RoundCountClampsAbsurdCounts) {
