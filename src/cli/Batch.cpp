@@ -50,10 +50,6 @@ class NullCanvas : public Canvas {
   int w_ = 1200, h_ = 600;
 };
 constexpr int WorkWidth = 1200, WorkHeight = 600;
-Canvas& workSurface() {
-  static NullCanvas c;
-  return c;
-}
 
 // Lays the drawing surface out for a w x h picture exactly as the window does for its client area.
 void layoutSurface(App& app, int w, int h) {
@@ -64,35 +60,18 @@ void layoutSurface(App& app, int w, int h) {
   app.SetUpDlg->Reset_Image();
 }
 
-}  // namespace
-
-namespace {
-
-// What the open left in the session before any processing: every member of a series starts from it.
-struct OpenedTrace {
-  std::int32_t points, o_points, todat, ref_point, phase_center, LF_Point;
-  double fr, obsrf, ppm0, rmp, ppm01, rmp1, p0, p1, rpp, p02, p12, rpp2, pdiz;
-  bool Pick_Phase_Center;
-  Axis_Unit Uaxis;
-  Par Dim0;
-};
-OpenedTrace opened;
-
-void remember(const Session& S) {
-  opened = {S.points, S.o_points, S.todat, S.ref_point, S.phase_center, S.LF_Point, S.fr, S.obsrf, S.ppm0, S.rmp,
-            S.ppm01, S.rmp1, S.p0, S.p1, S.rpp, S.p02, S.p12, S.rpp2, S.pdiz, S.Pick_Phase_Center, S.Uaxis, S.Dim0};
+void remember(OpenedTrace& t, const Session& S) {
+  t = {S.points, S.o_points, S.todat, S.ref_point, S.phase_center, S.LF_Point, S.fr, S.obsrf, S.ppm0, S.rmp,
+       S.ppm01, S.rmp1, S.p0, S.p1, S.rpp, S.p02, S.p12, S.rpp2, S.pdiz, S.Pick_Phase_Center, S.Uaxis, S.Dim0};
 }
 
-void restore(Session& S) {
-  const OpenedTrace& t = opened;
+void restore(const OpenedTrace& t, Session& S) {
   S.points = t.points; S.o_points = t.o_points; S.todat = t.todat; S.ref_point = t.ref_point;
   S.phase_center = t.phase_center; S.LF_Point = t.LF_Point; S.fr = t.fr; S.obsrf = t.obsrf; S.ppm0 = t.ppm0;
   S.rmp = t.rmp; S.ppm01 = t.ppm01; S.rmp1 = t.rmp1; S.p0 = t.p0; S.p1 = t.p1; S.rpp = t.rpp; S.p02 = t.p02;
   S.p12 = t.p12; S.rpp2 = t.rpp2; S.pdiz = t.pdiz; S.Pick_Phase_Center = t.Pick_Phase_Center; S.Uaxis = t.Uaxis;
   S.Dim0 = t.Dim0;
 }
-
-bool fresh = false;  // the session holds the data set exactly as opened
 
 }  // namespace
 
@@ -113,7 +92,8 @@ bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& e
     return false;
   }
   if (app.S.Bitmap == nullptr) {
-    app.S.Bitmap = &workSurface();
+    D.surface = std::make_unique<NullCanvas>();
+    app.S.Bitmap = D.surface.get();
     app.MainForm->FormCreate();
     if (app.MainForm->Closed) {
       error = joinMessages(D, "Initialization error!!");
@@ -134,8 +114,8 @@ bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& e
     return false;
   }
   D.messages.clear();
-  remember(app.S);
-  fresh = true;
+  remember(D.opened, app.S);
+  D.fresh = true;
   return true;
 }
 
@@ -143,9 +123,9 @@ bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& e
 bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::string& error) {
   Session& S = app.S;
   const std::string file = S.DataFile;
-  if (!(fresh && n == 1)) {
+  if (!(D.fresh && n == 1)) {
     // Another member, read by number as the series commands do, with the state a new FID gets.
-    restore(S);
+    restore(D.opened, S);
     S.datano = static_cast<std::uint16_t>(n);
     app.Fid->ReadFID(static_cast<std::uint16_t>(n));
     if (app.Fid->File_error) {
@@ -158,7 +138,7 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
     S.Signal0 = S.sigr[1];
     S.status = status_type::FID;
   }
-  fresh = false;
+  D.fresh = false;
   app.PhaseDlg->Absolute_Mode = o.magnitude;
   if (o.p0) S.p0 = *o.p0;
   if (o.p1) S.p1 = *o.p1;

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Desktop.h"
+#include "display/Canvas.h"
 
 namespace sorvel {
 class App;
@@ -35,12 +37,26 @@ struct ProcessOptions {
   int width = 1200, height = 600;
 };
 
+// What the open left in the session before any processing: every member of a series starts from it.
+struct OpenedTrace {
+  std::int32_t points, o_points, todat, ref_point, phase_center, LF_Point;
+  double fr, obsrf, ppm0, rmp, ppm01, rmp1, p0, p1, rpp, p02, p12, rpp2, pdiz;
+  bool Pick_Phase_Center;
+  Axis_Unit Uaxis;
+  Par Dim0;
+};
+
 // A desktop without a screen: messages are collected for standard error, the FT dialog is
 // played by a script, and the window-file dialog answers with the file given.
 class BatchDesktop : public QuietDesktop {
  public:
   std::string windowFile;
   std::function<ModalResult(DialogBase&)> ftScript;
+  // The run's own state: the data set as opened, whether the session still holds exactly
+  // that, and the hidden processing surface.
+  OpenedTrace opened{};
+  bool fresh = false;
+  std::unique_ptr<Canvas> surface;
 
   std::optional<FileDialogResult> OpenFile(const FileDialogOptions&) override;
   ModalResult ShowModal(DialogBase& dlg) override;
