@@ -5,7 +5,7 @@
 
 #include "app/App.h"
 #include "display/Canvas.h"
-#include "processing/Phase.h"
+#include "processing/PhaseDialog.h"
 
 namespace {
 

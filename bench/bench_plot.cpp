@@ -5,7 +5,7 @@
 #include "../tests/ScriptedDesktop.h"
 #include "app/App.h"
 #include "display/Canvas.h"
-#include "display/Plot_nmr.h"
+#include "display/Plotting.h"
 
 namespace {
 

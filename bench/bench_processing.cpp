@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/App.h"
-#include "processing/convert.h"
-#include "processing/ft0.h"
+#include "processing/Conditioning.h"
+#include "processing/FourierTransform.h"
 
 #ifdef SORVEL_HAVE_FFTW
 #include <fftw3.h>

@@ -1,17 +1,17 @@
 #include "app/App.h"
 
-#include "analysis/MemoPad.h"
-#include "analysis/Shift.h"
+#include "analysis/NotesWindow.h"
+#include "analysis/ShiftDialog.h"
 #include "app/MainForm.h"
-#include "display/Expand.h"
-#include "display/Plot_nmr.h"
+#include "display/ExpandDialog.h"
+#include "display/Plotting.h"
 #include "import/FidData.h"
-#include "processing/Nmr_cond.h"
-#include "processing/Phase.h"
-#include "processing/convert.h"
-#include "processing/ft0.h"
+#include "processing/FTConditionsDialog.h"
+#include "processing/PhaseDialog.h"
+#include "processing/Conditioning.h"
+#include "processing/FourierTransform.h"
 #include "settings/IniFile.h"
-#include "settings/Setup.h"
+#include "settings/StyleDialog.h"
 
 namespace sorvel {
 

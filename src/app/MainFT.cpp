@@ -1,15 +1,15 @@
 // The FT command, panel layout and menu state.
 #include <algorithm>
 
-#include "analysis/Shift.h"
+#include "analysis/ShiftDialog.h"
 #include "app/App.h"
 #include "app/MainForm.h"
-#include "display/Expand.h"
-#include "display/Plot_nmr.h"
-#include "processing/Nmr_cond.h"
-#include "processing/Phase.h"
-#include "processing/convert.h"
-#include "processing/ft0.h"
+#include "display/ExpandDialog.h"
+#include "display/Plotting.h"
+#include "processing/FTConditionsDialog.h"
+#include "processing/PhaseDialog.h"
+#include "processing/Conditioning.h"
+#include "processing/FourierTransform.h"
 
 namespace sorvel {
 

@@ -3,14 +3,14 @@
 #include <new>
 #include <stdexcept>
 
-#include "analysis/MemoPad.h"
-#include "analysis/Shift.h"
+#include "analysis/NotesWindow.h"
+#include "analysis/ShiftDialog.h"
 #include "app/App.h"
-#include "display/Expand.h"
-#include "processing/Nmr_cond.h"
-#include "processing/Phase.h"
+#include "display/ExpandDialog.h"
+#include "processing/FTConditionsDialog.h"
+#include "processing/PhaseDialog.h"
 #include "settings/IniFile.h"
-#include "settings/Setup.h"
+#include "settings/StyleDialog.h"
 
 namespace sorvel {
 

@@ -3,7 +3,7 @@
 
 #include "app/App.h"
 #include "app/MainForm.h"
-#include "display/Expand.h"
+#include "display/ExpandDialog.h"
 
 namespace sorvel {
 

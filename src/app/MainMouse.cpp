@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "analysis/Shift.h"
+#include "analysis/ShiftDialog.h"
 #include "app/App.h"
 #include "app/MainForm.h"
 #include "display/Canvas.h"
-#include "display/Expand.h"
-#include "display/Plot_nmr.h"
-#include "processing/Phase.h"
+#include "display/ExpandDialog.h"
+#include "display/Plotting.h"
+#include "processing/PhaseDialog.h"
 
 namespace sorvel {
 

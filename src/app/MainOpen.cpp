@@ -6,10 +6,10 @@
 
 #include "app/App.h"
 #include "app/MainForm.h"
-#include "display/Plot_nmr.h"
+#include "display/Plotting.h"
 #include "import/FidData.h"
-#include "processing/Phase.h"
-#include "settings/Setup.h"
+#include "processing/PhaseDialog.h"
+#include "settings/StyleDialog.h"
 
 namespace sorvel {
 

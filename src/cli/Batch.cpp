@@ -7,16 +7,16 @@
 #include <QSvgGenerator>
 
 #include "PictureCanvas.h"
-#include "analysis/Shift.h"
+#include "analysis/ShiftDialog.h"
 #include "app/App.h"
 #include "app/MainForm.h"
-#include "display/Plot_nmr.h"
+#include "display/Plotting.h"
 #include "import/FidData.h"
 #include "output/SpecFile.h"
-#include "processing/Nmr_cond.h"
-#include "processing/Phase.h"
-#include "processing/convert.h"
-#include "settings/Setup.h"
+#include "processing/FTConditionsDialog.h"
+#include "processing/PhaseDialog.h"
+#include "processing/Conditioning.h"
+#include "settings/StyleDialog.h"
 
 namespace sorvel::cli {
 

@@ -18,7 +18,7 @@
 
 #include "NoteView.h"
 #include "QtConvert.h"
-#include "settings/Setup.h"
+#include "settings/StyleDialog.h"
 
 namespace sorvel::ui {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "GenericDialog.h"
-#include "analysis/MemoPad.h"
+#include "analysis/NotesWindow.h"
 
 namespace sorvel::ui {
 

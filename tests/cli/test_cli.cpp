@@ -12,7 +12,7 @@
 #include "app/App.h"
 #include "app/MainForm.h"
 #include "display/Canvas.h"
-#include "processing/Nmr_cond.h"
+#include "processing/FTConditionsDialog.h"
 
 using namespace sorvel;
 

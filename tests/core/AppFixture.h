@@ -9,15 +9,15 @@
 
 #include "ScriptedDesktop.h"
 #include "TempDir.h"
-#include "analysis/Shift.h"
+#include "analysis/ShiftDialog.h"
 #include "app/App.h"
 #include "app/MainForm.h"
 #include "display/Canvas.h"
-#include "display/Expand.h"
-#include "processing/Nmr_cond.h"
-#include "processing/Phase.h"
+#include "display/ExpandDialog.h"
+#include "processing/FTConditionsDialog.h"
+#include "processing/PhaseDialog.h"
 #include "settings/IniFile.h"
-#include "settings/Setup.h"
+#include "settings/StyleDialog.h"
 
 namespace sorvel::test {
 

@@ -6,7 +6,7 @@
 #include "ScriptedDesktop.h"
 #include "TempDir.h"
 #include "app/App.h"
-#include "processing/convert.h"
+#include "processing/Conditioning.h"
 
 using namespace sorvel;
 

@@ -7,7 +7,7 @@
 
 #include "ScriptedDesktop.h"
 #include "app/App.h"
-#include "processing/ft0.h"
+#include "processing/FourierTransform.h"
 
 using namespace sorvel;
 

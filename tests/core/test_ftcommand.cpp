@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppFixture.h"
-#include "processing/convert.h"
+#include "processing/Conditioning.h"
 
 using namespace sorvel;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "AppFixture.h"
-#include "display/Plot_nmr.h"
-#include "processing/convert.h"
+#include "display/Plotting.h"
+#include "processing/Conditioning.h"
 
 using namespace sorvel;
 

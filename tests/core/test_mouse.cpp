@@ -3,8 +3,8 @@
 #include <set>
 
 #include "AppFixture.h"
-#include "analysis/MemoPad.h"
-#include "display/Plot_nmr.h"
+#include "analysis/NotesWindow.h"
+#include "display/Plotting.h"
 
 using namespace sorvel;
 

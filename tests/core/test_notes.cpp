@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "AppFixture.h"
-#include "analysis/MemoPad.h"
+#include "analysis/NotesWindow.h"
 
 using namespace sorvel;
 using sorvel::test::readFile;

@@ -11,7 +11,7 @@
 #include "app/App.h"
 #include "app/MainForm.h"
 #include "display/Canvas.h"
-#include "display/Plot_nmr.h"
+#include "display/Plotting.h"
 #include "import/FidData.h"
 
 using namespace sorvel;

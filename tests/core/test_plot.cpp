@@ -10,7 +10,7 @@
 #include "app/App.h"
 #include "app/MainForm.h"
 #include "display/Canvas.h"
-#include "display/Plot_nmr.h"
+#include "display/Plotting.h"
 
 using namespace sorvel;
 

@@ -13,7 +13,7 @@
 #include "app/MainForm.h"
 #include "display/Canvas.h"
 #include "settings/IniFile.h"
-#include "settings/Setup.h"
+#include "settings/StyleDialog.h"
 
 namespace sorvel {
 namespace {

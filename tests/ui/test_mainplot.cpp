@@ -19,8 +19,8 @@
 #include "NoteView.h"
 #include "QtConvert.h"
 #include "UiTestUtil.h"
-#include "analysis/MemoPad.h"
-#include "analysis/Shift.h"
+#include "analysis/NotesWindow.h"
+#include "analysis/ShiftDialog.h"
 #include "app/Common.h"
 
 namespace sorvel::ui {

@@ -27,7 +27,7 @@
 #include "TempDir.h"
 #include "UiTestUtil.h"
 #include "settings/IniFile.h"
-#include "settings/Setup.h"
+#include "settings/StyleDialog.h"
 
 namespace sorvel::ui {
 namespace {

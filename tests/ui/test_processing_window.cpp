@@ -15,8 +15,8 @@
 #include "MainWindow.h"
 #include "TempDir.h"
 #include "UiTestUtil.h"
-#include "analysis/Shift.h"
-#include "processing/Phase.h"
+#include "analysis/ShiftDialog.h"
+#include "processing/PhaseDialog.h"
 
 namespace sorvel::ui {
 namespace {

@@ -1,10 +1,10 @@
-#include "analysis/MemoPad.h"
+#include "analysis/NotesWindow.h"
 
 #include <sys/stat.h>
 
 #include <cstdint>
 
-#include "analysis/Shift.h"
+#include "analysis/ShiftDialog.h"
 #include "app/App.h"
 
 namespace sorvel {

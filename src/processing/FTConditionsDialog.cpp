@@ -1,15 +1,15 @@
-#include "processing/Nmr_cond.h"
+#include "processing/FTConditionsDialog.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "app/App.h"
 #include "app/MainForm.h"
-#include "display/Plot_nmr.h"
-#include "processing/Phase.h"
-#include "processing/convert.h"
+#include "display/Plotting.h"
+#include "processing/PhaseDialog.h"
+#include "processing/Conditioning.h"
 #include "settings/IniFile.h"
-#include "settings/Setup.h"
+#include "settings/StyleDialog.h"
 
 namespace sorvel {
 

@@ -1,13 +1,13 @@
-#include "display/Expand.h"
+#include "display/ExpandDialog.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/Shift.h"
+#include "analysis/ShiftDialog.h"
 #include "app/App.h"
 #include "app/MainForm.h"
-#include "display/Plot_nmr.h"
-#include "processing/Phase.h"
+#include "display/Plotting.h"
+#include "processing/PhaseDialog.h"
 
 namespace sorvel {
 

@@ -1,4 +1,4 @@
-#include "processing/Phase.h"
+#include "processing/PhaseDialog.h"
 
 #include <fmt/format.h>
 #include <sys/stat.h>
@@ -8,12 +8,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "analysis/Shift.h"
+#include "analysis/ShiftDialog.h"
 #include "app/App.h"
 #include "app/MainForm.h"
 #include "display/Canvas.h"
-#include "display/Expand.h"
-#include "display/Plot_nmr.h"
+#include "display/ExpandDialog.h"
+#include "display/Plotting.h"
 
 namespace sorvel {
 

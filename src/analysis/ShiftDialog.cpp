@@ -1,12 +1,12 @@
-#include "analysis/Shift.h"
+#include "analysis/ShiftDialog.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "app/App.h"
 #include "app/MainForm.h"
-#include "display/Plot_nmr.h"
-#include "processing/Phase.h"
+#include "display/Plotting.h"
+#include "processing/PhaseDialog.h"
 #include "settings/IniFile.h"
 
 namespace sorvel {

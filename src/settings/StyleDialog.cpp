@@ -1,4 +1,4 @@
-#include "settings/Setup.h"
+#include "settings/StyleDialog.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -6,7 +6,7 @@
 #include "app/App.h"
 #include "app/MainForm.h"
 #include "display/Canvas.h"
-#include "display/Plot_nmr.h"
+#include "display/Plotting.h"
 #include "settings/IniFile.h"
 
 namespace sorvel {

@@ -1,4 +1,4 @@
-#include "processing/ft0.h"
+#include "processing/FourierTransform.h"
 
 #include <algorithm>
 #include <cmath>

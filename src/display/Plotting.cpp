@@ -1,4 +1,4 @@
-#include "display/Plot_nmr.h"
+#include "display/Plotting.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/MemoPad.h"
-#include "analysis/Shift.h"
+#include "analysis/NotesWindow.h"
+#include "analysis/ShiftDialog.h"
 #include "app/App.h"
 #include "app/MainForm.h"
-#include "display/Plot_nmr.h"
-#include "processing/Phase.h"
+#include "display/Plotting.h"
+#include "processing/PhaseDialog.h"
 
 namespace sorvel {
 

@@ -1,4 +1,4 @@
-#include "processing/convert.h"
+#include "processing/Conditioning.h"
 
 #include <algorithm>
 #include <charconv>
