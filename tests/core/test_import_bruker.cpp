@@ -45,9 +45,9 @@ const BrukerSet kBruker[] = {
 
 // Copies a Bruker experiment as the user keeps it: acqus -> name.dmp, fid or ser -> name.dmd.
 std::string CopyBruker(const test::TempDir& T, const BrukerSet& b) {
-  const std::string from = Real(std::string("bruker/") + b.dir);
-  T.copy(from + "/" + b.data, "exp.dmd");
-  return T.copy(from + "/acqus", "exp.dmp");
+  const std::string from = std::string("bruker/") + b.dir;
+  T.copy(test::RealData(from + "/" + b.data), "exp.dmd");
+  return T.copy(test::RealData(from + "/acqus"), "exp.dmp");
 }
 
 double Correlation(const Session& S, const std::vector<double>& r, const std::vector<double>& i) {
@@ -59,7 +59,7 @@ double Correlation(const Session& S, const std::vector<double>& r, const std::ve
 }  // namespace
 
 TEST(BrukerReader, RealDataSets) {
-  for (const auto& b : kBruker) {
+  test::ForEachRealCase(kBruker, [](const BrukerSet& b) {
     SCOPED_TRACE(b.dir);
     test::TempDir T;
     Program P;
@@ -78,7 +78,7 @@ TEST(BrukerReader, RealDataSets) {
     if (b.peakWithin) EXPECT_LE(PeakIndex(S), b.peakWithin);
     else EXPECT_TRUE(LooksLikeFid(S, b.lf)) << "peak at " << PeakIndex(S);
     EXPECT_GT(Energy(S), 0);
-  }
+  });
 }
 
 // The rows of a T1 inversion-recovery series: the first (10 s) is relaxed, the last (0.01 s)
@@ -124,10 +124,11 @@ TEST(BrukerReader, LastIncrementOfSerialFile) {
 TEST(BrukerReader, DecimalsDoNotDependOnTheLocale) {
   const char* old = std::setlocale(LC_ALL, nullptr);
   const std::string saved = old ? old : "C";
-  std::setlocale(LC_ALL, "de_DE.UTF-8");  // where it exists, the decimal separator is a comma
   test::TempDir T;
   Program P;
-  const bool ok = P.Open(CopyBruker(T, kBruker[0]));
+  const std::string dmp = CopyBruker(T, kBruker[0]);
+  std::setlocale(LC_ALL, "de_DE.UTF-8");  // where it exists, the decimal separator is a comma
+  const bool ok = P.Open(dmp);
   std::setlocale(LC_ALL, saved.c_str());
   ASSERT_TRUE(ok);
   EXPECT_DOUBLE_EQ(P.app.S.fr, 4789.27203065134);

@@ -34,7 +34,7 @@ TEST(JcampReader, BenchtopFid) {
     test::TempDir T;
     Program P;
     P.app.S.todat = 16;  // a series was open before
-    const std::string text = test::readFile(Real(kNanalysis));
+    const std::string text = test::readFile(test::RealData(kNanalysis));
     ASSERT_TRUE(P.Open(T.write("exp.dx", crlf ? text : WithoutCr(text))));
     const Session& S = P.app.S;
     EXPECT_TRUE(P.D.messages.empty());
@@ -70,17 +70,17 @@ TEST(JcampReader, RealFilesItDoesNotRead) {
       // Plain numbers, but no $SWH: the spectral width is unknown.
       {"jcampdx/oxford_60mhz/1h.jdx", "Unable to get parameters! from "},
   };
-  for (const auto& c : cases) {
+  test::ForEachRealCase(cases, [](const auto& c) {
     SCOPED_TRACE(c.file);
     test::TempDir T;
     Program P;
     P.app.S.sigr[1] = 42;
-    EXPECT_FALSE(P.Open(T.copy(Real(c.file), "exp.dx")));
+    EXPECT_FALSE(P.Open(T.copy(test::RealData(c.file), "exp.dx")));
     EXPECT_TRUE(P.app.Fid->File_error);
     ASSERT_FALSE(P.D.messages.empty());
     EXPECT_NE(P.D.messages.back().find(c.message), std::string::npos) << P.D.messages.back();
     EXPECT_EQ(P.app.S.sigr[1], 42);
-  }
+  });
 }
 
 // ---------------------------------------------------------------- small files

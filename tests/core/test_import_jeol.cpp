@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "RealData.h"
 #include "test_import_fixture.h"
 
 using namespace sorvel;
@@ -155,9 +156,9 @@ TEST_F(JeolTest, RealFiles) {
       // Delta's processed spectrum: real only, longer than a trace can be.
       {"pm032220_fid_and_processed/PM032220_3000U200U_Bin_180218_qH-1-4.jdf", 65536, 104858, 7494.00479616307, 399.78219838, 5, 7076.25, false},
   };
-  for (const auto& c : cases) {
+  test::ForEachRealCase(cases, [&](const auto& c) {
     SCOPED_TRACE(c.file);
-    const std::string p = dir.copy(std::string(SORVEL_REAL_DATA) + "/jeol/" + c.file, "name.jdf");
+    const std::string p = dir.copy(test::RealData(std::string("jeol/") + c.file), "name.jdf");
     std::filesystem::remove(dir.file("name.jdp"));
     Open(p);
     ASSERT_FALSE(F.File_error) << Messages();
@@ -189,12 +190,12 @@ TEST_F(JeolTest, RealFiles) {
     EXPECT_EQ(tailLines[1], "**************");
     EXPECT_EQ(tailLines[2].rfind("p0 =", 0), 0u);
     EXPECT_EQ(tailLines[6], "rmv= 0.00000000000000E+0000p");
-  }
+  });
 }
 
 TEST_F(JeolTest, SecondOpenReadsTheCompanionInsteadOfRewritingIt) {
   const std::string p =
-      dir.copy(std::string(SORVEL_REAL_DATA) + "/jeol/chcl3_600_dnplab/50percCHCL3.jdf", "name.jdf");
+      dir.copy(test::RealData("jeol/chcl3_600_dnplab/50percCHCL3.jdf"), "name.jdf");
   S.p0 = 12.3456;
   S.p1 = -7;
   S.rpp = 0.25;
@@ -435,7 +436,7 @@ TEST_F(JeolTest, DamagedFiles) {
 }
 
 TEST_F(JeolTest, TruncatedRealFile) {
-  const std::string full = readFile(std::string(SORVEL_REAL_DATA) + "/jeol/chcl3_600_dnplab/50percCHCL3.jdf");
+  const std::string full = readFile(test::RealData("jeol/chcl3_600_dnplab/50percCHCL3.jdf"));
   Open(dir.write("cut.jdf", full.substr(0, 200000)));
   EXPECT_TRUE(F.File_error);
   EXPECT_EQ(D.messages, std::vector<std::string>{"Delta FID data access error!!"});

@@ -36,9 +36,9 @@ const VarianSet kVarian[] = {
 
 // procpar -> name.vnp, fid -> name.vnd
 std::string CopyVarian(const test::TempDir& T, const char* dir) {
-  const std::string from = Real(std::string("varian/") + dir);
-  T.copy(from + "/fid", "exp.vnd");
-  return T.copy(from + "/procpar", "exp.vnp");
+  const std::string from = std::string("varian/") + dir;
+  T.copy(test::RealData(from + "/fid"), "exp.vnd");
+  return T.copy(test::RealData(from + "/procpar"), "exp.vnp");
 }
 
 float F32At(const std::string& s, std::size_t at) { return F32BE(reinterpret_cast<const std::uint8_t*>(s.data()) + at); }
@@ -46,7 +46,7 @@ float F32At(const std::string& s, std::size_t at) { return F32BE(reinterpret_cas
 }  // namespace
 
 TEST(VarianReader, RealDataSets) {
-  for (const auto& v : kVarian) {
+  test::ForEachRealCase(kVarian, [](const VarianSet& v) {
     SCOPED_TRACE(v.dir);
     test::TempDir T;
     Program P;
@@ -65,7 +65,7 @@ TEST(VarianReader, RealDataSets) {
     }
     if (v.peakWithin) EXPECT_LE(PeakIndex(S), v.peakWithin);
     else EXPECT_TRUE(LooksLikeFid(S)) << "peak at " << PeakIndex(S);
-  }
+  });
 }
 
 // The imaginary part is stored with the opposite sign; integers (status 0x45) and floats.

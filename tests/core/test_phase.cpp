@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "AppFixture.h"
+#include "RealData.h"
 
 using namespace sorvel;
 using sorvel::test::readFile;
@@ -441,8 +442,7 @@ TEST_F(PhaseTest, AFileThatCannotBeRewrittenStaysAsItWas) {
 // A real JCAMP-DX file (CRLF lines): the phase and reference lines are added after its last
 // line in its own line ends, every original byte stays, and a second pass changes nothing.
 TEST_F(PhaseTest, RealParameterFileKeepsEveryOriginalByte) {
-  const std::string src = std::string(SORVEL_REAL_DATA) + "/jcampdx/aspirin_1h_bruker/1h.fid.dx";
-  if (!std::filesystem::exists(src)) GTEST_SKIP() << "real data not present";
+  const std::string src = test::RealData("jcampdx/aspirin_1h_bruker/1h.fid.dx");
   MakeSpectrum(8192);
   const std::string path = tmp.copy(src, "aspirin.dx");
   const std::string original = readFile(path);
