@@ -102,7 +102,7 @@ void TMainForm::FormCreate() {
   Caption = "  Sorvel (Ver.1.71)  ";
   aisatu2.caption = "Ver. 1.71 26/09/10";
   // 3. help file
-  HelpFile = A.ExeDir() + "help/index.html";
+  HelpFile = A.ResourceDir() + "help/index.html";
   // 4. screen scale
   S.ScreenScale = A.D.ScreenPixelsPerInch() / 96.0;
   S.Yoff = static_cast<std::int32_t>(Round(S.ScreenScale * 5));
@@ -202,7 +202,7 @@ void TMainForm::Hide_Dialogs() {
 
 void TMainForm::Help1Click() {
   Del_Line();
-  HelpFile = A.ExeDir() + "help/index.html";
+  HelpFile = A.ResourceDir() + "help/index.html";
   // Without a viewer or the page nothing would happen at all; say why.
   if (!FileExists(HelpFile) || !A.D.OpenDocument(HelpFile))
     A.D.ShowMessage("Cannot show the help file " + HelpFile);
