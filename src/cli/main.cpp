@@ -1,7 +1,10 @@
 // sorvel-cli: batch processing on the same core as the window.
 #include <CLI/CLI.hpp>
 #include <QGuiApplication>
+#include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +74,17 @@ bool parseRange(const std::string& r, cli::ProcessOptions& o) {
   o.rangeStart = static_cast<int>(a);
   o.rangeStop = static_cast<int>(b);
   return true;
+}
+
+// Folders named in the output path that do not exist yet are made, as a user would expect.
+bool MakeFolderFor(const std::string& out, std::string& error) {
+  const std::filesystem::path dir = std::filesystem::path(out).parent_path();
+  std::error_code ec;
+  if (dir.empty() || std::filesystem::is_directory(dir, ec)) return true;
+  std::filesystem::create_directories(dir, ec);
+  if (!ec) return true;
+  error = dir.string() + ": the folder cannot be made (" + ec.message() + ")";
+  return false;
 }
 
 }  // namespace
@@ -183,6 +197,13 @@ int main(int argc, char** argv) {
     std::cerr << "sorvel-cli: " << err << "\n";
     return 1;
   }
+  // The transform needs a power of two: the window's FT command refuses other lengths and leaves
+  // the size to its dialog. A batch run without --zf or --cut-end zero-fills to the next one.
+  if (o.zf == 0 && o.cutEnd == 0 && !std::has_single_bit(static_cast<unsigned>(app.S.points))) {
+    o.zf = static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(app.S.points, 4))));
+    std::cerr << "sorvel-cli: note: " << app.S.points << " points are zero-filled to " << o.zf
+              << " (the transform needs a power of two; --zf or --cut-end sets another size)\n";
+  }
   const int todat = app.S.todat;
   if (!all && fid > todat) {
     std::cerr << "sorvel-cli: --fid " << fid << ": the data set holds " << todat << " FID(s)\n";
@@ -195,7 +216,7 @@ int main(int argc, char** argv) {
       std::string ext = ExtractFileExt(out);
       target = out.substr(0, out.size() - ext.size()) + SeriesSuffix(k, todat) + ext;
     }
-    if (!cli::ProcessFID(app, D, k, o, err) || !cli::WriteOutput(app, o, target, err)) {
+    if (!cli::ProcessFID(app, D, k, o, err) || !MakeFolderFor(target, err) || !cli::WriteOutput(app, o, target, err)) {
       std::cerr << "sorvel-cli: " << err << "\n";
       return 1;
     }
