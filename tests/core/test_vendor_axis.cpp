@@ -1,0 +1,272 @@
+// The spectrometer's own ppm axis when no reference is stored, the digital-filter correction,
+// and the companion file that keeps phase and reference beside data that stay as they are.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "VendorTestUtil.h"
+#include "analysis/ShiftDialog.h"
+#include "processing/PhaseDialog.h"
+
+using namespace sorvel;
+using namespace sorvel::vendortest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Half a point of the spectrum on screen, in ppm.
+double HalfPoint(const Session& S) { return 0.5 * std::fabs(S.ppm_per_point); }
+
+}  // namespace
+
+// Bruker: 0 ppm at SF of the processed spectrum, so the first point sits at TopSpin's OFFSET and
+// the points are SW_p/SF/SI apart (values of pdata/1/procs, recorded in SOURCES.md).
+TEST(VendorAxis, BrukerAsTopSpinProcessedIt) {
+  const struct {
+    const char* dir;
+    double offset, sf;
+    int si;  // the transform's size: TopSpin's SI where it is a power of two
+  } cases[] = {
+      {"bruker/aspirin_1h_300_xwinnmr/1", 15.47866, 300.13, 32768},
+      {"bruker/cadmium_113Cd_wsolids_dcoffset/100", 396.2387, 110.994728, 2048},
+      {"bruker/coffee_1h_400_topspin21", 14.98061, 400.13, 32768},
+      {"bruker/cp_contact_series_13C_xwinnmr/80", 262.382, 100.661801599976, 8192},
+      {"bruker/h3po4_1h_wsolids_nodigfilter/4", 83.88042, 300.129822, 8192},
+      {"bruker/inversion_recovery_1h_pseudo2d/1", 5.538023, 600.2, 8192},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir);
+    SORVEL_REAL_OR_SKIP(from, c.dir);
+    test::TempDir T;
+    Program P(T.file("Sorvel"));
+    ASSERT_TRUE(P.Open(CopyInto(from, T.path())));
+    EXPECT_TRUE(P.D.messages.empty());
+    P.Transform(0, c.si);
+    const Session& S = P.S();
+    ASSERT_EQ(S.status, status_type::SPEC);
+    ASSERT_EQ(S.points, c.si);
+    EXPECT_NEAR(S.PointToPPM(1), c.offset, HalfPoint(S));
+    EXPECT_NEAR(S.ppm_per_point, S.fr / c.sf / c.si, 1e-9 * S.ppm_per_point);
+  }
+}
+
+// Varian: the right edge at (rfp - rfl)/reffrq ppm, the left one sw/reffrq above it; the first
+// point is the left edge and the carrier the centre point.
+TEST(VendorAxis, VarianFromRflRfpAndReffrq) {
+  const struct {
+    const char* dir;
+    double sw, rfl, rfp, reffrq;
+    int n;
+  } cases[] = {
+      {"varian/1H.fid", 6009.615, 592.0116, 0, 599.790763, 16384},
+      {"varian/13C.fid", 37878.79, 2349.4366, 0, 150.817510743, 32768},
+      {"varian/proton.fid", 12019.23, 1240.6936, 37.1892, 599.826355589, 32768},
+      {"varian/2-Ketobutyric_acid_noesy.fid", 7200.072, 745.10, 0, 599.406589664, 32768},
+      {"varian/PROTON_01.fid", 50000, 61479.92, 0, 14.6410451244, 2048},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir);
+    SORVEL_REAL_OR_SKIP(from, c.dir);
+    test::TempDir T;
+    Program P(T.file("Sorvel"));
+    ASSERT_TRUE(P.Open(CopyInto(from, T.path())));
+    P.Transform(0, c.n);
+    const Session& S = P.S();
+    ASSERT_EQ(S.points, c.n);
+    const double left = (c.sw + c.rfp - c.rfl) / c.reffrq, right = (c.rfp - c.rfl) / c.reffrq;
+    EXPECT_NEAR(S.PointToPPM(1), left, HalfPoint(S));
+    EXPECT_NEAR(S.PointToPPM(c.n / 2 + 1), (left + right) / 2, HalfPoint(S));
+    EXPECT_NEAR(S.PointToPPM(c.n + 1), right, HalfPoint(S));
+  }
+  // SOURCES.md: the 1H set runs from 9.032 to -0.987 ppm, CHCl3 at 7.26 without referencing.
+}
+
+// JEOL: 0 ppm at the base frequency, as Delta's own processing of the same sample shows
+// (12.4981 to -2.4980 ppm); JCAMP-DX: the reference the file states.
+TEST(VendorAxis, JeolAndJcampDx) {
+  const struct {
+    const char* file;
+    double left;  // ppm of the first point
+    int n;
+  } cases[] = {
+      {"jeol/pm032220_fid_and_processed/PM032220_3000U200U_Bin_180218_qH-1-1.jdf", 12.4981, 32768},
+      {"jcampdx/aspirin_1h_bruker/1h.fid.dx", 15.47866, 32768},  // .SHIFT REFERENCE point 1
+      {"jcampdx/naphtoicAcid_1h_bruker/1h.fid.dx", 32.47797, 8192},
+      {"jcampdx/19f_baseline_bruker/19F_baseline_FID.dx", 18.56254, 65536},
+      {"jcampdx/nanalysis_60mhz/1h.jdx", 13.16917486215450, 2048},  // 0 ppm at $SF: its $OFFSET
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    SORVEL_REAL_OR_SKIP(from, c.file);
+    test::TempDir T;
+    Program P(T.file("Sorvel"));
+    ASSERT_TRUE(P.Open(CopyInto(from, T.path())));
+    P.Transform(0, c.n);
+    const Session& S = P.S();
+    ASSERT_EQ(S.points, c.n);
+    EXPECT_NEAR(S.PointToPPM(1), c.left, HalfPoint(S));
+  }
+}
+
+// A stored reference line wins over the spectrometer's axis: in the renamed parameter file, in
+// the companion file, and in a JEOL ".jdp".
+TEST(VendorAxis, StoredReferenceWins) {
+  SORVEL_REAL_OR_SKIP(from, "bruker/aspirin_1h_300_xwinnmr/1");
+  test::TempDir T;
+  const std::string exp = CopyInto(from, T.path());
+  {
+    Program P(T.file("Sorvel"));
+    ASSERT_TRUE(P.Open(exp));
+    EXPECT_NEAR(P.S().ppm0, (300.132250975 / 300.13 - 1) * 1e6, 1e-9);
+    EXPECT_EQ(P.S().rmp, 0.5);
+  }
+  T.write("1/fid.sorvel", "rmp= 2.50000000000000E-0001\nrmv= 1.00000000000000E+0000p\n");
+  {
+    Program P(T.file("Sorvel"));
+    ASSERT_TRUE(P.Open(exp));
+    EXPECT_EQ(P.S().ppm0, 1);
+    EXPECT_EQ(P.S().rmp, 0.25);
+  }
+  T.copy(exp + "/fid", "r.dmd");
+  T.write("r.dmp", test::readFile(exp + "/acqus") + "rmv= 2.00000000000000E+0000p\n");
+  {
+    Program P(T.file("Sorvel"));
+    ASSERT_TRUE(P.Open(T.file("r.dmp")));
+    EXPECT_EQ(P.S().ppm0, 2);
+  }
+  T.write("b.dmp", test::readFile(exp + "/acqus"));  // the renamed layout: 0 ppm at BF1
+  fs::copy_file(exp + "/fid", T.file("b.dmd"));
+  {
+    Program P(T.file("Sorvel"));
+    ASSERT_TRUE(P.Open(T.file("b.dmp")));
+    EXPECT_NEAR(P.S().ppm0, (300.132250975 / 300.13 - 1) * 1e6, 1e-9);
+  }
+}
+
+// After the cut of the filter's whole points, the rest of its delay is removed with the
+// transform: a zero-order phase alone then phases the spectrum. Without the correction the
+// fraction of a point leaves a first-order phase of 360 degrees per point.
+TEST(FilterCorrection, ZeroOrderPhaseAlonePhasesTheSpectrum) {
+  const struct {
+    const char* dir;
+    int lf, n;
+    double delay;
+    bool fraction;  // the delay is not a whole number of points
+  } cases[] = {
+      {"bruker/aspirin_1h_300_xwinnmr/1", 61, 32768, 61.0208, true},
+      {"bruker/coffee_1h_400_topspin21", 76, 65536, 76, false},
+      {"bruker/inversion_recovery_1h_pseudo2d/1", 68, 16384, 67.9852447509766, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir);
+    SORVEL_REAL_OR_SKIP(from, c.dir);
+    test::TempDir T;
+    const std::string exp = CopyInto(from, T.path());
+    for (bool correct : {true, false}) {
+      SCOPED_TRACE(correct ? "corrected" : "not corrected");
+      Program P(T.file("Sorvel"));
+      ASSERT_TRUE(P.Open(exp));
+      ASSERT_EQ(P.S().LF_Point, c.lf);
+      ASSERT_NEAR(P.app->Fid->GroupDelay, c.delay, 1e-4);
+      P.Transform(c.lf, c.n, correct, 0.5);
+      ASSERT_EQ(P.S().status, status_type::SPEC);
+      const double left = LinearPhaseLeft(P.S());
+      if (correct || !c.fraction) {
+        EXPECT_LT(std::fabs(left), 1.0);
+      } else {
+        // What the fraction leaves: 360 degrees per point of delay.
+        EXPECT_NEAR(std::fabs(left), std::fabs(360 * (c.delay - c.lf)), 1.5);
+      }
+    }
+  }
+}
+
+// Without the head cut the whole delay goes with the transform; the box is off and disabled for
+// data without a known filter delay.
+TEST(FilterCorrection, WholeDelayAndDataWithoutFilter) {
+  SORVEL_REAL_OR_SKIP(aspirin, "bruker/aspirin_1h_300_xwinnmr/1");
+  SORVEL_REAL_OR_SKIP(h3po4, "bruker/h3po4_1h_wsolids_nodigfilter/4");
+  test::TempDir T;
+  {
+    Program P(T.file("Sorvel"));
+    ASSERT_TRUE(P.Open(CopyInto(aspirin, T.path())));
+    P.Transform(0, 32768, true, 0.5);
+    EXPECT_NEAR(P.S().pdiz, 360 * 61.0208, 1e-6);
+    EXPECT_LT(std::fabs(LinearPhaseLeft(P.S())), 1.0);
+    EXPECT_TRUE(P.app->FT_Dlg->FilterCorrBox.enabled);
+    EXPECT_EQ(P.app->FT_Dlg->Label15.caption, "61");
+  }
+  {
+    Program P(T.file("Sorvel"));
+    ASSERT_TRUE(P.Open(CopyInto(h3po4, T.path())));
+    P.Transform(0, 8192);
+    EXPECT_EQ(P.S().pdiz, 0);
+    EXPECT_FALSE(P.app->FT_Dlg->FilterCorrBox.enabled);
+  }
+}
+
+// Phase and reference set in the window go to "<data file>.sorvel" beside the vendor's data, are
+// read back on the next open, and the vendor's files stay byte for byte as they were.
+TEST(Companion, KeepsPhaseAndReferenceBesideTheData) {
+  SORVEL_REAL_OR_SKIP(bruker, "bruker/aspirin_1h_300_xwinnmr/1");
+  SORVEL_REAL_OR_SKIP(varian, "varian/1H.fid");
+  SORVEL_REAL_OR_SKIP(jcamp, "jcampdx/nanalysis_60mhz/1h.jdx");
+  test::TempDir T;
+  const struct {
+    std::string entry, companion, vendor;
+  } cases[] = {
+      {CopyInto(bruker, T.path()), T.file("1/fid.sorvel"), T.file("1/acqus")},
+      {CopyInto(varian, T.path()), T.file("1H.fid/fid.sorvel"), T.file("1H.fid/procpar")},
+      {CopyInto(jcamp, T.path()), T.file("1h.jdx.sorvel"), T.file("1h.jdx")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const std::string vendor = test::readFile(c.vendor);
+    {
+      Program P(T.file("Sorvel"));
+      ASSERT_TRUE(P.Open(c.entry));
+      P.Transform(0, 2048);
+      Session& S = P.S();
+      S.p0 = 12.5;
+      P.app->PhaseDlg->FormHide();
+      TShiftDlg& sh = *P.app->ShiftDlg;
+      sh.Ref_Po.text = "100";
+      sh.Shift_Val.text = "7.26";
+      sh.Reset_Ref(&sh.SetRefBtn);
+      EXPECT_TRUE(P.D.messages.empty()) << P.D.messages.front();
+    }
+    ASSERT_TRUE(fs::exists(c.companion));
+    const std::string text = test::readFile(c.companion);
+    EXPECT_EQ(text.rfind(CompanionHeader, 0), 0u) << text;
+    EXPECT_NE(text.find("p0 = 12.500\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("rmv="), std::string::npos) << text;
+    EXPECT_EQ(test::readFile(c.vendor), vendor);
+    {
+      Program P(T.file("Sorvel"));
+      ASSERT_TRUE(P.Open(c.entry));
+      EXPECT_EQ(P.S().p0, 12.5);
+      P.Transform(0, 2048);
+      EXPECT_NEAR(P.S().PointToPPM(100), 7.26, 1e-9);
+    }
+  }
+}
+
+// A read-only vendor folder: the companion cannot be written, which the user is told, and
+// nothing else is touched.
+TEST(Companion, ReadOnlyFolder) {
+  SORVEL_REAL_OR_SKIP(varian, "varian/1H.fid");
+  test::TempDir T;
+  const std::string folder = CopyInto(varian, T.path());
+  fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  Program P(T.file("Sorvel"));
+  ASSERT_TRUE(P.Open(folder));
+  P.Transform(0, 16384);
+  P.S().p0 = 3;
+  P.app->PhaseDlg->FormHide();
+  ASSERT_EQ(P.D.messages.size(), 1u);
+  EXPECT_NE(P.D.messages[0].find("read-only"), std::string::npos) << P.D.messages[0];
+  EXPECT_FALSE(fs::exists(folder + "/fid.sorvel"));
+}
