@@ -196,7 +196,8 @@ bool TShiftDlg::Modify_Param_File() {
   const Session& S = A.S;
   if (S.DataFile.empty() || S.points < 1) return true;
   const ProcessingFile where = ProcessingLinesFile(S);
-  if (where.path.empty()) return true;
+  // OPP parameter files take phase lines only.
+  if (where.path.empty() || (!where.companion && ToLower(ExtractFileExt(where.path)) == ".opp")) return true;
   const bool smd = where.smd;
   const std::string& P = where.path;
   const double rmp = static_cast<double>(S.ref_point - 1) / S.points;

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -102,49 +100,38 @@ class Program {
   }
 };
 
-// The linear phase (degrees across the whole spectrum) left in the spectrum with the session's
-// phase applied, p0 and p1 at 0: the phase of each of the strongest lines is read where the
-// line peaks (the reciprocal of a Lorentzian line is a straight line in the complex plane, whose
-// direction gives the line's phase), and a straight line is fitted through them.
-inline double LinearPhaseLeft(const Session& S, std::size_t lines = 40) {
-  const int N = S.points;
+// The phased complex spectrum of a session (p0 and p1 as they stand, the filter phase included).
+inline std::vector<std::complex<double>> Phased(const Session& S) {
   std::vector<double> c, s;
   PhaseRotations(S, c, s);
-  std::vector<std::complex<double>> w(N + 1);
-  for (int i = 1; i <= N; ++i) w[i] = std::complex<double>(S.sigr[i], S.sigi[i]) * std::complex<double>(c[i], -s[i]);
+  std::vector<std::complex<double>> w(S.points + 1);
+  for (int i = 1; i <= S.points; ++i)
+    w[i] = std::complex<double>(S.sigr[i], S.sigi[i]) * std::complex<double>(c[i], -s[i]);
+  return w;
+}
+
+// The linear phase (degrees across the whole spectrum) by which spectrum `a` differs from `b` of
+// the same data: the slope of the phase of a * conj(b), each point weighted by its size.
+inline double PhaseSlopeBetween(const Session& a, const Session& b) {
+  const auto wa = Phased(a), wb = Phased(b);
+  const int N = a.points;
+  std::complex<double> mean = 0;
+  for (int i = 1; i <= N; ++i) mean += wa[i] * std::conj(wb[i]);
   double top = 0;
-  for (int i = 1; i <= N; ++i) top = std::max(top, std::abs(w[i]));
-  std::vector<std::pair<double, int>> peaks;
-  for (int i = 3; i <= N - 2; ++i) {
-    const double m = std::abs(w[i]);
-    if (m > 0.02 * top && m > std::abs(w[i - 1]) && m >= std::abs(w[i + 1])) peaks.emplace_back(m, i);
+  for (int i = 1; i <= N; ++i) top = std::max(top, std::abs(wa[i] * std::conj(wb[i])));
+  double sw = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (int i = 1; i <= N; ++i) {
+    const std::complex<double> d = wa[i] * std::conj(wb[i]);
+    const double w = std::abs(d);
+    if (w < 1e-4 * top) continue;
+    const double y = std::arg(d / mean) * 180 / M_PI;
+    sw += w;
+    sx += w * i;
+    sy += w * y;
+    sxx += w * i * i;
+    sxy += w * i * y;
   }
-  std::sort(peaks.rbegin(), peaks.rend());
-  if (peaks.size() > lines) peaks.resize(lines);
-  if (peaks.size() < 3) return NAN;
-  std::vector<double> x, y;
-  double ref = 0;
-  for (std::size_t k = 0; k < peaks.size(); ++k) {
-    const int i = peaks[k].second;
-    const std::complex<double> v = 1.0 / w[i + 1] - 1.0 / w[i - 1];
-    double phi = -std::arg(v) * 180 / M_PI;
-    if (k == 0) ref = phi;
-    // Lines of either sign: phases are compared modulo 180 degrees.
-    phi = ref + std::remainder(phi - ref, 180.0);
-    x.push_back(i);
-    y.push_back(phi);
-    if (std::getenv("SORVEL_PHASE_DEBUG")) std::fprintf(stderr, "peak %d |w| %g phi %g\n", i, peaks[k].first, phi);
-  }
-  const double n = static_cast<double>(x.size());
-  double sx = 0, sy = 0, sxx = 0, sxy = 0;
-  for (std::size_t k = 0; k < x.size(); ++k) {
-    sx += x[k];
-    sy += y[k];
-    sxx += x[k] * x[k];
-    sxy += x[k] * y[k];
-  }
-  const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
-  return slope * N;
+  return (sw * sxy - sx * sy) / (sw * sxx - sx * sx) * N;
 }
 
 }  // namespace sorvel::vendortest

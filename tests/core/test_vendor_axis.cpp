@@ -83,19 +83,23 @@ TEST(VendorAxis, VarianFromRflRfpAndReffrq) {
   // SOURCES.md: the 1H set runs from 9.032 to -0.987 ppm, CHCl3 at 7.26 without referencing.
 }
 
-// JEOL: 0 ppm at the base frequency, as Delta's own processing of the same sample shows
-// (12.4981 to -2.4980 ppm); JCAMP-DX: the reference the file states.
+// JEOL: 0 ppm at the base frequency, so the carrier sits at X_OFFSET; Delta's own processing of
+// the same sample shows the window 12.4981 to -2.4980 ppm around it. JCAMP-DX: the reference the
+// file states ($SF, as TopSpin's OFFSET shows where the export holds the full width).
 TEST(VendorAxis, JeolAndJcampDx) {
   const struct {
     const char* file;
-    double left;  // ppm of the first point
+    int point;   // where the axis is checked
+    double ppm;  // the vendor's shift there
     int n;
   } cases[] = {
-      {"jeol/pm032220_fid_and_processed/PM032220_3000U200U_Bin_180218_qH-1-1.jdf", 12.4981, 32768},
-      {"jcampdx/aspirin_1h_bruker/1h.fid.dx", 15.47866, 32768},  // .SHIFT REFERENCE point 1
-      {"jcampdx/naphtoicAcid_1h_bruker/1h.fid.dx", 32.47797, 8192},
-      {"jcampdx/19f_baseline_bruker/19F_baseline_FID.dx", 18.56254, 65536},
-      {"jcampdx/nanalysis_60mhz/1h.jdx", 13.16917486215450, 2048},  // 0 ppm at $SF: its $OFFSET
+      {"jeol/pm032220_fid_and_processed/PM032220_3000U200U_Bin_180218_qH-1-1.jdf", 16385, (12.4981 - 2.4980) / 2, 32768},
+      {"jcampdx/aspirin_1h_bruker/1h.fid.dx", 1, 15.47866, 32768},
+      {"jcampdx/naphtoicAcid_1h_bruker/1h.fid.dx", 1, 32.47797, 8192},
+      // The export's OFFSET is that of a strip; 0 ppm at its $SF gives the full width's edge.
+      {"jcampdx/19f_baseline_bruker/19F_baseline_FID.dx", 1,
+       ((282.3761145645 - 282.404355) * 1e6 + 71428.5714285714 / 2) / 282.404355, 65536},
+      {"jcampdx/nanalysis_60mhz/1h.jdx", 1, 13.16917486215450, 2048},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -106,7 +110,7 @@ TEST(VendorAxis, JeolAndJcampDx) {
     P.Transform(0, c.n);
     const Session& S = P.S();
     ASSERT_EQ(S.points, c.n);
-    EXPECT_NEAR(S.PointToPPM(1), c.left, HalfPoint(S));
+    EXPECT_NEAR(S.PointToPPM(c.point), c.ppm, HalfPoint(S));
   }
 }
 
@@ -145,25 +149,33 @@ TEST(VendorAxis, StoredReferenceWins) {
   }
 }
 
-// After the cut of the filter's whole points, the rest of its delay is removed with the
-// transform: a zero-order phase alone then phases the spectrum. Without the correction the
-// fraction of a point leaves a first-order phase of 360 degrees per point.
+// After the cut of the filter's whole points, the rest of its delay goes with the transform: the
+// spectrum is then the one whose FID starts exactly at the end of the delay (the whole delay
+// removed as phase), so a zero-order phase alone phases it as well as that one; a wrong sign or
+// size of the rest would show as a slope. Without the correction the fraction of a point leaves
+// 360 degrees per point across the spectrum.
 TEST(FilterCorrection, ZeroOrderPhaseAlonePhasesTheSpectrum) {
   const struct {
     const char* dir;
     int lf, n;
     double delay;
-    bool fraction;  // the delay is not a whole number of points
   } cases[] = {
-      {"bruker/aspirin_1h_300_xwinnmr/1", 61, 32768, 61.0208, true},
-      {"bruker/coffee_1h_400_topspin21", 76, 65536, 76, false},
-      {"bruker/inversion_recovery_1h_pseudo2d/1", 68, 16384, 67.9852447509766, true},
+      {"bruker/aspirin_1h_300_xwinnmr/1", 61, 32768, 61.0208},
+      {"bruker/coffee_1h_400_topspin21", 76, 65536, 76},
+      {"bruker/inversion_recovery_1h_pseudo2d/1", 68, 16384, 67.9852447509766},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dir);
     SORVEL_REAL_OR_SKIP(from, c.dir);
     test::TempDir T;
     const std::string exp = CopyInto(from, T.path());
+    // The reference: the same data, the filter's rise set to zero instead of cut, and the whole
+    // delay removed as phase.
+    Program whole(T.file("Sorvel"));
+    ASSERT_TRUE(whole.Open(exp));
+    for (int i = 1; i <= c.lf; ++i) whole.S().sigr[i] = whole.S().sigi[i] = 0;
+    whole.Transform(0, c.n, true, 0.5);
+    ASSERT_NEAR(whole.S().pdiz, 360 * c.delay, 1e-6);
     for (bool correct : {true, false}) {
       SCOPED_TRACE(correct ? "corrected" : "not corrected");
       Program P(T.file("Sorvel"));
@@ -172,29 +184,22 @@ TEST(FilterCorrection, ZeroOrderPhaseAlonePhasesTheSpectrum) {
       ASSERT_NEAR(P.app->Fid->GroupDelay, c.delay, 1e-4);
       P.Transform(c.lf, c.n, correct, 0.5);
       ASSERT_EQ(P.S().status, status_type::SPEC);
-      const double left = LinearPhaseLeft(P.S());
-      if (correct || !c.fraction) {
-        EXPECT_LT(std::fabs(left), 1.0);
-      } else {
-        // What the fraction leaves: 360 degrees per point of delay.
-        EXPECT_NEAR(std::fabs(left), std::fabs(360 * (c.delay - c.lf)), 1.5);
-      }
+      const double left = PhaseSlopeBetween(P.S(), whole.S());
+      if (correct) EXPECT_LT(std::fabs(left), 1.0);
+      else EXPECT_NEAR(std::fabs(left), std::fabs(360 * (c.delay - c.lf)), 1.0);
     }
   }
 }
 
-// Without the head cut the whole delay goes with the transform; the box is off and disabled for
-// data without a known filter delay.
-TEST(FilterCorrection, WholeDelayAndDataWithoutFilter) {
+// The box is off and disabled for data without a known filter delay.
+TEST(FilterCorrection, DataWithoutFilter) {
   SORVEL_REAL_OR_SKIP(aspirin, "bruker/aspirin_1h_300_xwinnmr/1");
   SORVEL_REAL_OR_SKIP(h3po4, "bruker/h3po4_1h_wsolids_nodigfilter/4");
   test::TempDir T;
   {
     Program P(T.file("Sorvel"));
     ASSERT_TRUE(P.Open(CopyInto(aspirin, T.path())));
-    P.Transform(0, 32768, true, 0.5);
-    EXPECT_NEAR(P.S().pdiz, 360 * 61.0208, 1e-6);
-    EXPECT_LT(std::fabs(LinearPhaseLeft(P.S())), 1.0);
+    P.Transform(0, 32768);
     EXPECT_TRUE(P.app->FT_Dlg->FilterCorrBox.enabled);
     EXPECT_EQ(P.app->FT_Dlg->Label15.caption, "61");
   }
