@@ -78,10 +78,11 @@ struct ReaderState {
   bool float_data, spinsight, HB200;
   std::int32_t endian, D_size;
   double GroupDelay;
+  DataSetFiles Set;
 };
 
 ReaderState SaveReader(const FidData& F) {
-  return {F.real_points, F.rdln, F.float_data, F.spinsight, F.HB200, F.endian, F.D_size, F.GroupDelay};
+  return {F.real_points, F.rdln, F.float_data, F.spinsight, F.HB200, F.endian, F.D_size, F.GroupDelay, F.Set};
 }
 
 void LoadReader(FidData& F, const ReaderState& R) {
@@ -93,6 +94,7 @@ void LoadReader(FidData& F, const ReaderState& R) {
   F.endian = R.endian;
   F.D_size = R.D_size;
   F.GroupDelay = R.GroupDelay;
+  F.Set = R.Set;
 }
 
 void OpenTwoD(App& A) { A.D.ShowMessage("2D spectra (*.2dp) open once 2D display exists."); }

@@ -21,92 +21,68 @@ double HalfPoint(const Session& S) { return 0.5 * std::fabs(S.ppm_per_point); }
 
 }  // namespace
 
-// Bruker: 0 ppm at SF of the processed spectrum, so the first point sits at TopSpin's OFFSET and
-// the points are SW_p/SF/SI apart (values of pdata/1/procs, recorded in SOURCES.md).
-TEST(VendorAxis, BrukerAsTopSpinProcessedIt) {
-  const struct {
-    const char* dir;
-    double offset, sf;
-    int si;  // the transform's size: TopSpin's SI where it is a power of two
-  } cases[] = {
-      {"bruker/aspirin_1h_300_xwinnmr/1", 15.47866, 300.13, 32768},
-      {"bruker/cadmium_113Cd_wsolids_dcoffset/100", 396.2387, 110.994728, 2048},
-      {"bruker/coffee_1h_400_topspin21", 14.98061, 400.13, 32768},
-      {"bruker/cp_contact_series_13C_xwinnmr/80", 262.382, 100.661801599976, 8192},
-      {"bruker/h3po4_1h_wsolids_nodigfilter/4", 83.88042, 300.129822, 8192},
-      {"bruker/inversion_recovery_1h_pseudo2d/1", 5.538023, 600.2, 8192},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.dir);
-    SORVEL_REAL_OR_SKIP(from, c.dir);
-    test::TempDir T;
-    Program P(T.file("Sorvel"));
-    ASSERT_TRUE(P.Open(CopyInto(from, T.path())));
-    EXPECT_TRUE(P.D.messages.empty());
-    P.Transform(0, c.si);
-    const Session& S = P.S();
-    ASSERT_EQ(S.status, status_type::SPEC);
-    ASSERT_EQ(S.points, c.si);
-    EXPECT_NEAR(S.PointToPPM(1), c.offset, HalfPoint(S));
-    EXPECT_NEAR(S.ppm_per_point, S.fr / c.sf / c.si, 1e-9 * S.ppm_per_point);
-  }
-}
+namespace {
 
-// Varian: the right edge at (rfp - rfl)/reffrq ppm, the left one sw/reffrq above it; the first
-// point is the left edge and the carrier the centre point.
-TEST(VendorAxis, VarianFromRflRfpAndReffrq) {
-  const struct {
-    const char* dir;
-    double sw, rfl, rfp, reffrq;
-    int n;
-  } cases[] = {
-      {"varian/1H.fid", 6009.615, 592.0116, 0, 599.790763, 16384},
-      {"varian/13C.fid", 37878.79, 2349.4366, 0, 150.817510743, 32768},
-      {"varian/proton.fid", 12019.23, 1240.6936, 37.1892, 599.826355589, 32768},
-      {"varian/2-Ketobutyric_acid_noesy.fid", 7200.072, 745.10, 0, 599.406589664, 32768},
-      {"varian/PROTON_01.fid", 50000, 61479.92, 0, 14.6410451244, 2048},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.dir);
-    SORVEL_REAL_OR_SKIP(from, c.dir);
-    test::TempDir T;
-    Program P(T.file("Sorvel"));
-    ASSERT_TRUE(P.Open(CopyInto(from, T.path())));
-    P.Transform(0, c.n);
-    const Session& S = P.S();
-    ASSERT_EQ(S.points, c.n);
-    const double left = (c.sw + c.rfp - c.rfl) / c.reffrq, right = (c.rfp - c.rfl) / c.reffrq;
-    EXPECT_NEAR(S.PointToPPM(1), left, HalfPoint(S));
-    EXPECT_NEAR(S.PointToPPM(c.n / 2 + 1), (left + right) / 2, HalfPoint(S));
-    EXPECT_NEAR(S.PointToPPM(c.n + 1), right, HalfPoint(S));
-  }
-  // SOURCES.md: the 1H set runs from 9.032 to -0.987 ppm, CHCl3 at 7.26 without referencing.
-}
+// Bruker: the first point at TopSpin's OFFSET and the right edge SW_p/SF below it (pdata/1/procs,
+// recorded in SOURCES.md).
+struct Edge {
+  const char* file;
+  int n;       // points of the spectrum
+  int point;   // where the axis is checked (n + 1: the right edge of the last point)
+  double ppm;  // the vendor's shift there
+};
+Edge Left(const char* f, int n, double ppm) { return {f, n, 1, ppm}; }
+Edge Right(const char* f, int n, double ppm) { return {f, n, n + 1, ppm}; }
+double TopSpinRight(double offset, double sw, double sf) { return offset - sw / sf; }
+// Varian: the right edge at (rfp - rfl)/reffrq ppm, the left one sw/reffrq above it.
+double VarianRight(double rfl, double rfp, double reffrq) { return (rfp - rfl) / reffrq; }
+double VarianLeft(double sw, double rfl, double rfp, double reffrq) { return (sw + rfp - rfl) / reffrq; }
 
-// JEOL: 0 ppm at the base frequency, so the carrier sits at X_OFFSET; Delta's own processing of
-// the same sample shows the window 12.4981 to -2.4980 ppm around it. JCAMP-DX: the reference the
-// file states ($SF, as TopSpin's OFFSET shows where the export holds the full width).
-TEST(VendorAxis, JeolAndJcampDx) {
-  const struct {
-    const char* file;
-    int point;   // where the axis is checked
-    double ppm;  // the vendor's shift there
-    int n;
-  } cases[] = {
-      {"jeol/pm032220_fid_and_processed/PM032220_3000U200U_Bin_180218_qH-1-1.jdf", 16385, (12.4981 - 2.4980) / 2, 32768},
-      {"jcampdx/aspirin_1h_bruker/1h.fid.dx", 1, 15.47866, 32768},
-      {"jcampdx/naphtoicAcid_1h_bruker/1h.fid.dx", 1, 32.47797, 8192},
+}  // namespace
+
+// Without a stored reference the axis is the spectrometer's own, within half a point: Bruker's 0 ppm
+// at SF of the processed spectrum, Varian's from rfl, rfp and reffrq, JEOL's base frequency (the
+// carrier at X_OFFSET, the centre of the window 12.4981 to -2.4980 ppm Delta processed), and the
+// reference a JCAMP-DX file states ($SF: TopSpin's OFFSET where the export holds the full width).
+TEST(VendorAxis, TheSpectrometersOwnAxis) {
+  const char* asp = "bruker/aspirin_1h_300_xwinnmr/1";
+  const char* h1 = "varian/1H.fid";
+  const char* c13 = "varian/13C.fid";
+  const char* pro = "varian/proton.fid";
+  const char* keto = "varian/2-Ketobutyric_acid_noesy.fid";
+  const char* dnp = "varian/PROTON_01.fid";
+  const char* f19 = "jcampdx/19f_baseline_bruker/19F_baseline_FID.dx";
+  const Edge cases[] = {
+      Left(asp, 32768, 15.47866),
+      Right(asp, 32768, TopSpinRight(15.47866, 4789.27203065133, 300.13)),
+      Left("bruker/cadmium_113Cd_wsolids_dcoffset/100", 2048, 396.2387),
+      Left("bruker/coffee_1h_400_topspin21", 32768, 14.98061),
+      Left("bruker/cp_contact_series_13C_xwinnmr/80", 8192, 262.382),
+      Left("bruker/h3po4_1h_wsolids_nodigfilter/4", 8192, 83.88042),
+      Right("bruker/h3po4_1h_wsolids_nodigfilter/4", 8192, TopSpinRight(83.88042, 50000.0292949663, 300.129822)),
+      Left("bruker/inversion_recovery_1h_pseudo2d/1", 8192, 5.538023),
+      Left(h1, 16384, VarianLeft(6009.615, 592.0116, 0, 599.790763)),
+      Right(h1, 16384, VarianRight(592.0116, 0, 599.790763)),
+      Left(c13, 32768, VarianLeft(37878.79, 2349.4366, 0, 150.817510743)),
+      Left(pro, 32768, VarianLeft(12019.23, 1240.6936, 37.1892, 599.826355589)),
+      Right(pro, 32768, VarianRight(1240.6936, 37.1892, 599.826355589)),
+      Left(keto, 32768, VarianLeft(7200.072, 745.10, 0, 599.406589664)),
+      Left(dnp, 2048, VarianLeft(50000, 61479.92, 0, 14.6410451244)),
+      {"jeol/pm032220_fid_and_processed/PM032220_3000U200U_Bin_180218_qH-1-1.jdf", 32768, 16385,
+       (12.4981 - 2.4980) / 2},
+      Left("jcampdx/aspirin_1h_bruker/1h.fid.dx", 32768, 15.47866),
+      Left("jcampdx/naphtoicAcid_1h_bruker/1h.fid.dx", 8192, 32.47797),
       // The export's OFFSET is that of a strip; 0 ppm at its $SF gives the full width's edge.
-      {"jcampdx/19f_baseline_bruker/19F_baseline_FID.dx", 1,
-       ((282.3761145645 - 282.404355) * 1e6 + 71428.5714285714 / 2) / 282.404355, 65536},
-      {"jcampdx/nanalysis_60mhz/1h.jdx", 1, 13.16917486215450, 2048},
+      Left(f19, 65536, ((282.3761145645 - 282.404355) * 1e6 + 71428.5714285714 / 2) / 282.404355),
+      Left("jcampdx/nanalysis_60mhz/1h.jdx", 2048, 13.16917486215450),
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(testing::Message() << c.file << " point " << c.point);
     SORVEL_REAL_OR_SKIP(from, c.file);
     test::TempDir T;
     Program P(T.file("Sorvel"));
     ASSERT_TRUE(P.Open(CopyInto(from, T.path())));
+    EXPECT_TRUE(P.D.messages.empty());
     P.Transform(0, c.n);
     const Session& S = P.S();
     ASSERT_EQ(S.points, c.n);

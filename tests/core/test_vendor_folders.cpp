@@ -182,6 +182,10 @@ TEST(VendorFolders, BadFoldersLeaveTheSessionAsItWas) {
       EXPECT_EQ(P.F().Caption, caption);
       EXPECT_EQ(Trace(P).re, before.re);
       EXPECT_EQ(P.S().status, status_type::FID);
+      // Further reads of the set on screen still find its files.
+      P.app->Fid->ReadFID(1);
+      ASSERT_FALSE(P.app->Fid->File_error);
+      EXPECT_EQ(Trace(P).re, before.re);
     }
   }
 }
