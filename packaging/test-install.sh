@@ -55,7 +55,11 @@ if have update-mime-database shared-mime-info && have update-desktop-database de
   printf 'TNT1.005TMAG\001\000\000\000' >"$samples/x.tnt"
   printf 'JEOL.NMR\001\001\000\002' >"$samples/delta-without-extension"
   printf '##TITLE= Parameter file, XWIN-NMR\n##JCAMPDX= 5.0\n' >"$samples/x.dmp"
+  cp "$samples/x.dmp" "$samples/acqus"
   printf 'go_id 2 2 8 0 0 2 1 7 1 64\n' >"$samples/X.VNP"
+  cp "$samples/X.VNP" "$samples/procpar"
+  printf '\000\000\000\001' >"$samples/fid"
+  printf '##TITLE= ibuprofen\n##JCAMP-DX= 5.01\n' >"$samples/1h.jdx"
   type_of() { gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'; }
   while read -r file want; do
     got=$(type_of "$samples/$file")
@@ -64,8 +68,12 @@ if have update-mime-database shared-mime-info && have update-desktop-database de
 example.smd application/x-sorvel-smd
 x.tnt application/x-tecmag-tnt
 delta-without-extension application/x-jeol-delta
-x.dmp application/x-bruker-dmx
+x.dmp application/x-bruker-nmr
+acqus application/x-bruker-nmr
 X.VNP application/x-varian-vnmr
+procpar application/x-varian-vnmr
+fid application/x-nmr-fid
+1h.jdx chemical/x-jcamp-dx
 EOF
   # A file manager asks GIO which programs take a type: Sorvel is among them for every type it lists.
   for t in $(sed -n 's/^MimeType=//p' "$prefix/share/applications/sorvel.desktop" | tr ';' ' '); do

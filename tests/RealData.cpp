@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -97,6 +98,20 @@ const std::map<std::string, std::string>& Manifest() {
   return m;
 }
 
+// tests/data/real/PARTIAL: folders of the repository copy that hold only part of what the full
+// data folder has ("." for the top). A test that asks for such a folder wants all of it.
+const std::set<std::string>& Partial() {
+  static const std::set<std::string> s = [] {
+    std::set<std::string> r;
+    std::ifstream in(fs::path(SORVEL_REPO_REAL_DATA) / "PARTIAL");
+    std::string line;
+    while (std::getline(in, line))
+      if (!line.empty()) r.insert(line);
+    return r;
+  }();
+  return s;
+}
+
 // A file is sound when the manifest does not know it or its bytes match; checked once a process.
 bool Sound(const fs::path& p, const std::string& rel) {
   static std::map<std::string, bool> seen;
@@ -122,7 +137,7 @@ bool SoundFolder(const fs::path& root, const std::string& rel) {
 std::string RealData(std::string_view relView, std::source_location where) {
   std::string rel(relView);
   while (rel.size() > 1 && rel.back() == '/') rel.pop_back();
-  std::string damaged;
+  std::string damaged, part;
   for (const char* root : {SORVEL_SHARED_REAL_DATA, SORVEL_REPO_REAL_DATA}) {
     const fs::path p = fs::path(root) / rel;
     std::error_code ec;
@@ -130,13 +145,18 @@ std::string RealData(std::string_view relView, std::source_location where) {
       if (Sound(p, rel)) return p.string();
       damaged = p.string();
     } else if (fs::is_directory(p, ec)) {
+      if (root == std::string_view(SORVEL_REPO_REAL_DATA) && Partial().count(rel.empty() ? "." : rel)) {
+        part = p.string();
+        continue;
+      }
       if (SoundFolder(root, rel)) return p.string();
       damaged = p.string();
     }
   }
   const std::string why =
-      damaged.empty() ? "missing " + rel + " (neither ../shared/data/real nor tests/data/real has it)"
-                      : "damaged " + rel + ": " + damaged + " differs from tests/data/real/SHA256SUMS";
+      !damaged.empty() ? "damaged " + rel + ": " + damaged + " differs from tests/data/real/SHA256SUMS"
+      : !part.empty()  ? "missing " + rel + " as a whole (tests/data/real has only part of it, and no ../shared/data/real)"
+                       : "missing " + rel + " (neither ../shared/data/real nor tests/data/real has it)";
   GTEST_MESSAGE_AT_(where.file_name(), static_cast<int>(where.line()), why.c_str(), ::testing::TestPartResult::kSkip);
   throw RealDataMissing(
       ::testing::TestPartResult(::testing::TestPartResult::kSkip, where.file_name(), static_cast<int>(where.line()), why.c_str()));
