@@ -29,7 +29,8 @@ struct Bench {
   void Fid(int acq) {
     std::mt19937 rng(1);
     std::normal_distribution<double> g(0, 0.05);
-    for (int t = 1; t <= MaxPoints; ++t) {
+    S.Reserve(acq);
+    for (int t = 1; t < static_cast<int>(S.sigr.size()); ++t) {
       if (t > acq) {
         S.sigr[t] = S.sigi[t] = 0;
         continue;
@@ -79,25 +80,25 @@ BENCHMARK(BM_fftw_measure)->Arg(1024)->Arg(16384)->Arg(65536);
 
 void BM_Exp_Window(benchmark::State& st) {
   Bench b;
-  b.Fid(MaxPoints);
+  b.Fid(65536);
   b.app.convert->lb = 1e-3;  // keeps the values finite over many repetitions
   for (auto _ : st) {
     b.app.convert->Exp_Window();
     benchmark::ClobberMemory();
   }
-  st.SetItemsProcessed(st.iterations() * MaxPoints);
+  st.SetItemsProcessed(st.iterations() * 65536);
 }
 BENCHMARK(BM_Exp_Window);
 
 void BM_Gauss_Window(benchmark::State& st) {
   Bench b;
-  b.Fid(MaxPoints);
+  b.Fid(65536);
   b.app.convert->lb = 1e-3;
   for (auto _ : st) {
     b.app.convert->Gauss_Window();
     benchmark::ClobberMemory();
   }
-  st.SetItemsProcessed(st.iterations() * MaxPoints);
+  st.SetItemsProcessed(st.iterations() * 65536);
 }
 BENCHMARK(BM_Gauss_Window);
 
