@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -219,7 +220,7 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
   return true;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view content, std::string* error) {
+bool WriteFileAtomically(const std::string& path, std::string_view content, std::string* error, FileSync sync) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -248,9 +249,11 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, std:
   }
   // Keep the permissions of the file being replaced.
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  const bool replacing = ::stat(path.c_str(), &st) == 0;
+  if (replacing) ::fchmod(fd, st.st_mode & 07777);
   else ::fchmod(fd, 0644);
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  const bool flush = replacing || sync == FileSync::Now;
+  if ((flush && ::fsync(fd) != 0) || ::close(fd) != 0) {
     int e = errno;
     ::unlink(tmp.c_str());
     return fail(path + ": " + std::strerror(e));
@@ -260,6 +263,18 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, std:
     ::unlink(tmp.c_str());
     return fail(path + ": " + std::strerror(e));
   }
+  return true;
+}
+
+bool SyncFolder(const std::string& dir, std::string* error) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || ::syncfs(fd) != 0 || ::fsync(fd) != 0) {
+    const int e = errno;
+    if (fd >= 0) ::close(fd);
+    if (error) *error = dir + ": " + std::strerror(e);
+    return false;
+  }
+  ::close(fd);
   return true;
 }
 
