@@ -8,6 +8,8 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   libsimpleini-dev libcli11-dev libfmt-dev nlohmann-json3-dev
   xvfb xauth fonts-dejavu-core fonts-liberation xdg-utils
+  # the nmrglue yardstick of scripts/bench-cli.sh
+  python3-numpy python3-scipy
 )
 missing=()
 for p in "${PKGS[@]}"; do

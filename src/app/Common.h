@@ -15,8 +15,11 @@ std::int64_t Round(double x);
 // Cut toward zero.
 std::int64_t Trunc(double x);
 
-// E23: a real in exactly 23 characters, " 1.50000000000000E+0000" for 1.5.
+// E23: a real in exactly 23 characters, " 1.50000000000000E+0000" for 1.5, correctly rounded
+// to 15 significant digits. E23Into writes them to out[0..22]; AppendE23 adds them to a text.
 std::string E23(double x);
+void E23Into(char* out, double x);
+void AppendE23(std::string& out, double x);
 // F(w:d): fixed notation with d decimals, right-aligned in at least w characters.
 std::string Fw(double x, int w, int d);
 // I(w): integer right-aligned in at least w characters; I: the digits only.

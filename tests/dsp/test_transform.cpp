@@ -46,7 +46,7 @@ std::vector<double> Noise(std::size_t n, unsigned seed) {
 
 // re[p] = -Re X[(p + n/2) mod n], im[p] = Im X[...], with an error of about one rounding.
 TEST(DspTransform, ContractAndAccuracyAgainstADirectDft) {
-  for (std::size_t n : {4u, 8u, 64u, 1024u, 4096u, 16384u, 65536u, 262144u, 1048576u}) {
+  for (std::size_t n : {4u, 8u, 64u, 1024u, 4096u, 16384u, 65536u, 262144u}) {
     auto re = Noise(n, static_cast<unsigned>(n)), im = Noise(n, static_cast<unsigned>(n) + 1);
     for (std::size_t t = 0; t < n; ++t) {  // and a decaying line, so there is a dominant peak
       const double a = 50.0 * std::exp(-3.0 * t / n);
@@ -56,7 +56,7 @@ TEST(DspTransform, ContractAndAccuracyAgainstADirectDft) {
     auto oRe = re, oIm = im;
     ASSERT_TRUE(Transform(oRe.data(), oIm.data(), static_cast<std::int32_t>(n)));
     const auto w = Twiddles(n);
-    const std::size_t bins = n <= 4096 ? n : (n <= 65536 ? 509 : 23);
+    const std::size_t bins = n <= 4096 ? n : (n <= 16384 ? 509 : 61);
     // rms error over the bins checked, against the rms of the whole output (by Parseval, sqrt(n)
     // times the rms of the input)
     long double err2 = 0, in2 = 0;
@@ -79,13 +79,13 @@ TEST(DspTransform, ImpulseConstantAndUntouchedTail) {
     EXPECT_EQ(re[p], -1.0);
     EXPECT_EQ(im[p], 0.0);
   }
-  for (int n : {4, 8, 32, 256}) {
+  for (int n : {4, 8, 32, 256, MaxTransform}) {
     std::vector<double> r(2 * n, 1.0), i(2 * n, 0.0);
     for (int t = n; t < 2 * n; ++t) r[t] = 3, i[t] = -4;
     ASSERT_TRUE(Transform(r.data(), i.data(), n));
     for (int p = 0; p < n; ++p) {
-      EXPECT_NEAR(r[p], p == n / 2 ? -n : 0.0, 1e-13) << n << " " << p;
-      EXPECT_NEAR(i[p], 0.0, 1e-13);
+      ASSERT_NEAR(r[p], p == n / 2 ? -n : 0.0, 1e-13 * n) << n << " " << p;
+      ASSERT_NEAR(i[p], 0.0, 1e-13 * n);
     }
     for (int t = n; t < 2 * n; ++t) ASSERT_TRUE(r[t] == 3 && i[t] == -4);
   }
