@@ -26,7 +26,7 @@ test: build
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSORVEL_SANITIZE=ON -DSORVEL_GUI=OFF -DSORVEL_BENCH=OFF
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target sorvel_core_tests
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target sorvel_dsp_tests sorvel_core_tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 	@scripts/skipped-tests.sh $(ASAN_BUILD)
 

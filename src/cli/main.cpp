@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "Batch.h"
 #include "app/App.h"
@@ -106,15 +107,18 @@ int main(int argc, char** argv) {
   std::string out, dc = "auto", phase, ref, range, size = "1200x600";
   int fid = 1;
   bool all = false;
+  int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   auto* proc = cl.add_subcommand("process", "Transform, phase, reference and write a spectrum");
   proc->add_option("FILE", file, "Parameter or data file, or a data set's folder")->required();
   proc->add_option("-o,--output", out, "Output: .spc/.dat text, or .png/.svg/.pdf picture")->required();
   proc->add_option("--fid", fid, "FID number of an array (1-based)")->check(CLI::PositiveNumber);
   proc->add_flag("--all", all, "Every FID of an array, one output each (stem_NNN)");
+  proc->add_option("--jobs", jobs, "FIDs processed at once with --all (default: the number of cores)")
+      ->check(CLI::Range(1, 256));
   proc->add_option("--dc", dc, "DC offset: auto, off or the number of final points averaged");
   proc->add_option("--cut", o.cut, "Cut N head points")->check(CLI::NonNegativeNumber);
-  auto* zf = proc->add_option("--zf", o.zf, "Zero fill to N points")->check(CLI::Range(4, 65536));
-  proc->add_option("--cut-end", o.cutEnd, "Truncate to N points")->check(CLI::Range(4, 65536))->excludes(zf);
+  auto* zf = proc->add_option("--zf", o.zf, "Zero fill to N points")->check(CLI::Range(4, MaxPoints));
+  proc->add_option("--cut-end", o.cutEnd, "Truncate to N points")->check(CLI::Range(4, MaxPoints))->excludes(zf);
   auto* lb = proc->add_option("--lb", o.lb, "Exponential broadening, Hz")->check(CLI::NonNegativeNumber);
   auto* gb = proc->add_option("--gb", o.gb, "Gaussian broadening, Hz")->check(CLI::NonNegativeNumber)->excludes(lb);
   proc->add_option("--window", o.windowFile, "User window file")->check(CLI::ExistingFile)->excludes(lb)->excludes(gb);
@@ -214,6 +218,14 @@ int main(int argc, char** argv) {
   if (!all && fid > todat) {
     std::cerr << "sorvel-cli: --fid " << fid << ": the data set holds " << todat << " FID(s)\n";
     return 1;
+  }
+  const std::string outExt = ToLower(ExtractFileExt(out));
+  if (all && todat > 1 && outExt != ".png" && outExt != ".svg" && outExt != ".pdf") {
+    if (!cli::ProcessSeries(app, D, o, out, jobs, err)) {
+      std::cerr << "sorvel-cli: " << err << "\n";
+      return 1;
+    }
+    return 0;
   }
   const int first = all ? 1 : fid, last = all ? todat : fid;
   for (int k = first; k <= last; ++k) {

@@ -93,7 +93,7 @@ void FidData::GETCMD(std::uint16_t nnn) {
     re = spinsight ? (k - 1) * R : (k - 1) * 2 * R;
     im = spinsight ? (T + k - 1) * R : (k - 1) * 2 * R + R;
   }
-  // One block read per part; 65536 values of 4 bytes fill the 256 KiB working buffer.
+  // One block read per part.
   auto readPart = [&](std::int64_t record, fid_data& into) {
     std::vector<four_byte> X(static_cast<std::size_t>(n) + 1);
     if (!f.ReadAt(record * 4, static_cast<std::size_t>(n) * 4, X[1].data())) return false;

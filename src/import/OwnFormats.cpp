@@ -93,6 +93,7 @@ void FidData::GETSMD() {
     }
     if (!hash) throw BadSMD("# missing");
     File_error = false;
+    S.Reserve(S.points);
     // The data part: a real and an imaginary number per point, the rest of the line skipped.
     const std::string& data = f.Data();
     SMDNumbers nums(data, f.Position());

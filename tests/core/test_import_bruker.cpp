@@ -185,7 +185,8 @@ TEST(BrukerReader, FilterDelay) {
   }
 }
 
-// A FID longer than a trace keeps its stored length for positioning; 8-byte big-endian values.
+// A FID longer than 65536 points is read whole and keeps its stored length for positioning;
+// 8-byte big-endian values.
 TEST(BrukerReader, LongFidOfDoubles) {
   test::TempDir T;
   Program P;
@@ -201,7 +202,7 @@ TEST(BrukerReader, LongFidOfDoubles) {
   ASSERT_TRUE(P.Open(T.write("a.dmp", Acqus("##$TD= 140000\n##$BYTORDA= 1\n##$DTYPA= 2\n##$SW_h= 1000\n##$SFO1= 100\n"))));
   Session& S = P.app.S;
   EXPECT_EQ(P.app.Fid->real_points, R);
-  EXPECT_EQ(S.points, 65536);
+  EXPECT_EQ(S.points, R);
   EXPECT_EQ(S.todat, 2);
   EXPECT_EQ(S.sigr[1], 1.5);
   EXPECT_EQ(S.sigi[1], -2.25);

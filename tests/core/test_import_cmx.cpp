@@ -53,7 +53,8 @@ TEST_F(CmxTest, ParameterLines) {
       {"al=4k\nal2=\n", 2048, 123, 7},
       {"al2=\nal=4k\n", 4096, 123, 7},
       {"al=2k\r\ndw=10u\r\nsf1=100.5\r\n", 2048, 100000, 100.5},  // CR LF as LF
-      {"al=70000\n", 65536, 123, 7},
+      {"al=70000\n", 70000, 123, 7},
+      {"al=2000000\n", MaxPoints, 123, 7},      // longer than a trace can be: cut
       {"al=2K\n", 2, 123, 7},                    // case-sensitive unit: the number before the letter
   };
   for (auto c : cases) {
@@ -157,13 +158,13 @@ TEST_F(CmxTest, OneFidIsReadWhateverTheNumber) {
   EXPECT_EQ(S.sigi[1], 8);
 }
 
-TEST_F(CmxTest, LongFidsAreCutButPositionedByTheirStoredLength) {
+TEST_F(CmxTest, LongFidsAreReadWholeAndPositionedByTheirStoredLength) {
   // Older layout, 2 FIDs of 100000 points.
   Open(Write("stat=0x8001\nal=100000\n", Ramp(400000, false)));
   ASSERT_FALSE(F.File_error) << Messages();
   EXPECT_EQ(F.real_points, 100000);
-  EXPECT_EQ(S.points, 65536);
-  EXPECT_EQ(S.o_points, 65536);
+  EXPECT_EQ(S.points, 100000);
+  EXPECT_EQ(S.o_points, 100000);
   EXPECT_EQ(S.todat, 2);
   F.GETCMD(2);
   ASSERT_FALSE(F.File_error);

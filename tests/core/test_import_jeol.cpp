@@ -153,8 +153,8 @@ TEST_F(JeolTest, RealFiles) {
       {"fluorine_phosphorus_500/phosphorus.jdf", 32768, 32768, 100806.45161290323, 202.35776576, 0, 7076.25, true},
       {"chcl3_600_dnplab/50percCHCL3.jdf", 16384, 16384, 62500, 600.17230460, 0, 6120, true},
       {"pm032220_fid_and_processed/PM032220_3000U200U_Bin_180218_qH-1-1.jdf", 32768, 32768, 7494.00479616307, 399.78219838, 5, 7076.25, true},
-      // Delta's processed spectrum: real only, longer than a trace can be.
-      {"pm032220_fid_and_processed/PM032220_3000U200U_Bin_180218_qH-1-4.jdf", 65536, 104858, 7494.00479616307, 399.78219838, 5, 7076.25, false},
+      // Delta's processed spectrum: real only, longer than 65536 points.
+      {"pm032220_fid_and_processed/PM032220_3000U200U_Bin_180218_qH-1-4.jdf", 104858, 104858, 7494.00479616307, 399.78219838, 5, 7076.25, false},
   };
   test::ForEachRealCase(cases, [&](const auto& c) {
     SCOPED_TRACE(c.file);

@@ -70,8 +70,10 @@ TEST_F(OwnTest, SmdDefaultsAndLineEnds) {
   EXPECT_EQ(S.sigi[512], 0);
 
   Open(dir.write("c.smd", "point=100000\n#\n"));
-  EXPECT_EQ(S.points, 65536);
+  EXPECT_EQ(S.points, 100000);
   EXPECT_FALSE(F.File_error);
+  Open(dir.write("d.smd", "point=2000000\n#\n"));  // longer than a trace can be: cut
+  EXPECT_EQ(S.points, MaxPoints);
 }
 
 TEST_F(OwnTest, SmdFaults) {
@@ -152,7 +154,7 @@ TEST_F(OwnTest, Sm2dLongFidsReadInTwoHalves) {
   dir.write("l.sm2d", Pairs(2 * 70000, false));
   Open(dir.write("l.sm2p", "point=70000\n"));
   ASSERT_FALSE(F.File_error) << Messages();
-  EXPECT_EQ(S.points, 65536);
+  EXPECT_EQ(S.points, 70000);
   EXPECT_EQ(F.real_points, 70000);
   EXPECT_EQ(S.todat, 2);
   F.GETSM2D(2);
