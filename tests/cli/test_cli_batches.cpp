@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "RealData.h"
 #include "TempDir.h"
 
 namespace {
@@ -24,25 +25,9 @@ CliRun cli(const std::string& args, const sorvel::test::TempDir& d) {
   return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, sorvel::test::readFile(se)};
 }
 
-// Copies the named real files into `d`; false (with the test skipped) when one is missing.
-bool CopyReal(const sorvel::test::TempDir& d, const std::vector<std::pair<std::string, std::string>>& files) {
-  for (const auto& [from, to] : files) {
-    const std::string p = std::string(SORVEL_REAL_DATA) + "/" + from;
-    if (!std::filesystem::exists(p)) {
-      ADD_FAILURE() << "missing " << p;  // replaced by a skip in the caller
-      return false;
-    }
-    d.copy(p, to);
-  }
-  return true;
-}
-
-std::string Missing(const std::vector<std::pair<std::string, std::string>>& files) {
-  for (const auto& f : files) {
-    const std::string p = std::string(SORVEL_REAL_DATA) + "/" + f.first;
-    if (!std::filesystem::exists(p)) return p;
-  }
-  return {};
+// Copies the named real files into `d`; a missing one skips the test, naming it.
+void CopyReal(const sorvel::test::TempDir& d, const std::vector<std::pair<std::string, std::string>>& files) {
+  for (const auto& [from, to] : files) d.copy(sorvel::test::RealData(from), to);
 }
 
 }  // namespace
@@ -50,9 +35,8 @@ std::string Missing(const std::vector<std::pair<std::string, std::string>>& file
 TEST(CliBatches, AllOnEveryCoreWritesWhatOneJobAndTheDialogsWrite) {
   const std::vector<std::pair<std::string, std::string>> set = {
       {"bruker/inversion_recovery_1h_pseudo2d/1/acqus", "ir.dmp"}, {"bruker/inversion_recovery_1h_pseudo2d/1/ser", "ir.dmd"}};
-  if (const std::string m = Missing(set); !m.empty()) GTEST_SKIP() << "missing " << m;
   sorvel::test::TempDir d;
-  ASSERT_TRUE(CopyReal(d, set));
+  CopyReal(d, set);
   const char* conditions[] = {
       "--lb 0.5 --zf 8192 --phase 30,-10 --ref 4097=4.7",
       "--gb 1 --cut 2 --zf 16384 --pivot 3000 --format realimag",
@@ -92,9 +76,8 @@ TEST(CliBatches, QuarterMillionPointSpectra) {
                                                                 {"varian/1H.fid/fid", "h1.vnd"},
                                                                 {"bruker/aspirin_1h_300_xwinnmr/1/acqus", "asp.dmp"},
                                                                 {"bruker/aspirin_1h_300_xwinnmr/1/fid", "asp.dmd"}};
-  if (const std::string m = Missing(set); !m.empty()) GTEST_SKIP() << "missing " << m;
   sorvel::test::TempDir d;
-  ASSERT_TRUE(CopyReal(d, set));
+  CopyReal(d, set);
   for (const char* f : {"h1.vnp", "asp.dmp"}) {
     SCOPED_TRACE(f);
     CliRun r = cli(std::string("process ") + f + " --lb 0.3 --zf 262144 -o big.spc", d);

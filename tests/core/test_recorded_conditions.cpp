@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "RealData.h"
 #include "ScriptedDesktop.h"
 #include "TempDir.h"
 #include "analysis/ShiftDialog.h"
@@ -58,11 +59,9 @@ class RecordedConditionsTest : public ::testing::Test {
   bool pickAtFT = true;
 
   void SetUp() override {
-    const std::string dir = std::string(SORVEL_REAL_DATA) + "/bruker/inversion_recovery_1h_pseudo2d/1/";
-    for (const char* f : {"acqus", "ser"})
-      if (!std::filesystem::exists(dir + f)) GTEST_SKIP() << "missing " << dir + f;
-    tmp.copy(dir + "acqus", "ir.dmp");
-    tmp.copy(dir + "ser", "ir.dmd");
+    const std::string dir = "bruker/inversion_recovery_1h_pseudo2d/1/";
+    tmp.copy(test::RealData(dir + "acqus"), "ir.dmp");
+    tmp.copy(test::RealData(dir + "ser"), "ir.dmd");
     file = tmp.file("ir.dmp");
     app = std::make_unique<App>(desk, tmp.file("sorvel"));
     app->WriteParamFiles = false;
