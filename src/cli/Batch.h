@@ -17,6 +17,8 @@ class App;
 
 namespace sorvel::cli {
 
+enum class AutoPhaseMode { Off, Zero, ZeroAndFirst };
+
 struct ProcessOptions {
   std::string dc = "auto";  // "auto", "off" or a point count
   int cut = 0;
@@ -27,6 +29,7 @@ struct ProcessOptions {
   std::string windowFile;
   bool swapRI = false;
   std::optional<double> p0, p1;
+  AutoPhaseMode autoPhase = AutoPhaseMode::Off;
   std::optional<int> pivot;
   bool magnitude = false;
   std::optional<int> refPoint;
@@ -57,9 +60,14 @@ class BatchDesktop : public QuietDesktop {
   OpenedTrace opened{};
   bool fresh = false;
   std::unique_ptr<Canvas> surface;
+  // The phase found automatically on the array's strongest member; every member takes it, so
+  // that the members of a relaxation series keep their signs.
+  std::optional<std::pair<double, double>> autoPhase;
 
   std::optional<FileDialogResult> OpenFile(const FileDialogOptions&) override;
   ModalResult ShowModal(DialogBase& dlg) override;
+  bool SavePicture(const std::string& path, int width, int height, const std::function<void(Canvas&)>& draw,
+                   std::string& error) override;
 };
 
 // Opens a data file as the window does; false with the program's message in `error`.
