@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace sorvel::dsp {
@@ -15,6 +16,9 @@ constexpr double Rad = std::numbers::pi / 180;
 // of the data. Entropy alone cannot tell a spectrum from its inverse, and with noise its minimum
 // wanders by degrees; the penalty decides both without pulling an absorption line off its phase.
 constexpr double Gamma = 100.0;
+// A first order beyond three turns across the spectrum is a digital filter that was not taken
+// out, not a phase error: the search stays within it rather than wind the baseline up.
+constexpr double MaxFirst = 1080.0;
 
 double Normalised(double deg) {
   double a = std::fmod(deg, 360.0);
@@ -31,6 +35,7 @@ class Objective {
   }
 
   double operator()(double zero, double first) const {
+    if (std::abs(first) > MaxFirst) return std::numeric_limits<double>::max();
     const std::size_t n = re_.size();
     const double step = -first / static_cast<double>(n) * Rad;
     const double a0 = (zero + first * pivot_ / static_cast<double>(n)) * Rad;

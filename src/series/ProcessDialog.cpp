@@ -114,10 +114,11 @@ TProcessDlg::TProcessDlg(App& app) : DialogBase(app.D, "Process array data"), A(
   reg(DelaysBox, "DelaysBox", ControlKind::CheckBox, "XGroup").caption = "Delays of the data set";
   DelaysBox.hint = "x from the data set's delay list or arrayed parameter";
   reg(DelaysLabel, "DelaysLabel", ControlKind::Label, "XGroup");
-  reg(InitLabel, "InitLabel", ControlKind::Label, "XGroup").caption = "Initial = ";
-  reg(Init_value, "Init_value", ControlKind::Edit, "XGroup").text = "0.0";
-  reg(IncLabel, "IncLabel", ControlKind::Label, "XGroup").caption = "Increment = ";
-  reg(Inc_value, "Inc_value", ControlKind::Edit, "XGroup").text = "10.0";
+  reg(XSteps, "XSteps", ControlKind::Panel, "XGroup");
+  reg(InitLabel, "InitLabel", ControlKind::Label, "XSteps").caption = "Initial = ";
+  reg(Init_value, "Init_value", ControlKind::Edit, "XSteps").text = "0.0";
+  reg(IncLabel, "IncLabel", ControlKind::Label, "XSteps").caption = "Increment = ";
+  reg(Inc_value, "Inc_value", ControlKind::Edit, "XSteps").text = "10.0";
   reg(NormalizationGrp, "NormalizationGrp", ControlKind::RadioGroup, "DATPage").caption = " Normalization ";
   NormalizationGrp.items = {"As is (no normalization)", "Normalize to the 1st data", "Normalize to the current",
                             "Use this value"};

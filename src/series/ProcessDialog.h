@@ -42,7 +42,7 @@ class TProcessDlg : public DialogBase {
   Control ModeGrp, SwapBox, SMDFileLabel, SMD_filename, Make_smdBtn;
   // --- page "DAT" ---
   Control Selected2, SelectedEdit3, SelectedEdit4;
-  Control XGroup, DelaysBox, DelaysLabel, InitLabel, Init_value, IncLabel, Inc_value;
+  Control XGroup, DelaysBox, DelaysLabel, XSteps, InitLabel, Init_value, IncLabel, Inc_value;
   Control NormalizationGrp, NormalValueEdit;
   Control FitGrp, FitBtn;
   Control DATFileLabel, DAT_filename, AppendBox, Make_datBtn;
