@@ -2,6 +2,7 @@
 // process with an argument list (never through a shell) and not waited for.
 #include "app/App.h"
 #include "app/MainForm.h"
+#include "import/FidData.h"
 #include "settings/StyleDialog.h"
 
 namespace sorvel {
@@ -38,7 +39,11 @@ bool Start(App& A, const std::string& command, const std::string& file) {
 void TMainForm::ParamClick() {
   const Session& S = A.S;
   Del_Line();
-  const std::string file = ToLower(ExtractFileExt(S.DataFile)) == ".jdf" ? ChangeFileExt(S.DataFile, ".jdp") : S.DataFile;
+  // A data set opened as its folder shows its acquisition parameters (acqus, procpar).
+  const bool folder = S.mask == FidData::BrukerFolder || S.mask == FidData::VarianFolder;
+  const std::string file = folder ? A.Fid->Set.acquisition
+                           : ToLower(ExtractFileExt(S.DataFile)) == ".jdf" ? ChangeFileExt(S.DataFile, ".jdp")
+                                                                           : S.DataFile;
   TSetUpDlg& St = *A.SetUpDlg;
   const std::string favourite = Trim(St.FavoriteEdit.text);
   // With the default chosen, the style dialog names the system's editor ($VISUAL, $EDITOR or

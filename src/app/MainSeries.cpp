@@ -310,7 +310,8 @@ void TMainForm::HandOverStart() {
   }
   // The data set: named before "Open" on the command line, or chosen now.
   std::string named;
-  if (A.Args.size() >= 2 && FileExists(A.Args.front())) named = ExpandShortName(A.Args.front());
+  if (A.Args.size() >= 2 && (FileExists(A.Args.front()) || DirectoryExists(A.Args.front())))
+    named = ExpandShortName(A.Args.front());
   A.Args.clear();  // taken here; the show handler must not open it a second time
   if (!named.empty()) Droped_File(named);
   else FID1Click();

@@ -28,6 +28,7 @@ struct ProcessOptions {
   double gb = 0;
   std::string windowFile;
   bool swapRI = false;
+  bool filterCorrection = true;  // remove the rest of a digital filter's delay with the transform
   std::optional<double> p0, p1;
   AutoPhaseMode autoPhase = AutoPhaseMode::Off;
   std::optional<int> pivot;

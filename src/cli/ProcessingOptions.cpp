@@ -11,6 +11,8 @@ void AddProcessingOptions(CLI::App& cmd, ProcessOptions& o, ProcessingArgs& a) {
   auto* gb = cmd.add_option("--gb", o.gb, "Gaussian broadening, Hz")->check(CLI::NonNegativeNumber)->excludes(lb);
   cmd.add_option("--window", o.windowFile, "User window file")->check(CLI::ExistingFile)->excludes(lb)->excludes(gb);
   cmd.add_flag("--swap-ri", o.swapRI, "Swap real and imaginary parts");
+  cmd.add_flag("--no-filter-correction", a.noFilterCorrection,
+               "Keep the rest of a digital filter's delay (Bruker) instead of removing it with the transform");
   cmd.add_option("--phase", a.phase,
                  "P0[,P1] in degrees (P1 in the program's units), or auto (zero and first order) or auto0 (zero order)");
   cmd.add_option("--pivot", o.pivot, "Phase centre point")->check(CLI::PositiveNumber);
@@ -24,6 +26,7 @@ std::string CheckProcessingOptions(const ProcessingArgs& a, ProcessOptions& o) {
     if (!StrToIntStrict(a.dc, n) || n < 0) return "--dc: expected auto, off or a point count, got '" + a.dc + "'";
   }
   o.dc = a.dc;
+  o.filterCorrection = !a.noFilterCorrection;
   for (int n : {o.zf, o.cutEnd})
     if (n != 0 && (n & (n - 1)) != 0) return "--zf/--cut-end: the transform needs a power of two, got " + I(n);
   if (a.phase == "auto" || a.phase == "auto0") {

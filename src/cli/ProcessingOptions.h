@@ -12,6 +12,7 @@ namespace sorvel::cli {
 // The texts as typed; ProcessOptions is filled from them by CheckProcessingOptions.
 struct ProcessingArgs {
   std::string dc = "auto", phase, ref;
+  bool noFilterCorrection = false;
 };
 
 void AddProcessingOptions(CLI::App& cmd, ProcessOptions& o, ProcessingArgs& a);

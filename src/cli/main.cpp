@@ -21,7 +21,8 @@ namespace {
 const char* formatName(const std::string& mask) {
   static const std::pair<const char*, const char*> names[] = {
       {".cmp", "Chemagnetics"}, {".jdf", "JEOL Delta"}, {".dmp", "Bruker"}, {".vnp", "Varian"},
-      {".gxp", "JEOL GX"}, {".als", "JEOL ALICE"}, {".tnt", "Tecmag"}, {".dx", "JCAMP-DX"},
+      {".gxp", "JEOL GX"}, {".als", "JEOL ALICE"}, {".tnt", "Tecmag"}, {".dx", "JCAMP-DX"}, {".jdx", "JCAMP-DX"},
+      {FidData::BrukerFolder.c_str(), "Bruker"}, {FidData::VarianFolder.c_str(), "Varian"},
       {".smd", "SMD"}, {".sm2p", "SM2P/SM2D"}, {".opp", "OPP/OPD"}};
   for (auto& [m, n] : names)
     if (mask == m) return n;
@@ -47,6 +48,7 @@ int info(const std::string& file, bool json, const std::string& exe) {
   j["obsrf"] = S.obsrf;
   j["dwell_us"] = S.fr != 0 ? 1e6 / S.fr : 0.0;
   j["LF_Point"] = S.LF_Point;
+  j["group_delay"] = app.Fid->GroupDelay;
   j["pdiz"] = S.pdiz;
   j["p0"] = S.p0;
   j["p1"] = S.p1;
@@ -85,7 +87,7 @@ int main(int argc, char** argv) {
   std::string file;
   bool json = false;
   auto* infoCmd = cl.add_subcommand("info", "Show what the reader finds in a data set");
-  infoCmd->add_option("FILE", file, "Parameter or data file")->required();
+  infoCmd->add_option("FILE", file, "Parameter or data file, or a data set's folder")->required();
   infoCmd->add_flag("--json", json, "One JSON object");
 
   cli::ProcessOptions o;
@@ -94,7 +96,7 @@ int main(int argc, char** argv) {
   int fid = 1;
   bool all = false;
   auto* proc = cl.add_subcommand("process", "Transform, phase, reference and write a spectrum");
-  proc->add_option("FILE", file, "Parameter or data file")->required();
+  proc->add_option("FILE", file, "Parameter or data file, or a data set's folder")->required();
   proc->add_option("-o,--output", out, "Output: .spc/.dat text, or .png/.svg/.pdf picture")->required();
   proc->add_option("--fid", fid, "FID number of an array (1-based)")->check(CLI::PositiveNumber);
   proc->add_flag("--all", all, "Every FID of an array, one output each (stem_NNN)");

@@ -25,8 +25,9 @@ namespace {
 // file, so a series path never transforms the spectrum left in the buffers.
 bool Readable(const std::string& mask) {
   static const char* const known[] = {".gxp", ".cmp", ".dmp", ".vnp", ".sm2p", ".opp",
-                                      ".tnt", ".als", ".jdf", ".smd", ".dx"};
-  return std::find(std::begin(known), std::end(known), mask) != std::end(known);
+                                      ".tnt", ".als", ".jdf", ".smd", ".dx",   ".jdx"};
+  return std::find(std::begin(known), std::end(known), mask) != std::end(known) || mask == FidData::BrukerFolder ||
+         mask == FidData::VarianFolder;
 }
 
 // What the session has set up beyond the raw data: single-file readers parse their parameters
@@ -63,17 +64,18 @@ void Restore(const Processing& k, Session& S) {
 constexpr int FitNone = 0;
 
 // The data set's own files must never be overwritten by a result.
-bool IsDataSetFile(const std::string& out, const std::string& dataFile) {
+bool IsDataSetFile(const std::string& out, const std::string& dataFile, const DataSetFiles& set) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const std::string ext = ExtractFileExt(dataFile);
-  std::vector<std::string> own = {dataFile};
+  std::vector<std::string> own = {dataFile, set.acquisition, set.data};
   if (ext.size() >= 4) {
     std::string d = ext;
     d[3] = d[3] == 'P' ? 'D' : 'd';
     own.push_back(ChangeFileExt(dataFile, d));
   }
   for (const std::string& f : own) {
+    if (f.empty()) continue;
     if (fs::exists(out, ec) && fs::exists(f, ec) && fs::equivalent(out, f, ec)) return true;
     if (fs::weakly_canonical(out, ec) == fs::weakly_canonical(f, ec)) return true;
   }
@@ -351,7 +353,10 @@ void TProcessDlg::OKBtnClick() { Hide(); }
 
 void TProcessDlg::FindDelays() {
   const Session& S = A.S;
-  DelaysOfDataSet(S.DataFile, S.mask, S.todat, Delays, DelaysError);
+  // A data set opened as its folder keeps its lists beside its acquisition parameters.
+  if (S.mask == FidData::BrukerFolder) DelaysOfDataSet(A.Fid->Set.acquisition, ".dmp", S.todat, Delays, DelaysError);
+  else if (S.mask == FidData::VarianFolder) DelaysOfDataSet(A.Fid->Set.acquisition, ".vnp", S.todat, Delays, DelaysError);
+  else DelaysOfDataSet(S.DataFile, S.mask, S.todat, Delays, DelaysError);
   const bool found = static_cast<int>(Delays.values.size()) == S.todat && S.todat > 0;
   DelaysBox.enabled = found;
   DelaysBox.checked = found;
@@ -479,7 +484,7 @@ void TProcessDlg::Make_datBtnClick() {
 bool TProcessDlg::Process_SMD() {
   Session& S = A.S;
   const std::string file = SMD_filename.text;
-  if (IsDataSetFile(file, S.DataFile)) {
+  if (IsDataSetFile(file, S.DataFile, A.Fid->Set)) {
     D.ShowMessage(file + " belongs to the data set itself; choose another file name.");
     S.Array_Process = false;
     return false;
@@ -519,7 +524,7 @@ bool TProcessDlg::Process_SMD() {
 bool TProcessDlg::Process_DAT() {
   Session& S = A.S;
   const std::string file = DAT_filename.text;
-  if (IsDataSetFile(file, S.DataFile)) {
+  if (IsDataSetFile(file, S.DataFile, A.Fid->Set)) {
     D.ShowMessage(file + " belongs to the data set itself; choose another file name.");
     S.Array_Process = false;
     return false;
