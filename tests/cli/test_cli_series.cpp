@@ -149,14 +149,14 @@ TEST(CliSeries, InversionRecoveryOfTheRealSetAgreesWithItsReference) {
   test::TempDir d;
   Bruker(d, folder);
   // The reference values (the spectrometer's T1/T2 module) for the lines that the delays up to
-  // 10 s determine (not the DMSO line, T1 = 11.4 s); the digital filter's 68 points are cut, and
-  // the axis is referenced as the spectrometer's processing did: point 1 of 8192 at 5.538023 ppm.
+  // 10 s determine (not the DMSO line, T1 = 11.4 s), the axis referenced as the spectrometer's
+  // processing did: point 1 of 8192 at 5.538023 ppm.
   const struct {
     double ppm, T1;
   } peaks[] = {{4.338, 1.397}, {3.156, 1.260}, {1.809, 0.857}, {0.972, 1.271}, {0.767, 0.797}};
   for (const auto& p : peaks) {
     SCOPED_TRACE(p.ppm);
-    const auto j = Json(cli("series x.dmp --cut 68 --zf 8192 --lb 0.5 --phase auto --ref 1=5.538023 --area " +
+    const auto j = Json(cli("series x.dmp --zf 8192 --lb 0.5 --phase auto --ref 1=5.538023 --area " +
                                 std::to_string(p.ppm + 0.01) + ":" + std::to_string(p.ppm - 0.01) + " --fit ir --json",
                             d));
     ASSERT_EQ(j["x"].size(), 10u);
@@ -181,7 +181,7 @@ TEST(CliSeries, SaturationRecoveryOfTheRealSetAgreesWithItsReference) {
                                    5.3987e10, 5.4687e10, 5.4902e10, 5.5359e10};
   const auto want = dsp::FitRelaxation(dsp::RelaxationModel::SaturationRecovery, t, ref);
   ASSERT_TRUE(want.ok) << want.error;
-  const auto j = Json(cli("series x.dmp --cut 68 --zf 4096 --lb 100 --phase auto --area -40:-100 --fit sr --json", d));
+  const auto j = Json(cli("series x.dmp --zf 4096 --lb 100 --phase auto --area 2180:2480 --unit point --fit sr --json", d));
   ASSERT_EQ(j["x"], nlohmann::json(t));
   const auto& f = j["fit"];
   ASSERT_TRUE(f.contains("T")) << f.dump();
