@@ -13,6 +13,7 @@
 
 namespace sorvel {
 
+class Canvas;
 class DialogBase;
 
 enum class ModalResult { None, OK, Cancel, Yes, No, Abort, Retry, Ignore, Custom };
@@ -65,6 +66,19 @@ class Desktop {
   virtual bool StartProcess(const std::string& program, const std::vector<std::string>& args) = 0;
   // Opens a file or URL in the desktop's viewer.
   virtual bool OpenDocument(const std::string& path) = 0;
+  // Writes a picture drawn by `draw` on a width × height canvas: PNG, SVG or PDF by the file's
+  // extension. False with the reason when it cannot.
+  virtual bool SavePicture(const std::string& path, int width, int height, const std::function<void(Canvas&)>& draw,
+                           std::string& error) {
+    (void)path, (void)width, (void)height, (void)draw;
+    error = "pictures cannot be written here";
+    return false;
+  }
+  // Sends a one-line message to every other running copy of the program; returns how many took it.
+  virtual int TellOtherCopies(const std::string& message) {
+    (void)message;
+    return 0;
+  }
 
   virtual double ScreenPixelsPerInch() { return 96.0; }
   virtual int ScreenWidth() { return 1920; }

@@ -66,6 +66,7 @@ TMainForm::TMainForm(App& app) : DialogBase(app.D, "  Sorvel (Ver.1.71)  "), A(a
   NextBtn.helpContext = 104;
   PrevBtn.helpContext = 105;
   EqualBtn.helpContext = SubtractBtn.helpContext = 103;
+  InitSeries();
 }
 
 TMainForm::~TMainForm() = default;
@@ -135,10 +136,20 @@ void TMainForm::FormCreate() {
     return;
   }
   ReSizable = true;
+  // 10. a second copy started by "=": it takes over once the window shows
+  if (!A.Args.empty() && A.Args.back() == "Open") {
+    Left += 10;
+    Top += 10;
+    HandOverPending = true;
+  }
   Changed();
 }
 
 void TMainForm::FormShow() {
+  if (HandOverPending) {
+    HandOverPending = false;
+    HandOverStart();
+  }
   if (!A.Args.empty() && (FileExists(A.Args[0]) || DirectoryExists(A.Args[0]))) Droped_File(ExpandShortName(A.Args[0]));
   A.SetUpDlg->Left = 20;
   A.SetUpDlg->Top = 20;

@@ -22,6 +22,7 @@
 #include "processing/PhaseDialog.h"
 #include "processing/Conditioning.h"
 #include "processing/RecordedConditions.h"
+#include "series/ProcessDialog.h"
 #include "settings/StyleDialog.h"
 
 namespace sorvel::cli {
@@ -79,6 +80,21 @@ void restore(const OpenedTrace& t, Session& S) {
   S.Dim0 = t.Dim0;
 }
 
+// The member of an array whose FID reaches the largest magnitude (0 when none can be read).
+int StrongestMember(App& app) {
+  Session& S = app.S;
+  int best = 1;
+  double top = -1;
+  for (int k = 1; k <= S.todat; ++k) {
+    if (!app.ProcessDlg->GetTheFID(k)) return best;
+    for (std::int32_t j = 1; j <= S.points; ++j) {
+      const double m = S.sigr[j] * S.sigr[j] + S.sigi[j] * S.sigi[j];
+      if (m > top) top = m, best = k;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 std::optional<FileDialogResult> BatchDesktop::OpenFile(const FileDialogOptions&) {
@@ -89,6 +105,11 @@ std::optional<FileDialogResult> BatchDesktop::OpenFile(const FileDialogOptions&)
 ModalResult BatchDesktop::ShowModal(DialogBase& dlg) {
   if (dlg.Kind() == "FT_Conditions" && ftScript) return ftScript(dlg);
   return ModalResult::Cancel;
+}
+
+bool BatchDesktop::SavePicture(const std::string& path, int width, int height,
+                               const std::function<void(Canvas&)>& draw, std::string& error) {
+  return WritePicture(path, width, height, "Sorvel", draw, error);
 }
 
 bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& error) {
@@ -129,6 +150,12 @@ bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& e
 bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::string& error) {
   Session& S = app.S;
   const std::string file = S.DataFile;
+  if (o.autoPhase != AutoPhaseMode::Off && !o.magnitude && !D.autoPhase && S.todat > 1) {
+    // The phase is found once, on the member with the most signal, and holds for all of them.
+    const int k = StrongestMember(app);
+    D.fresh = false;  // the buffers hold another member now
+    if (k != n && !ProcessFID(app, D, k, o, error)) return false;
+  }
   if (!(D.fresh && n == 1)) {
     // Another member, read by number as the series commands do, with the state a new FID gets.
     restore(D.opened, S);
@@ -206,6 +233,18 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
     error = joinMessages(D, file + ": the transform failed");
     return false;
   }
+  if (o.autoPhase != AutoPhaseMode::Off && !o.magnitude) {
+    if (!D.autoPhase) {
+      if (!app.PhaseDlg->AutoPhase(o.autoPhase == AutoPhaseMode::ZeroAndFirst)) {
+        error = joinMessages(D, file + ": automatic phasing failed");
+        return false;
+      }
+      D.autoPhase = std::make_pair(S.p0, S.p1);
+    }
+    S.p0 = D.autoPhase->first;
+    S.p1 = D.autoPhase->second;
+    app.PhaseDlg->AcculatePhase();
+  }
   if (o.refPoint) {
     if (*o.refPoint > S.points) {
       error = "--ref point " + I(*o.refPoint) + " lies outside the spectrum of " + I(S.points) + " points";
@@ -255,45 +294,12 @@ bool WriteOutput(App& app, const ProcessOptions& o, const std::string& out, std:
   const std::string ext = ToLower(ExtractFileExt(out));
   if (ext == ".png" || ext == ".svg" || ext == ".pdf") {
     Canvas* keep = S.Bitmap;
-    bool ok = true;
-    auto draw = [&](Canvas& c) {
+    const bool ok = WritePicture(out, o.width, o.height, "Sorvel spectrum", [&](Canvas& c) {
       S.Bitmap = &c;
       layoutSurface(app, o.width, o.height);
-    };
-    if (ext == ".png") {
-      ImageCanvas c(o.width, o.height);
-      draw(c);
-      ok = c.save(out + ".part") && std::rename((out + ".part").c_str(), out.c_str()) == 0;
-    } else if (ext == ".svg") {
-      QSvgGenerator gen;
-      gen.setFileName(QString::fromStdString(out + ".part"));
-      gen.setSize(QSize(o.width, o.height));
-      gen.setViewBox(QRect(0, 0, o.width, o.height));
-      gen.setTitle("Sorvel spectrum");
-      {
-        PainterCanvas c(&gen, o.width, o.height);
-        draw(c);
-        c.end();
-      }
-      ok = std::rename((out + ".part").c_str(), out.c_str()) == 0;
-    } else {
-      QPdfWriter pdf(QString::fromStdString(out + ".part"));
-      pdf.setPageSize(QPageSize(QSizeF(o.width, o.height), QPageSize::Point));
-      pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-      pdf.setResolution(72);
-      {
-        PainterCanvas c(&pdf, o.width, o.height);
-        draw(c);
-        c.end();
-      }
-      ok = std::rename((out + ".part").c_str(), out.c_str()) == 0;
-    }
+    }, error);
     S.Bitmap = keep;
     layoutSurface(app, WorkWidth, WorkHeight);
-    if (!ok) {
-      std::remove((out + ".part").c_str());
-      error = out + ": the picture cannot be written";
-    }
     return ok;
   }
   const SpcOptions so = SpcOptionsOf(o);

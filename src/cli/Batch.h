@@ -17,6 +17,8 @@ class App;
 
 namespace sorvel::cli {
 
+enum class AutoPhaseMode { Off, Zero, ZeroAndFirst };
+
 struct ProcessOptions {
   std::string dc = "auto";  // "auto", "off" or a point count
   int cut = 0;
@@ -28,6 +30,7 @@ struct ProcessOptions {
   bool swapRI = false;
   bool filterCorrection = true;  // remove the rest of a digital filter's delay with the transform
   std::optional<double> p0, p1;
+  AutoPhaseMode autoPhase = AutoPhaseMode::Off;
   std::optional<int> pivot;
   bool magnitude = false;
   std::optional<int> refPoint;
@@ -61,9 +64,14 @@ class BatchDesktop : public QuietDesktop {
   // The phase centre's rule as the FT dialog left it (the FT command places the centre from it).
   double rppAtFT = 0;
   bool pickAtFT = true;
+  // The phase found automatically on the array's strongest member; every member takes it, so
+  // that the members of a relaxation series keep their signs.
+  std::optional<std::pair<double, double>> autoPhase;
 
   std::optional<FileDialogResult> OpenFile(const FileDialogOptions&) override;
   ModalResult ShowModal(DialogBase& dlg) override;
+  bool SavePicture(const std::string& path, int width, int height, const std::function<void(Canvas&)>& draw,
+                   std::string& error) override;
 };
 
 // Opens a data file as the window does; false with the program's message in `error`.

@@ -1,6 +1,9 @@
 #include "PictureCanvas.h"
 
 #include <QFontMetrics>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <cstdio>
 
 namespace sorvel::cli {
 
@@ -102,5 +105,43 @@ int PainterCanvas::textWidth(const std::string& utf8) {
 }
 
 int PainterCanvas::textHeight(const std::string&) { return QFontMetrics(qfont(font)).height(); }
+
+bool WritePicture(const std::string& out, int w, int h, const std::string& title,
+                  const std::function<void(Canvas&)>& draw, std::string& error) {
+  const std::string ext = ToLower(ExtractFileExt(out));
+  const std::string part = out + ".part";
+  bool ok = true;
+  if (ext == ".png") {
+    ImageCanvas c(w, h);
+    draw(c);
+    ok = c.save(part);
+  } else if (ext == ".svg") {
+    QSvgGenerator gen;
+    gen.setFileName(QString::fromStdString(part));
+    gen.setSize(QSize(w, h));
+    gen.setViewBox(QRect(0, 0, w, h));
+    gen.setTitle(QString::fromStdString(title));
+    PainterCanvas c(&gen, w, h);
+    draw(c);
+    c.end();
+  } else if (ext == ".pdf") {
+    QPdfWriter pdf(QString::fromStdString(part));
+    pdf.setPageSize(QPageSize(QSizeF(w, h), QPageSize::Point));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(72);
+    PainterCanvas c(&pdf, w, h);
+    draw(c);
+    c.end();
+  } else {
+    error = out + ": a picture must be .png, .svg or .pdf";
+    return false;
+  }
+  ok = ok && std::rename(part.c_str(), out.c_str()) == 0;
+  if (!ok) {
+    std::remove(part.c_str());
+    error = out + ": the picture cannot be written";
+  }
+  return ok;
+}
 
 }  // namespace sorvel::cli

@@ -3,7 +3,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "display/Canvas.h"
 
@@ -51,5 +53,10 @@ class PainterCanvas : public Canvas {
   QPainter p_;
   int w_, h_;
 };
+
+// Writes a picture file drawn by `draw` on a w × h canvas: PNG, SVG or PDF by the extension of
+// `out`, under a temporary name renamed at the end, so a failure leaves no half-written file.
+bool WritePicture(const std::string& out, int w, int h, const std::string& title,
+                  const std::function<void(Canvas&)>& draw, std::string& error);
 
 }  // namespace sorvel::cli

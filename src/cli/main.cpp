@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "Batch.h"
+#include "ProcessingOptions.h"
+#include "SeriesCommand.h"
 #include "app/App.h"
 #include "import/FidData.h"
 #include "output/SpecFile.h"
@@ -104,7 +106,8 @@ int main(int argc, char** argv) {
   infoCmd->add_flag("--json", json, "One JSON object");
 
   cli::ProcessOptions o;
-  std::string out, dc = "auto", phase, ref, range, size = "1200x600";
+  cli::ProcessingArgs pa;
+  std::string out, range, size = "1200x600";
   int fid = 1;
   bool all = false;
   int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -115,26 +118,20 @@ int main(int argc, char** argv) {
   proc->add_flag("--all", all, "Every FID of an array, one output each (stem_NNN)");
   proc->add_option("--jobs", jobs, "FIDs processed at once with --all (default: the number of cores)")
       ->check(CLI::Range(1, 256));
-  proc->add_option("--dc", dc, "DC offset: auto, off or the number of final points averaged");
-  proc->add_option("--cut", o.cut, "Cut N head points")->check(CLI::NonNegativeNumber);
-  auto* zf = proc->add_option("--zf", o.zf, "Zero fill to N points")->check(CLI::Range(4, MaxPoints));
-  proc->add_option("--cut-end", o.cutEnd, "Truncate to N points")->check(CLI::Range(4, MaxPoints))->excludes(zf);
-  auto* lb = proc->add_option("--lb", o.lb, "Exponential broadening, Hz")->check(CLI::NonNegativeNumber);
-  auto* gb = proc->add_option("--gb", o.gb, "Gaussian broadening, Hz")->check(CLI::NonNegativeNumber)->excludes(lb);
-  proc->add_option("--window", o.windowFile, "User window file")->check(CLI::ExistingFile)->excludes(lb)->excludes(gb);
-  proc->add_flag("--swap-ri", o.swapRI, "Swap real and imaginary parts");
-  bool noFilterCorrection = false;
-  proc->add_flag("--no-filter-correction", noFilterCorrection,
-                 "Keep the rest of a digital filter's delay (Bruker) instead of removing it with the transform");
-  proc->add_option("--phase", phase, "P0[,P1] in degrees (P1 in the program's units)");
-  proc->add_option("--pivot", o.pivot, "Phase centre point")->check(CLI::PositiveNumber);
-  proc->add_flag("--magnitude", o.magnitude, "Absolute-value spectrum");
-  proc->add_option("--ref", ref, "POINT=PPM reference");
+  cli::AddProcessingOptions(*proc, o, pa);
   proc->add_option("--unit", o.unit, "Axis unit")->check(CLI::IsMember({"ppm", "khz", "hz", "point"}));
   proc->add_option("--range", range, "A:B displayed/written points");
   proc->add_option("--format", o.format, "Spectrum file layout")
       ->check(CLI::IsMember({"sequential", "column", "xy", "realimag", "polar"}));
   proc->add_option("--size", size, "Picture size WxH in pixels");
+
+  cli::ProcessOptions so;
+  cli::ProcessingArgs spa;
+  cli::SeriesOptions series;
+  auto* ser = cl.add_subcommand("series", "Follow a point or an area through every FID of an array");
+  ser->add_option("FILE", file, "Parameter or data file")->required();
+  cli::AddProcessingOptions(*ser, so, spa);
+  cli::AddSeriesOptions(*ser, series);
 
   try {
     cl.parse(argc, argv);
@@ -162,33 +159,11 @@ int main(int argc, char** argv) {
 
   if (*infoCmd) return info(file, json, exe);
 
-  if (dc != "auto" && dc != "off") {
-    long long n = 0;
-    if (!StrToIntStrict(dc, n) || n < 0) return usage("--dc: expected auto, off or a point count, got '" + dc + "'");
+  if (*ser) {
+    if (const std::string e = cli::CheckProcessingOptions(spa, so); !e.empty()) return usage(e);
+    return cli::RunSeries(exe, file, so, series);
   }
-  o.dc = dc;
-  o.filterCorrection = !noFilterCorrection;
-  for (int n : {o.zf, o.cutEnd})
-    if (n != 0 && (n & (n - 1)) != 0) return usage("--zf/--cut-end: the transform needs a power of two, got " + I(n));
-  if (!phase.empty()) {
-    auto comma = phase.find(',');
-    double a = 0, b = 0;
-    if (!StrToFloatStrict(phase.substr(0, comma), a)) return usage("--phase: not a number: '" + phase + "'");
-    o.p0 = a;
-    if (comma != std::string::npos) {
-      if (!StrToFloatStrict(phase.substr(comma + 1), b)) return usage("--phase: not a number: '" + phase + "'");
-      o.p1 = b;
-    }
-  }
-  if (!ref.empty()) {
-    auto eq = ref.find('=');
-    long long p = 0;
-    double v = 0;
-    if (eq == std::string::npos || !StrToIntStrict(ref.substr(0, eq), p) || p < 1 || !StrToFloatStrict(ref.substr(eq + 1), v))
-      return usage("--ref: expected POINT=PPM, got '" + ref + "'");
-    o.refPoint = static_cast<int>(p);
-    o.refPPM = v;
-  }
+  if (const std::string e = cli::CheckProcessingOptions(pa, o); !e.empty()) return usage(e);
   if (!range.empty() && !parseRange(range, o)) return usage("--range: expected A:B with 1 <= A < B, got '" + range + "'");
   {
     auto x = size.find('x');

@@ -16,6 +16,8 @@
 #include <QToolTip>
 #include <QCursor>
 
+#include "CopyLink.h"
+#include "FitPlotView.h"
 #include "NoteView.h"
 #include "QtConvert.h"
 #include "settings/StyleDialog.h"
@@ -77,6 +79,8 @@ MainWindow::MainWindow(const std::string& exePath, const std::vector<std::string
   QtDesktop::factories()["Note"] = [](DialogBase& d, QtDesktop& k, QWidget* parent) -> QtDesktop::View* {
     return new NoteView(static_cast<TNote&>(d), k, parent);
   };
+  FitPlotView::Register();
+  LinkOtherCopies(*this);
   buildPanel();
   buildMenu();
   qApp->installEventFilter(this);

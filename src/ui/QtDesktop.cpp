@@ -144,6 +144,7 @@ void QtDesktop::SetBusyCursor(bool busy) {
 bool QtDesktop::ShiftDown() { return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }
 
 bool QtDesktop::StartProcess(const std::string& program, const std::vector<std::string>& args) {
+  if (processHook) return processHook(program, args);
   QStringList a;
   for (const auto& s : args) a << qs(s);
   return QProcess::startDetached(qs(program), a);

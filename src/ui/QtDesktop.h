@@ -27,6 +27,9 @@ class QtDesktop : public Desktop {
   bool ShiftDown() override;
   bool StartProcess(const std::string& program, const std::vector<std::string>& args) override;
   bool OpenDocument(const std::string& path) override;
+  bool SavePicture(const std::string& path, int width, int height, const std::function<void(Canvas&)>& draw,
+                   std::string& error) override;
+  int TellOtherCopies(const std::string& message) override { return tellOthers ? tellOthers(message) : 0; }
   double ScreenPixelsPerInch() override;
   int ScreenWidth() override;
   int ScreenHeight() override;
@@ -60,6 +63,10 @@ class QtDesktop : public Desktop {
   void afterEvent() { if (onAfterEvent) onAfterEvent(); }
 
   std::function<void()> onRepaint;
+  // Reaches the other running copies (set by the main window).
+  std::function<int(const std::string&)> tellOthers;
+  // When set, processes are started by it instead (tests start them themselves).
+  std::function<bool(const std::string&, const std::vector<std::string>&)> processHook;
   // When set, messages go here instead of a message box (tests read them).
   std::function<void(const std::string&)> messageHook;
   std::function<void()> onAfterEvent;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "CliRun.h"
 #include "RealData.h"
 #include "ScriptedDesktop.h"
 #include "TempDir.h"
@@ -20,21 +21,9 @@ using namespace sorvel;
 
 namespace {
 
-struct CliRun {
-  int code = -1;
-  std::string out, err;
-};
-
-CliRun cli(const std::string& args, const test::TempDir& d) {
-  const std::string so = d.file("stdout.txt"), se = d.file("stderr.txt");
-  const std::string cmd = std::string("cd '") + d.path() + "' && '" + SORVEL_CLI + "' " + args + " >'" + so + "' 2>'" + se + "'";
-  CliRun r;
-  const int st = std::system(cmd.c_str());
-  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.out = test::readFile(so);
-  r.err = test::readFile(se);
-  return r;
-}
+using test::cli;
+using test::CliRun;
+using test::real;
 
 // A constant 4-point FID: its spectrum is one line of height 4 at zero frequency, point 3.
 std::string tinySmd(const test::TempDir& d) {
