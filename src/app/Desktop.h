@@ -3,6 +3,7 @@
 // showing the dialogs whose state lives in the core. The Qt layer implements it; tests script it.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,10 @@
 
 namespace sorvel {
 
+class Canvas;
 class DialogBase;
+class PictureFile;
+class PrintDevice;
 
 enum class ModalResult { None, OK, Cancel, Yes, No, Abort, Retry, Ignore, Custom };
 
@@ -69,6 +73,15 @@ class Desktop {
   virtual ScreenRect VirtualScreen() { return {0, 0, ScreenWidth(), ScreenHeight()}; }
   // Horizontal resolution of the default printer; none when no printer can be queried.
   virtual std::optional<double> PrinterPixelsPerInch() { return std::nullopt; }
+  // The printer the output commands print on (output/PrintPage.h); null when this desktop
+  // cannot print.
+  virtual PrintDevice* Printer() { return nullptr; }
+  // A picture file being drawn, w x h pixels: "png" or "bmp" (raster), "svg" or "pdf" (vector,
+  // text kept as text); null when this desktop cannot encode that kind (output/PictureFile.h).
+  virtual std::unique_ptr<PictureFile> NewPicture(const std::string& kind, int w, int h);
+  // A surface that draws text as the screen does, for a picture inside a dialog (the print
+  // preview); null: the dialog draws in memory.
+  virtual std::unique_ptr<Canvas> NewSurface(int w, int h);
 
   // Dialog lifecycle: the core dialog object keeps its controls' state; the desktop shows it.
   virtual ModalResult ShowModal(DialogBase& dlg) = 0;

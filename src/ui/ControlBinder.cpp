@@ -468,6 +468,9 @@ bool ControlBinder::eventFilter(QObject* o, QEvent* e) {
              e->type() == QEvent::MouseButtonDblClick) {
     fire(c, c.OnDblClick);
     return true;
+  } else if (c.kind == ControlKind::Label && e->type() == QEvent::MouseButtonRelease && c.OnClick) {
+    fire(c, c.OnClick);  // a read-out that takes a click (the summed intensity to the notes)
+    return true;
   }
   return QObject::eventFilter(o, e);
 }

@@ -17,6 +17,7 @@
 #include <QCursor>
 
 #include "NoteView.h"
+#include "PreviewView.h"
 #include "QtConvert.h"
 #include "settings/StyleDialog.h"
 
@@ -76,6 +77,9 @@ MainWindow::MainWindow(const std::string& exePath, const std::vector<std::string
   setAcceptDrops(true);
   QtDesktop::factories()["Note"] = [](DialogBase& d, QtDesktop& k, QWidget* parent) -> QtDesktop::View* {
     return new NoteView(static_cast<TNote&>(d), k, parent);
+  };
+  QtDesktop::factories()["Preview"] = [](DialogBase& d, QtDesktop& k, QWidget* parent) -> QtDesktop::View* {
+    return new PreviewView(static_cast<TPreviewDlg&>(d), k, parent);
   };
   buildPanel();
   buildMenu();
