@@ -98,7 +98,7 @@ TOutPutDlg::TOutPutDlg(App& app) : DialogBase(app.D, "Output"), A(app) {
   reg(FID_P1_Edit, "FID_P1_Edit", ControlKind::Edit, "IntensityBox").text = "1";
   reg(ToLabel, "ToLabel", ControlKind::Label, "IntensityBox").caption = "to";
   reg(FID_P2_Edit, "FID_P2_Edit", ControlKind::Edit, "IntensityBox").text = "2";
-  reg(PointsLabel, "PointsLabel", ControlKind::Label, "IntensityBox").caption = "points";
+  FID_P1_Edit.hint = FID_P2_Edit.hint = "Point number";
   FID_P1_Edit.keyFilter = FID_P2_Edit.keyFilter = "0123456789-.";
   reg(IntensityLabel, "IntensityLabel", ControlKind::Label, "IntensityBox").caption = "Intensity = ";
   reg(FID_Intensity_Label, "FID_Intensity_Label", ControlKind::Label, "IntensityBox");

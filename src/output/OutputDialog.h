@@ -36,7 +36,7 @@ class TOutPutDlg : public DialogBase {
   Control Mode;
   Control PreviewBtn;
   // "Intensities"
-  Control IntensityBox, FromLabel, FID_P1_Edit, ToLabel, FID_P2_Edit, PointsLabel, IntensityLabel,
+  Control IntensityBox, FromLabel, FID_P1_Edit, ToLabel, FID_P2_Edit, IntensityLabel,
       FID_Intensity_Label, ProcessAll_Btn, InitialLabel, InitialEdit, StepLabel, StepEdit;
   Control OKBtn;
 

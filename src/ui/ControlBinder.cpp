@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "QtConvert.h"
@@ -348,6 +349,9 @@ void ControlBinder::syncOne(Bound& b) {
         e->setText(qs(c.text));
         b.shownText = c.text;
       }
+      // Wide enough for what it holds (a folder or a file name, say), within reason.
+      const int chars = std::clamp(static_cast<int>(e->text().size()) + 1, 6, 40);
+      e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(chars, QChar('0'))) + 12);
       break;
     }
     case ControlKind::Memo: {

@@ -51,6 +51,14 @@ void outputDialog(MainWindow& w, std::function<void(QWidget*)> play) {
   QApplication::processEvents();
 }
 
+// A radio button takes clicks on its circle and caption only, not at the centre of a wide button.
+void clickRadio(QWidget* d, const std::string& name) {
+  auto* r = find<QRadioButton>(d, name.c_str());
+  ASSERT_NE(r, nullptr);
+  QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(8, r->height() / 2));
+  EXPECT_TRUE(r->isChecked()) << name;
+}
+
 std::string run(const std::string& cmd) {
   std::string out;
   if (FILE* p = ::popen(cmd.c_str(), "r")) {
@@ -90,7 +98,7 @@ TEST(OutputWindow, EverySpectrumFileAndPictureFromTheMenu) {
   for (const Layout& l : layouts) {
     outputDialog(*w, [&](QWidget* d) {
       if (l.index == 0) shot(d, "output-dialog-file");
-      QTest::mouseClick(find<QRadioButton>(d, ("spc_format_" + std::to_string(l.index)).c_str()), Qt::LeftButton);
+      clickRadio(d, "spc_format_" + std::to_string(l.index));
       EXPECT_EQ(find<QLineEdit>(d, "spc_file_name")->text().toStdString(), l.file);
       QTest::mouseClick(find<QPushButton>(d, "spc_save"), Qt::LeftButton);
     });
@@ -113,8 +121,9 @@ TEST(OutputWindow, EverySpectrumFileAndPictureFromTheMenu) {
     EXPECT_EQ(bytes.substr(0, p.magic.size()), p.magic) << p.name;
   }
   EXPECT_NE(test::readFile(set.dir.file("plot.svg")).find("Chemical Shift / ppm"), std::string::npos);
-  if (!run("command -v pdftotext").empty())
+  if (!run("command -v pdftotext").empty()) {
     EXPECT_NE(run("pdftotext " + set.dir.file("plot.pdf") + " -").find("Chemical Shift / ppm"), std::string::npos);
+  }
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
@@ -137,10 +146,11 @@ TEST(OutputWindow, FidFilesFromTheMenu) {
         tabs->setCurrentIndex(2);
         typeAndEnter(find<QLineEdit>(d, "FID_P2_Edit"), "3");
         EXPECT_FALSE(find<QLabel>(d, "FID_Intensity_Label")->text().isEmpty());
+        QApplication::processEvents();  // the layout follows the new text
         shot(d, "output-dialog-intensities");
         tabs->setCurrentIndex(0);
       }
-      QTest::mouseClick(find<QRadioButton>(d, ("spc_format_" + std::to_string(k)).c_str()), Qt::LeftButton);
+      clickRadio(d, "spc_format_" + std::to_string(k));
       QTest::mouseClick(find<QPushButton>(d, "spc_save"), Qt::LeftButton);
     });
   }
@@ -187,7 +197,7 @@ TEST(OutputWindow, APrintedPageHasTheBoxWhereTheCentimetresSay) {
     typeAndEnter(find<QLineEdit>(d, "Origin_Y"), "2.0");
     typeAndEnter(find<QLineEdit>(d, "Size_X"), "20");
     typeAndEnter(find<QLineEdit>(d, "Size_Y"), "12");
-    QTest::mouseClick(find<QRadioButton>(d, "Mode_1"), Qt::LeftButton);  // "Fine"
+    clickRadio(d, "Mode_1");  // "Fine"
     shot(d, "output-dialog-printer");
     whenModal([&](QWidget* p) {
       ASSERT_EQ(p->objectName(), "Preview");
@@ -212,10 +222,12 @@ TEST(OutputWindow, APrintedPageHasTheBoxWhereTheCentimetresSay) {
   EXPECT_TRUE(messages.empty()) << messages.front();
   const std::string pdf = set.dir.file("1H.pdf");
   ASSERT_TRUE(FileExists(pdf));
+  if (const char* dir = std::getenv("SORVEL_SCREENSHOTS"); dir && *dir) std::system(("cp " + pdf + " " + dir + "/printed-page.pdf").c_str());
   const std::string text = run("pdftotext -layout " + pdf + " -");
   EXPECT_NE(text.find("Chemical Shift / ppm"), std::string::npos) << text;
   EXPECT_NE(text.find(note), std::string::npos) << text;
-  EXPECT_NE(text.find("8"), std::string::npos);  // tick labels
+  // the tick labels of the axis on screen: -5 to 5 ppm before referencing
+  for (const char* tick : {"4", "2", "0", "-2", "-4"}) EXPECT_NE(text.find(tick), std::string::npos) << tick;
 
   // Rendered at 150 dpi: the axis line spans the box 0.2 cm below it, and the trace stays inside.
   const double dpcm = 150 / 2.54, mm = dpcm / 10;
