@@ -6,16 +6,27 @@
 #include "output/OutputDialog.h"
 #include "output/SpecFile.h"
 #include "processing/PhaseDialog.h"
+#include "series/ProcessDialog.h"
 
 namespace sorvel {
 
 bool TOutPutDlg::LoadMember(int k) {
-  (void)k;
-  A.D.ShowMessage("Reading the other FIDs of a series is not available yet.");
-  return false;
+  if (!IsSpectrum()) return A.ProcessDlg->GetTheFID(k);
+  if (!A.ProcessDlg->ProcessFID(k)) return false;
+  A.S.GetMaxMin();
+  return true;
 }
 
-void TOutPutDlg::RestoreMember(int k) { (void)k; }
+void TOutPutDlg::RestoreMember(int k) {
+  if (!IsSpectrum()) {
+    A.ProcessDlg->GetTheFID(k);
+    return;
+  }
+  // The spectrum on screen again, with the trace's points for the plot.
+  A.ProcessDlg->ProcessFID(k);
+  A.S.GetMaxMin();
+  A.Plot->Calc_yp();
+}
 
 bool TOutPutDlg::SaveSeries(const std::string& stem, const std::string& ext) {
   Session& S = A.S;
