@@ -7,7 +7,7 @@ PKGS=(
   qt6-base-dev qt6-svg-dev libqt6svg6 libgl1-mesa-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   libsimpleini-dev libcli11-dev libfmt-dev nlohmann-json3-dev
-  xvfb xauth fonts-dejavu-core fonts-liberation xdg-utils
+  xvfb xauth fonts-dejavu-core fonts-liberation xdg-utils poppler-utils
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -186,9 +186,9 @@ int main(int argc, char** argv) {
   if (*integ) return integrate(file, irange, abscissa, exe);
   if (fidOnly) {
     // The FID goes out as read: options of the transform and the spectrum do not apply.
-    for (const char* o : {"--dc", "--cut", "--zf", "--cut-end", "--lb", "--gb", "--window", "--swap-ri", "--phase", "--pivot",
+    for (const char* name : {"--dc", "--cut", "--zf", "--cut-end", "--lb", "--gb", "--window", "--swap-ri", "--phase", "--pivot",
                           "--magnitude", "--ref", "--unit", "--range", "--format", "--size"})
-      if (proc->get_option(o)->count() > 0) return usage(std::string(o) + " does not apply with --fid-only");
+      if (proc->get_option(name)->count() > 0) return usage(std::string(name) + " does not apply with --fid-only");
   }
 
   if (dc != "auto" && dc != "off") {

@@ -15,6 +15,11 @@ namespace sorvel {
 
 namespace {
 const char* const FidExt[] = {".dat", ".smd", ".sm2d"};
+
+// "path: reason", whether or not the reason names the path already.
+std::string about(const std::string& path, const std::string& why) {
+  return why.rfind(path, 0) == 0 ? why : path + ": " + why;
+}
 }  // namespace
 
 std::string TOutPutDlg::FormatExtension() const {
@@ -42,7 +47,7 @@ bool TOutPutDlg::writeFile(const std::string& path, const std::string& bytes, co
                            const std::string& context) {
   std::string why;
   if (WriteFileAtomically(path, bytes, &why)) return true;
-  A.D.ShowMessage(message + "\n" + path + ": " + why + (context.empty() ? "" : "\n" + context));
+  A.D.ShowMessage(message + "\n" + about(path, why) + (context.empty() ? "" : "\n" + context));
   return false;
 }
 
@@ -176,7 +181,7 @@ void TOutPutDlg::Bmp_saveClick() {
   const std::string path = TargetFile(name, ExtractFileExt(name));
   std::string why;
   if (!SavePlotPicture(A, path, kind, why)) {
-    A.D.ShowMessage("The picture cannot be written.\n" + path + ": " + why);
+    A.D.ShowMessage("The picture cannot be written.\n" + about(path, why));
     return;
   }
   if (A.S.todat == 1) {
