@@ -7,6 +7,7 @@
 #include <functional>
 #include <QSvgGenerator>
 
+#include "PainterCanvas.h"
 #include "PictureCanvas.h"
 #include "analysis/ShiftDialog.h"
 #include "app/App.h"
@@ -251,7 +252,7 @@ bool WriteOutput(App& app, const ProcessOptions& o, const std::string& out, std:
       gen.setViewBox(QRect(0, 0, o.width, o.height));
       gen.setTitle("Sorvel spectrum");
       {
-        PainterCanvas c(&gen, o.width, o.height);
+        ui::PainterCanvas c(&gen, o.width, o.height);
         draw(c);
         c.end();
       }
@@ -262,7 +263,7 @@ bool WriteOutput(App& app, const ProcessOptions& o, const std::string& out, std:
       pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
       pdf.setResolution(72);
       {
-        PainterCanvas c(&pdf, o.width, o.height);
+        ui::PainterCanvas c(&pdf, o.width, o.height);
         draw(c);
         c.end();
       }

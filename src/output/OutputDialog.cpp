@@ -46,19 +46,21 @@ TOutPutDlg::TOutPutDlg(App& app) : DialogBase(app.D, "Output"), A(app) {
   reg(ProcessAllBox, "ProcessAllBox", ControlKind::CheckBox, "AsciiBox").caption = "Process all";
   reg(SymmetrizeBox, "SymmetrizeBox", ControlKind::CheckBox, "AsciiBox").caption = "Symmetrize";
   reg(SymCenterEdit, "SymCenterEdit", ControlKind::Edit, "AsciiBox").keyFilter = "0123456789.";
+  // The FID's frequency offset and culling, on a line of their own.
+  reg(FidPanel, "FidPanel", ControlKind::Panel, "AsciiBox");
+  reg(OffsetLabel, "OffsetLabel", ControlKind::Label, "FidPanel").caption = "Offset =";
+  reg(OffsetEdit, "OffsetEdit", ControlKind::Edit, "FidPanel").text = "0";
+  OffsetEdit.keyFilter = "0123456789-.";
+  reg(OffsetUnit, "OffsetUnit", ControlKind::Label, "FidPanel").caption = "Hz";
+  FidPanel.visible = OffsetLabel.visible = OffsetEdit.visible = OffsetUnit.visible = false;
+  reg(CullLabel, "CullLabel", ControlKind::Label, "FidPanel").caption = "Cull each ";
+  reg(CullEdit, "CullEdit", ControlKind::Edit, "FidPanel").text = "0";
+  CullEdit.keyFilter = "0123456789";
+  CullEdit.hint = "2 means leave 1,3,5,...";
+  reg(CullUnit, "CullUnit", ControlKind::Label, "FidPanel").caption = "points";
   reg(SpcNameLabel, "SpcNameLabel", ControlKind::Label, "AsciiBox").caption = "File =";
   reg(spc_file_name, "spc_file_name", ControlKind::Edit, "AsciiBox").text = "*.spc";
   reg(spc_save, "spc_save", ControlKind::Button, "AsciiBox").caption = "Save";
-  reg(OffsetLabel, "OffsetLabel", ControlKind::Label, "AsciiBox").caption = "Offset =";
-  reg(OffsetEdit, "OffsetEdit", ControlKind::Edit, "AsciiBox").text = "0";
-  OffsetEdit.keyFilter = "0123456789-.";
-  reg(OffsetUnit, "OffsetUnit", ControlKind::Label, "AsciiBox").caption = "Hz";
-  OffsetLabel.visible = OffsetEdit.visible = OffsetUnit.visible = false;
-  reg(CullLabel, "CullLabel", ControlKind::Label, "AsciiBox").caption = "Cull each ";
-  reg(CullEdit, "CullEdit", ControlKind::Edit, "AsciiBox").text = "0";
-  CullEdit.keyFilter = "0123456789";
-  CullEdit.hint = "2 means leave 1,3,5,...";
-  reg(CullUnit, "CullUnit", ControlKind::Label, "AsciiBox").caption = "points";
 
   // "To Printer"
   reg(OriginBox, "OriginBox", ControlKind::GroupBox, "ToPrinter").caption = "Origin";
@@ -204,7 +206,7 @@ void TOutPutDlg::ResetCheckBox() {
   // A whole series goes out as spectra (each FID processed as the one on screen) or as FIDs.
   ProcessAllBox.visible = S.todat > 1 && !S.Two_Dim;
   ProcessAllBox.checked = false;
-  OffsetLabel.visible = OffsetEdit.visible = OffsetUnit.visible = !spec;
+  FidPanel.visible = OffsetLabel.visible = OffsetEdit.visible = OffsetUnit.visible = !spec;
   CullLabel.visible = CullEdit.visible = CullUnit.visible = !spec;
   Changed();
 }

@@ -26,8 +26,8 @@ class TOutPutDlg : public DialogBase {
   // "To File"
   Control DirLabel, Out_Dir;
   Control BmpBox, BmpNameLabel, bmp_file_name, Bmp_save;
-  Control AsciiBox, spc_format, AsIsBox, ProcessAllBox, SymmetrizeBox, SymCenterEdit, SpcNameLabel, spc_file_name,
-      spc_save, OffsetLabel, OffsetEdit, OffsetUnit, CullLabel, CullEdit, CullUnit;
+  Control AsciiBox, spc_format, AsIsBox, ProcessAllBox, SymmetrizeBox, SymCenterEdit, FidPanel, OffsetLabel, OffsetEdit,
+      OffsetUnit, CullLabel, CullEdit, CullUnit, SpcNameLabel, spc_file_name, spc_save;
   // "To Printer"
   Control OriginBox, OriginXLabel, Origin_X, OriginXUnit, OriginYLabel, Origin_Y, OriginYUnit;
   Control OrientationGrp;

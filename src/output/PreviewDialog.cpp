@@ -18,7 +18,6 @@ int Px(double v) { return static_cast<int>(Round(std::clamp(v, -1e9, 1e9))); }
 }  // namespace
 
 TPreviewDlg::TPreviewDlg(App& app, TOutPutDlg& out) : DialogBase(app.D, "Preview"), A(app), Out(out) {
-  reg(PageImage, "PageImage", ControlKind::Image);
   reg(TextGroup, "TextGroup", ControlKind::GroupBox).caption = "Input Text";
   reg(TextIn, "TextIn", ControlKind::Edit, "TextGroup");
   TextIn.hint = "Type a text, then click on the page to place it. Drag a text to move it, off the page to "
@@ -63,8 +62,6 @@ void TPreviewDlg::Activate() {
   Top = 20;
   Width = w + 4;
   Height = h + Px(110 * ss);
-  PageImage.width = w;
-  PageImage.height = h;
   auto s = A.D.NewSurface(w, h);
   surface_ = s ? std::move(s) : std::make_unique<MemCanvas>(w, h);
   Calc_Spec();

@@ -25,8 +25,8 @@ class TPreviewDlg : public DialogBase {
 
   static constexpr int MaxTexts = 50;
 
-  // --- controls ---
-  Control PageImage;            // the page area; the view paints Surface() and forwards the mouse
+  // --- controls (the page area above them is Surface(), painted by the view, which forwards the
+  // mouse on it to the Page... handlers) ---
   Control TextGroup, TextIn, FontBtn;
   Control OKBtn, CancelBtn;
 

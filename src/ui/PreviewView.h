@@ -1,42 +1,29 @@
-// The print preview window: the page as the core draws it, the mouse forwarded to place, drag,
-// edit and remove annotations, and the text, font, print and cancel controls.
+// The print preview window: the generic view of the preview's controls with the page above
+// them, painted from the core's picture; the mouse on the page goes to the preview's handlers.
 #pragma once
 
-#include <QDialog>
-
-#include "ControlBinder.h"
-#include "QtDesktop.h"
+#include "GenericDialog.h"
 #include "output/PreviewDialog.h"
 
 namespace sorvel::ui {
 
 class PreviewPage;
 
-class PreviewView : public QDialog, public QtDesktop::View {
+class PreviewView : public GenericDialogView {
   Q_OBJECT
  public:
   PreviewView(TPreviewDlg& dlg, QtDesktop& desktop, QWidget* parent);
 
-  QWidget* widget() override { return this; }
   void sync() override;
-  int exec() override;
-  void done(ModalResult r) override;
-  TPreviewDlg& dialog() { return dlg_; }
-  bool alive() const { return binder_.alive(); }
-  void afterEvent();
-
- public slots:
-  void reject() override;
-
- protected:
-  void closeEvent(QCloseEvent* e) override;
+  TPreviewDlg& preview() { return dlg_; }
+  bool alive() { return binder().alive(); }
+  // After a mouse event on the page: mirror the dialog, let the program follow.
+  void afterPageEvent();
 
  private:
   TPreviewDlg& dlg_;
   QtDesktop& desk_;
-  ControlBinder binder_;
   PreviewPage* page_ = nullptr;
-  bool modal_ = false;
 };
 
 // The page area: paints the core's picture and forwards the mouse in its pixels.

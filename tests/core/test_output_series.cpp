@@ -38,13 +38,22 @@ class OutputSeries : public SeriesFixture {
     d->FormShow();
     return d;
   }
-  // Writes the spectrum on screen as "Column" through the dialog, under `name`.
-  void SaveOne(App& a, const std::string& name) {
-    auto d = Dialog(a);
+  // Member k on its own: a fresh program opens the set, reads member k and transforms it with
+  // the FT command under conditions `c`; its spectrum is written as "Column" to "alone.spc".
+  std::string Alone(const std::string& par, int k, const FTConditions& c) {
+    ScriptedDesktop d2;
+    MemCanvas c2{800, 400, 0xFFFFFF};
+    auto alone = MakeApp(d2, c2);
+    Open(*alone, par);
+    EXPECT_TRUE(alone->ProcessDlg->GetTheFID(k));
+    Transform(*alone, d2, c);
+    auto d = Dialog(*alone);
     d->spc_format.itemIndex = static_cast<int>(SpcFormat::Column);
     d->spc_formatClick();
-    d->spc_file_name.text = name;
+    d->spc_file_name.text = "alone.spc";
     d->spc_saveClick();
+    alone->S.Bitmap = nullptr;
+    return tmp.file("alone.spc");
   }
 };
 
@@ -70,20 +79,10 @@ TEST_F(OutputSeries, ProcessAllWritesEveryMemberAsItsOwnTransformWould) {
   ASSERT_EQ(after.size(), shown.size());
   for (std::size_t i = 0; i < shown.size(); ++i) ASSERT_NEAR(after[i], shown[i], 1e-9 * Largest(shown)) << i;
 
-  // Each member on its own: a fresh program opens the set, reads member k and transforms it
-  // with the FT command under the same conditions.
   for (int k = 1; k <= 5; ++k) {
     const std::string file = tmp.file("syn_" + I(k) + ".spc");
     ASSERT_TRUE(FileExists(file)) << file;
-    ScriptedDesktop d2;
-    MemCanvas c2{800, 400, 0xFFFFFF};
-    auto alone = MakeApp(d2, c2);
-    Open(*alone, par);
-    ASSERT_TRUE(alone->ProcessDlg->GetTheFID(k));
-    Transform(*alone, d2, c);
-    SaveOne(*alone, "alone.spc");
-    SameValues(file, tmp.file("alone.spc"), file);
-    alone->S.Bitmap = nullptr;
+    SameValues(file, Alone(par, k, c), file);
   }
 }
 
@@ -104,15 +103,7 @@ TEST_F(OutputSeries, ProcessAllOnARealSeries) {
   for (int k : {1, 2, 7, 12}) {
     const std::string file = tmp.file("satrec_" + std::string(k < 10 ? "0" : "") + I(k) + ".spc");
     ASSERT_TRUE(FileExists(file)) << file;
-    ScriptedDesktop d2;
-    MemCanvas c2{800, 400, 0xFFFFFF};
-    auto alone = MakeApp(d2, c2);
-    Open(*alone, vnp);
-    ASSERT_TRUE(alone->ProcessDlg->GetTheFID(k));
-    Transform(*alone, d2, c);
-    SaveOne(*alone, "alone.spc");
-    SameValues(file, tmp.file("alone.spc"), file);
-    alone->S.Bitmap = nullptr;
+    SameValues(file, Alone(vnp, k, c), file);
   }
   EXPECT_FALSE(FileExists(tmp.file("satrec_13.spc")));
 }

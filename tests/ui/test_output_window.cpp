@@ -143,6 +143,7 @@ TEST(OutputWindow, FidFilesFromTheMenu) {
       EXPECT_FALSE(tabs->isTabVisible(1)) << "no printing of an FID";
       EXPECT_TRUE(tabs->isTabVisible(2));
       if (k == 0) {
+        shot(d, "output-dialog-fid");
         tabs->setCurrentIndex(2);
         typeAndEnter(find<QLineEdit>(d, "FID_P2_Edit"), "3");
         EXPECT_FALSE(find<QLabel>(d, "FID_Intensity_Label")->text().isEmpty());
@@ -208,6 +209,7 @@ TEST(OutputWindow, APrintedPageHasTheBoxWhereTheCentimetresSay) {
       // near the top left of the page, above the plot box
       QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(page->width() / 8, page->height() / 12));
       EXPECT_EQ(w->app().S.Text_Out.kazu, 1);
+      QApplication::processEvents();
       shot(p, "preview-with-annotation");
       whenModal([&](QWidget* pd) {
         ASSERT_NE(qobject_cast<QPrintDialog*>(pd), nullptr);
