@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -18,6 +19,8 @@
 #include "MainWindow.h"
 #include "TempDir.h"
 #include "UiTestUtil.h"
+#include "QtPrinter.h"
+#include "display/Plotting.h"
 #include "output/PreviewDialog.h"
 
 namespace sorvel::ui {
@@ -187,6 +190,8 @@ TEST(OutputWindow, APrintedPageHasTheBoxWhereTheCentimetresSay) {
   ASSERT_EQ(w->app().S.status, status_type::SPEC);
   std::vector<std::string> messages;
   w->desktop().messageHook = [&](const std::string& m) { messages.push_back(m); };
+  // Print to PDF even where printers are installed.
+  w->desktop().qtPrinter().printer().setOutputFormat(QPrinter::PdfFormat);
   const std::string note = "Sorvel 1H CDCl3 test";
   bool printed = false;
   outputDialog(*w, [&](QWidget* d) {
@@ -228,8 +233,14 @@ TEST(OutputWindow, APrintedPageHasTheBoxWhereTheCentimetresSay) {
   const std::string text = run("pdftotext -layout " + pdf + " -");
   EXPECT_NE(text.find("Chemical Shift / ppm"), std::string::npos) << text;
   EXPECT_NE(text.find(note), std::string::npos) << text;
-  // the tick labels of the axis on screen: -5 to 5 ppm before referencing
-  for (const char* tick : {"4", "2", "0", "-2", "-4"}) EXPECT_NE(text.find(tick), std::string::npos) << tick;
+  // the tick labels: the multiples of the screen axis' step inside its range
+  const Plot_nmr& plot = *w->app().Plot;
+  ASSERT_GT(plot.kizami, 0);
+  int labels = 0;
+  for (long v = std::lround(std::ceil(std::min(plot.pstart, plot.pend) / plot.kizami)) * plot.kizami;
+       v < std::max(plot.pstart, plot.pend); v += plot.kizami, ++labels)
+    EXPECT_NE(text.find(std::to_string(v)), std::string::npos) << v;
+  EXPECT_GE(labels, 3);
 
   // Rendered at 150 dpi: the axis line spans the box 0.2 cm below it, and the trace stays inside.
   const double dpcm = 150 / 2.54, mm = dpcm / 10;
