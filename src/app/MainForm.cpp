@@ -7,6 +7,7 @@
 #include "analysis/ShiftDialog.h"
 #include "app/App.h"
 #include "display/ExpandDialog.h"
+#include "output/OutputDialog.h"
 #include "processing/FTConditionsDialog.h"
 #include "processing/PhaseDialog.h"
 #include "settings/IniFile.h"
@@ -233,8 +234,14 @@ void TMainForm::PhaseClick() {
   Changed();
 }
 
-// The output dialog is created per use by the output module.
-void TMainForm::OutPutClick() { Del_Line(); }
+void TMainForm::OutPutClick() {
+  Del_Line();
+  // Created per use: each run starts from the settings file and the data on screen.
+  TOutPutDlg dlg(A);
+  SetOrigin(dlg);
+  dlg.ShowModal();
+  Changed();
+}
 
 void TMainForm::SetOrigin(DialogBase& Dlg) {
   Dlg.Top = Top;

@@ -1,7 +1,6 @@
 #include "Batch.h"
 
-#include <QPdfWriter>
-#include <QSvgGenerator>
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -10,6 +9,7 @@
 #include <thread>
 
 #include "PictureCanvas.h"
+#include "analysis/NotesWindow.h"
 #include "analysis/ShiftDialog.h"
 #include "app/App.h"
 #include "app/MainForm.h"
@@ -17,6 +17,7 @@
 #include "dsp/FourierTransform.h"
 #include "dsp/ProcessingChain.h"
 #include "import/FidData.h"
+#include "output/OutputDialog.h"
 #include "output/SpecFile.h"
 #include "processing/FTConditionsDialog.h"
 #include "processing/PhaseDialog.h"
@@ -463,6 +464,58 @@ bool ProcessSeries(App& app, BatchDesktop& D, const ProcessOptions& o, const std
     return false;
   }
   return syncAll();
+}
+
+bool WriteFIDs(App& app, BatchDesktop& D, int n, bool all, const std::string& format, const std::string& out,
+               std::string& error) {
+  static const std::vector<std::string> formats = {"dat", "smd", "sm2d"};
+  const auto f = std::find(formats.begin(), formats.end(), format);
+  if (f == formats.end()) {
+    error = "unknown FID format " + format;
+    return false;
+  }
+  TOutPutDlg dlg(app);
+  dlg.FormShow();
+  dlg.spc_format.itemIndex = static_cast<int>(f - formats.begin());
+  dlg.spc_formatClick();
+  const std::string dir = ExtractFileDir(out);
+  dlg.Out_Dir.text = dir.empty() ? "./" : dir + "/";
+  dlg.spc_file_name.text = ExtractFileName(out);
+  dlg.FName_Modified = true;
+  D.messages.clear();
+  if (!all && n != app.S.datano && !dlg.LoadMember(n)) {
+    error = joinMessages(D, "FID " + I(n) + " cannot be read");
+    return false;
+  }
+  dlg.ProcessAllBox.checked = all && app.S.todat > 1;
+  dlg.spc_saveClick();
+  if (!D.messages.empty()) {
+    error = joinMessages(D, "");
+    return false;
+  }
+  return true;
+}
+
+bool IntegrateFIDs(App& app, BatchDesktop& D, int first, int last, double start, double step,
+                   std::vector<std::string>& lines, std::string& error) {
+  TOutPutDlg dlg(app);
+  dlg.FormShow();
+  dlg.FID_P1_Edit.text = I(first);
+  dlg.FID_P2_Edit.text = I(last);
+  dlg.InitialEdit.text = FloatToStr(start);
+  dlg.StepEdit.text = FloatToStr(step);
+  // Notes the data set already has stay out of the table.
+  TNote& notes = TNote::Open(app);
+  const std::size_t before = notes.Memo.text.empty() ? 0 : notes.Lines().size();
+  D.messages.clear();
+  dlg.ProcessAll_BtnClick();
+  if (!D.messages.empty()) {
+    error = joinMessages(D, "");
+    return false;
+  }
+  const auto all = notes.Lines();
+  lines.assign(all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())), all.end());
+  return true;
 }
 
 }  // namespace sorvel::cli

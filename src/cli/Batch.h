@@ -90,4 +90,14 @@ bool WriteOutput(App& app, const ProcessOptions& o, const std::string& out, std:
 bool ProcessSeries(App& app, BatchDesktop& D, const ProcessOptions& o, const std::string& out, int jobs,
                    std::string& error);
 
+// FID export through the output dialog, untransformed: FID `n`, or every FID with `all`, as
+// "dat", "smd" or "sm2d" (one file of the whole series with `all`). The name's extension
+// follows the format; series members are named stem_001 ...
+bool WriteFIDs(App& app, BatchDesktop& D, int n, bool all, const std::string& format, const std::string& out,
+               std::string& error);
+// The summed FID magnitudes over points first..last of every FID, through the output dialog's
+// "Intensities" page: one line each, the abscissa start + (k - 1) step, two blanks, the sum.
+bool IntegrateFIDs(App& app, BatchDesktop& D, int first, int last, double start, double step,
+                   std::vector<std::string>& lines, std::string& error);
+
 }  // namespace sorvel::cli

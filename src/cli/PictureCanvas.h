@@ -1,8 +1,7 @@
-// Canvases for picture files: a raster one (PNG) and a QPainter one (SVG, PDF).
+// The raster canvas of PNG pictures (SVG and PDF are drawn on the shared PainterCanvas).
 #pragma once
 
 #include <QImage>
-#include <QPainter>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,28 +29,6 @@ class ImageCanvas : public RasterCanvas {
 
  private:
   QImage img_;  // pixels as 0x00BBGGRR, swapped to RGB on saving
-};
-
-// SVG and PDF: every operation becomes a vector drawing command.
-class PainterCanvas : public Canvas {
- public:
-  PainterCanvas(QPaintDevice* dev, int w, int h);
-  int width() const override { return w_; }
-  int height() const override { return h_; }
-  void drawLine(int x1, int y1, int x2, int y2) override;
-  void setPixel(int x, int y, Color c) override;
-  void rectangle(int x1, int y1, int x2, int y2) override;
-  void fillRect(int x1, int y1, int x2, int y2) override;
-  void ellipse(int x1, int y1, int x2, int y2) override;
-  void textOut(int x, int y, const std::string& utf8) override;
-  int textWidth(const std::string& utf8) override;
-  int textHeight(const std::string& utf8) override;
-  void end() { p_.end(); }
-
- private:
-  void applyPen();
-  QPainter p_;
-  int w_, h_;
 };
 
 // Writes a picture file drawn by `draw` on a w × h canvas: PNG, SVG or PDF by the extension of

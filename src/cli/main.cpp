@@ -71,6 +71,38 @@ int info(const std::string& file, bool json, const std::string& exe) {
   return 0;
 }
 
+// integrate FILE --range A:B [--abscissa START,STEP]: the table of the output dialog's
+// "Intensities" page on standard output.
+int integrate(const std::string& file, const std::string& range, const std::string& abscissa, const std::string& exe) {
+  auto usage = [](const std::string& what) {
+    std::cerr << "sorvel-cli: " << what << "\n";
+    return 2;
+  };
+  const auto colon = range.find(':');
+  long long a = 0, b = 0;
+  if (colon == std::string::npos || !StrToIntStrict(range.substr(0, colon), a) ||
+      !StrToIntStrict(range.substr(colon + 1), b) || a < 1)
+    return usage("--range: expected A:B with 1 <= A <= B, got '" + range + "'");
+  if (b < a) return usage("--range " + range + " is empty: B must not be below A");
+  const auto comma = abscissa.find(',');
+  double start = 0, step = 0;
+  if (comma == std::string::npos || !StrToFloatStrict(abscissa.substr(0, comma), start) ||
+      !StrToFloatStrict(abscissa.substr(comma + 1), step))
+    return usage("--abscissa: expected START,STEP, got '" + abscissa + "'");
+  cli::BatchDesktop D;
+  App app(D, exe);
+  std::string err;
+  std::vector<std::string> lines;
+  if (!cli::OpenData(app, D, file, err) ||
+      !cli::IntegrateFIDs(app, D, static_cast<int>(std::min<long long>(a, INT32_MAX)),
+                          static_cast<int>(std::min<long long>(b, INT32_MAX)), start, step, lines, err)) {
+    std::cerr << "sorvel-cli: " << err << "\n";
+    return 1;
+  }
+  for (const auto& l : lines) std::cout << l << "\n";
+  return 0;
+}
+
 bool parseRange(const std::string& r, cli::ProcessOptions& o) {
   auto colon = r.find(':');
   if (colon == std::string::npos) return false;
@@ -124,6 +156,19 @@ int main(int argc, char** argv) {
   proc->add_option("--format", o.format, "Spectrum file layout")
       ->check(CLI::IsMember({"sequential", "column", "xy", "realimag", "polar"}));
   proc->add_option("--size", size, "Picture size WxH in pixels");
+  bool fidOnly = false;
+  std::string fidFormat;
+  auto* fidOnlyFlag = proc->add_flag("--fid-only", fidOnly, "Write the FID as read, untransformed");
+  proc->add_option("--fid-format", fidFormat,
+                   "FID layout: dat (two columns), smd (with header), sm2d (binary with .sm2p; the whole series with --all)")
+      ->check(CLI::IsMember({"dat", "smd", "sm2d"}))
+      ->needs(fidOnlyFlag);
+
+  std::string irange, abscissa = "1.0,1.0";
+  auto* integ = cl.add_subcommand("integrate", "Sum the FID magnitudes over a range of points, for every FID");
+  integ->add_option("FILE", file, "Parameter or data file")->required();
+  integ->add_option("--range", irange, "A:B, the first and last point (1-based)")->required();
+  integ->add_option("--abscissa", abscissa, "START,STEP of the first column (default 1.0,1.0)");
 
   cli::ProcessOptions so;
   cli::ProcessingArgs spa;
@@ -158,6 +203,13 @@ int main(int argc, char** argv) {
   const std::string exe = QGuiApplication::applicationFilePath().toStdString();
 
   if (*infoCmd) return info(file, json, exe);
+  if (*integ) return integrate(file, irange, abscissa, exe);
+  if (fidOnly) {
+    // The FID goes out as read: options of the transform and the spectrum do not apply.
+    for (const char* name : {"--dc", "--cut", "--zf", "--cut-end", "--lb", "--gb", "--window", "--swap-ri", "--phase", "--pivot",
+                          "--magnitude", "--ref", "--unit", "--range", "--format", "--size"})
+      if (proc->get_option(name)->count() > 0) return usage(std::string(name) + " does not apply with --fid-only");
+  }
 
   if (*ser) {
     if (const std::string e = cli::CheckProcessingOptions(spa, so); !e.empty()) return usage(e);
@@ -184,7 +236,7 @@ int main(int argc, char** argv) {
   }
   // The transform needs a power of two: the window's FT command refuses other lengths and leaves
   // the size to its dialog. A batch run without --zf or --cut-end zero-fills to the next one.
-  if (o.zf == 0 && o.cutEnd == 0 && !std::has_single_bit(static_cast<unsigned>(app.S.points))) {
+  if (!fidOnly && o.zf == 0 && o.cutEnd == 0 && !std::has_single_bit(static_cast<unsigned>(app.S.points))) {
     o.zf = static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(app.S.points, 4))));
     std::cerr << "sorvel-cli: note: " << app.S.points << " points are zero-filled to " << o.zf
               << " (the transform needs a power of two; --zf or --cut-end sets another size)\n";
@@ -193,6 +245,18 @@ int main(int argc, char** argv) {
   if (!all && fid > todat) {
     std::cerr << "sorvel-cli: --fid " << fid << ": the data set holds " << todat << " FID(s)\n";
     return 1;
+  }
+  if (fidOnly) {
+    std::string f = fidFormat;
+    if (f.empty()) {
+      const std::string ext = ToLower(ExtractFileExt(out));
+      f = ext == ".smd" ? "smd" : (ext == ".sm2d" || ext == ".sm2p") ? "sm2d" : "dat";
+    }
+    if (!cli::WriteFIDs(app, D, fid, all, f, out, err)) {
+      std::cerr << "sorvel-cli: " << err << "\n";
+      return 1;
+    }
+    return 0;
   }
   const std::string outExt = ToLower(ExtractFileExt(out));
   if (all && todat > 1 && outExt != ".png" && outExt != ".svg" && outExt != ".pdf") {

@@ -19,6 +19,7 @@
 #include "CopyLink.h"
 #include "FitPlotView.h"
 #include "NoteView.h"
+#include "PreviewView.h"
 #include "QtConvert.h"
 #include "settings/StyleDialog.h"
 
@@ -81,6 +82,9 @@ MainWindow::MainWindow(const std::string& exePath, const std::vector<std::string
   };
   FitPlotView::Register();
   LinkOtherCopies(*this);
+  QtDesktop::factories()["Preview"] = [](DialogBase& d, QtDesktop& k, QWidget* parent) -> QtDesktop::View* {
+    return new PreviewView(static_cast<TPreviewDlg&>(d), k, parent);
+  };
   buildPanel();
   buildMenu();
   qApp->installEventFilter(this);

@@ -1,17 +1,25 @@
-// A canvas on any QPainter device: vector picture files (SVG, PDF) drawn by the core's routines.
+// A Canvas on any QPainter device: the printer, PDF and SVG pictures. Every operation becomes a
+// drawing command of the device, so lines stay lines and text stays text.
 #pragma once
 
 #include <QPainter>
 
 #include "display/Canvas.h"
 
+class QPaintDevice;
+
 namespace sorvel::ui {
 
 class PainterCanvas : public Canvas {
  public:
+  // Draws on `dev`, whose drawing area is w x h device pixels; the area starts white.
   PainterCanvas(QPaintDevice* dev, int w, int h);
+  ~PainterCanvas() override;
+  bool active() const { return p_.isActive(); }
   int width() const override { return w_; }
   int height() const override { return h_; }
+  double dpiX() const override;
+  double dpiY() const override;
   void drawLine(int x1, int y1, int x2, int y2) override;
   void polyline(const std::vector<CanvasPoint>& pts) override;
   void setPixel(int x, int y, Color c) override;
@@ -21,11 +29,12 @@ class PainterCanvas : public Canvas {
   void textOut(int x, int y, const std::string& utf8) override;
   int textWidth(const std::string& utf8) override;
   int textHeight(const std::string& utf8) override;
-  void end() { p_.end(); }
+  // Ends the painting; false when the device reported an error.
+  bool end();
 
  private:
   void applyPen();
-  void applyBrush();
+  QPaintDevice* dev_;
   QPainter p_;
   int w_, h_;
 };

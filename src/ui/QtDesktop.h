@@ -10,10 +10,13 @@
 
 namespace sorvel::ui {
 
+class QtPrinter;
+
 class QtDesktop : public Desktop {
  public:
-  explicit QtDesktop(QWidget* mainWindow = nullptr) : main_(mainWindow) {}
-  void setMainWindow(QWidget* w) { main_ = w; }
+  explicit QtDesktop(QWidget* mainWindow = nullptr);
+  ~QtDesktop() override;
+  void setMainWindow(QWidget* w);
 
   void ShowMessage(const std::string& text) override;
   ModalResult Question(const std::string& text, const std::string& caption, bool withCancel) override;
@@ -27,14 +30,16 @@ class QtDesktop : public Desktop {
   bool ShiftDown() override;
   bool StartProcess(const std::string& program, const std::vector<std::string>& args) override;
   bool OpenDocument(const std::string& path) override;
-  bool SavePicture(const std::string& path, int width, int height, const std::function<void(Canvas&)>& draw,
-                   std::string& error) override;
   int TellOtherCopies(const std::string& message) override { return tellOthers ? tellOthers(message) : 0; }
   double ScreenPixelsPerInch() override;
   int ScreenWidth() override;
   int ScreenHeight() override;
   ScreenRect VirtualScreen() override;
   std::optional<double> PrinterPixelsPerInch() override;
+  PrintDevice* Printer() override;
+  QtPrinter& qtPrinter();
+  std::unique_ptr<PictureFile> NewPicture(const std::string& kind, int w, int h) override;
+  std::unique_ptr<Canvas> NewSurface(int w, int h) override;
 
   ModalResult ShowModal(DialogBase& dlg) override;
   void ShowModeless(DialogBase& dlg) override;
@@ -77,6 +82,7 @@ class QtDesktop : public Desktop {
 
  private:
   QWidget* main_;
+  std::unique_ptr<QtPrinter> printer_;
   // Drops the windows of dialogs that no longer exist.
   void purge();
   struct Entry {
