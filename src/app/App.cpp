@@ -12,6 +12,8 @@
 #include "processing/FourierTransform.h"
 #include "settings/IniFile.h"
 #include "settings/StyleDialog.h"
+#include "twod/Process2D.h"
+#include "twod/Spec2D.h"
 
 namespace sorvel {
 
@@ -22,6 +24,7 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   convert = std::make_unique<Convert>(*this);
   Plot = std::make_unique<Plot_nmr>(*this);
   Fid = std::make_unique<FidData>(*this);
+  P2D = std::make_unique<TProcess2D>(*this);
   MainForm = std::make_unique<TMainForm>(*this);
 }
 

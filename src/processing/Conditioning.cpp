@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/App.h"
+#include "dsp/SineBell.h"
 
 namespace sorvel {
 
@@ -324,11 +325,24 @@ void Convert::User_Window() {
   Wapplied = true;
 }
 
+void Convert::SineBell_Window(bool squared) {
+  auto& S = A.S;
+  const auto o = static_cast<std::size_t>(std::clamp(S.o_points, 0, Capacity()));
+  if (!dsp::SineBellWindow({&S.sigr[1], o}, {&S.sigi[1], o}, lb, squared)) {
+    A.D.ShowMessage("Error!! The sine-bell offset must lie from 0 up to 1 (in units of pi)! " + FloatToStr(lb));
+    Wapplied = false;
+    return;
+  }
+  Wapplied = true;
+}
+
 void Convert::Apply_Window(int kind) {
   switch (kind) {
     case 0: Exp_Window(); break;
     case 1: Gauss_Window(); break;
     case 2: User_Window(); break;
+    case 3: SineBell_Window(false); break;
+    case 4: SineBell_Window(true); break;
     default: break;
   }
 }

@@ -95,6 +95,8 @@ class TFT_Dlg : public DialogBase {
   void PagesChange();
   void PagesChanging();
   void Two_Dim_CheckedClick();
+  // t1/t2 sizes and the F1/F2 records for the acquisition mode chosen in TwoD_FileType.
+  void SetSizes2D();
   void OKBtnClick();
   void FT2DBtnClick();
   void CancelBtnClick();
@@ -106,6 +108,7 @@ class TFT_Dlg : public DialogBase {
  private:
   App& A;
   int shownPage_ = Page1Index;
+  bool passRunning_ = false;  // a 2D pass is under way (the button is not re-entered)
   void redrawFID();
   void setLabel(Control& c, const std::string& text, Color color);
   void showCut();

@@ -1,0 +1,33 @@
+// The t1 dimension as the data set describes it: the acquisition mode, the F1 spectral width and
+// frequency, and the number of increments (Bruker acqu2s with proc2s, Varian procpar).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "dsp/AcquisitionMode.h"
+
+namespace sorvel {
+
+struct F1Parameters {
+  std::string source;                          // the file they come from
+  std::optional<dsp::AcquisitionMode> mode;    // unknown modes stay empty
+  std::int32_t fids = 0;                       // FIDs the t1 dimension holds (0: not stated)
+  double sw = 0;                               // F1 spectral width, Hz (0: not stated)
+  double frequency = 0;                        // F1 observe frequency, MHz (0: not stated)
+  double carrierPPM = 0;                       // carrier against the base frequency (Bruker)
+  bool hasCarrier = false;
+  bool Found() const { return !source.empty(); }
+  // Sampling interval of the F1 axis in microseconds (0 when the width is unknown).
+  double IntervalUs() const { return sw > 0 ? 1e6 / sw : 0; }
+};
+
+// Looks beside `dataFile` for the t1 parameters of a 2D set of reader extension `mask`. Bruker:
+// "acqu2s" (else "acqu2") in the same folder: SW (ppm) x SFO1, else 1/IN0 (SW_h is often stale
+// there); FnMODE, or MC2 of pdata/1/proc2s where FnMODE says nothing. Varian: the procpar
+// itself: sw1, the F1 frequency named by refsource1 (sfrq by default), the phase array.
+// Nothing found: an empty result.
+F1Parameters ReadF1Parameters(const std::string& dataFile, const std::string& mask);
+
+}  // namespace sorvel
