@@ -249,8 +249,9 @@ bool TProcess2D::FT_t2(const Pass2DSettings& P) {
         // complex t1 interferogram.
         ok = FTof(++c, skew, P.noBaselineF2);
         if (!ok) break;
-        StoreRow(S.Swap_t1 ? BufI : BufR, i, 1.0);
-        StoreQuadratureRow(S.Swap_t1 ? BufR : BufI, i, Imag_Scaling_Factor);
+        // The real part plays the part of the first FID of a pair (BufI), the imaginary the second.
+        StoreRow(S.Swap_t1 ? BufR : BufI, i, 1.0);
+        StoreQuadratureRow(S.Swap_t1 ? BufI : BufR, i, Imag_Scaling_Factor);
         break;
       }
     }

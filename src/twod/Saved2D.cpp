@@ -75,7 +75,8 @@ class Reader {
     return Next(l) || Fail("the file ends early", error);
   }
   bool Fail(const std::string& why, std::string& error) const {
-    error = "line " + I(static_cast<long long>(pos_)) + ": " + why;
+    error = Eof() && why == "the file ends early" ? "the file ends after line " + I(static_cast<long long>(pos_))
+                                                  : "line " + I(static_cast<long long>(pos_)) + ": " + why;
     return false;
   }
 

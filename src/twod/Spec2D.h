@@ -32,6 +32,7 @@ class TSpec_2D : public DialogBase {
   explicit TSpec_2D(App& app);
   ~TSpec_2D() override;
   std::string Kind() const override { return "Spec2D"; }
+  App& Owner() { return A; }
 
   // --- controls ---
   Control OutPutBtn, SetUpBtn;

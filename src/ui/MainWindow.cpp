@@ -18,6 +18,7 @@
 
 #include "NoteView.h"
 #include "QtConvert.h"
+#include "Spec2DView.h"
 #include "settings/StyleDialog.h"
 
 namespace sorvel::ui {
@@ -77,6 +78,7 @@ MainWindow::MainWindow(const std::string& exePath, const std::vector<std::string
   QtDesktop::factories()["Note"] = [](DialogBase& d, QtDesktop& k, QWidget* parent) -> QtDesktop::View* {
     return new NoteView(static_cast<TNote&>(d), k, parent);
   };
+  QtDesktop::factories()["Spec2D"] = MakeSpec2DView;
   buildPanel();
   buildMenu();
   qApp->installEventFilter(this);
