@@ -597,8 +597,10 @@ void TFT_Dlg::Change_F1_Par() {
   else S.Dim1.obsrf0 = S.obsrf;
   Obsrf1Edit.text = general(S.Dim1.obsrf0, 12);
   double x = 0;
-  if (!(StrToFloatStrict(dw1Edit.text, x) && std::isfinite(x) && x > 0)) x = 1e6 / S.fr;
-  dw1Edit.text = general(x, 5);
+  // The interval is shown to 5 digits: unless the user typed another, the exact one stays.
+  if (dw1Edit.text == shownDw1_ && S.Dim1.fr0 > 0) x = 1e6 / S.Dim1.fr0;
+  else if (!(StrToFloatStrict(dw1Edit.text, x) && std::isfinite(x) && x > 0)) x = 1e6 / S.fr;
+  dw1Edit.text = shownDw1_ = general(x, 5);
   S.Dim1.fr0 = 1e6 / x;
   fr1Label.caption = "Frequency range = " + general(S.Dim1.fr0, 8) + " Hz";
   S.obsrf = S.Dim1.obsrf0;
@@ -614,7 +616,7 @@ void TFT_Dlg::Reset_Page4() {
                     "Sampling Interval = " + general(1e6 / S.Dim2.fr0, 5) + " us\r\n" +
                     "Frequency range = " + general(S.Dim2.fr0, 8) + " Hz";
   Obsrf1Edit.text = general(S.Dim1.obsrf0, 12);
-  dw1Edit.text = general(1e6 / S.Dim1.fr0, 5);
+  dw1Edit.text = shownDw1_ = general(1e6 / S.Dim1.fr0, 5);
   fr1Label.caption = "Frequency range = " + general(S.Dim1.fr0, 8) + " Hz";
   ContourNoP.text = I(S.No_of_Contour[1]);
   ContourNoN.text = I(S.No_of_Contour[2]);

@@ -109,6 +109,7 @@ class TFT_Dlg : public DialogBase {
   App& A;
   int shownPage_ = Page1Index;
   bool passRunning_ = false;  // a 2D pass is under way (the button is not re-entered)
+  std::string shownDw1_;      // the F1 interval as last shown
   void redrawFID();
   void setLabel(Control& c, const std::string& text, Color color);
   void showCut();

@@ -148,7 +148,7 @@ void TContourDlg::FormShow() {
   // Setting the axis page must not replot through the unit groups.
   W.Replot = false;
   Obsrf1Edit.text = general(S.Dim1.obsrf0, 12);
-  dw1Edit.text = general(1e6 / S.Dim1.fr0, 5);
+  dw1Edit.text = shownDw1_ = general(1e6 / S.Dim1.fr0, 5);
   F1_Unit.itemIndex = UnitIndex(S.Dim1.UAxis0);
   F2_Unit.itemIndex = UnitIndex(S.Dim2.UAxis0);
   F1NotchLabel.caption = kUnitWords[F1_Unit.itemIndex];
@@ -260,7 +260,8 @@ void TContourDlg::ApplyAxis(bool f1, const Control* fromTick) {
     Reset_ParamF(obs, Obsrf1Edit.text, dummy);
     if (obs > 0) P.obsrf0 = obs;
     double interval = 0;
-    if (!StrToFloatStrict(dw1Edit.text, interval) || !std::isfinite(interval) || interval <= 0) interval = 20;
+    if (dw1Edit.text == shownDw1_ && P.fr0 > 0) interval = 1e6 / P.fr0;  // shown rounded; unchanged
+    else if (!StrToFloatStrict(dw1Edit.text, interval) || !std::isfinite(interval) || interval <= 0) interval = 20;
     if (1e6 / interval != P.fr0) {
       P.fr0 = 1e6 / interval;
       S.SetPerPoint(P);

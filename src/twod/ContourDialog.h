@@ -62,6 +62,7 @@ class TContourDlg : public DialogBase {
   bool WholeNumber(const Control& c, std::int32_t& v);
   void NegativeLabelColour();
   void ApplyAxis(bool f1, const Control* fromTick);
+  std::string shownDw1_;  // the F1 interval as last shown
 };
 
 }  // namespace sorvel

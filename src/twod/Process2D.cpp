@@ -249,9 +249,10 @@ bool TProcess2D::FT_t2(const Pass2DSettings& P) {
         // complex t1 interferogram.
         ok = FTof(++c, skew, P.noBaselineF2);
         if (!ok) break;
-        // The real part plays the part of the first FID of a pair (BufI), the imaginary the second.
-        StoreRow(S.Swap_t1 ? BufR : BufI, i, 1.0);
-        StoreQuadratureRow(S.Swap_t1 ? BufI : BufR, i, Imag_Scaling_Factor);
+        // Magnitude data come from gradient-selected echoes, whose t1 phase runs backwards: the
+        // real part takes the second place of a pair (BufR), the imaginary the first.
+        StoreRow(S.Swap_t1 ? BufI : BufR, i, 1.0);
+        StoreQuadratureRow(S.Swap_t1 ? BufR : BufI, i, Imag_Scaling_Factor);
         break;
       }
     }

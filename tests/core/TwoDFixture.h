@@ -116,10 +116,11 @@ inline std::vector<Fid> Synthetic2D(dsp::AcquisitionMode mode, const std::vector
       }
       break;
     case AcquisitionMode::QF:
+      // Gradient-selected echoes (the N-type pathway): the t1 phase runs against the t2 phase.
       for (int i = 0; i < n1; ++i) {
         Fid f(static_cast<std::size_t>(n2), 0.0);
         for (const Peak2D& p : peaks)
-          for (int k = 0; k < n2; ++k) f[static_cast<std::size_t>(k)] += std::polar(1.0, tau * p.f1 * i / sw1) * t2part(p, k);
+          for (int k = 0; k < n2; ++k) f[static_cast<std::size_t>(k)] += std::polar(1.0, -tau * p.f1 * i / sw1) * t2part(p, k);
         out.push_back(f);
       }
       break;
@@ -188,11 +189,17 @@ class TwoDFixture : public AppFixture {
   }
   // Opens a data set and runs both 2D transforms without windows, DC correction or baseline.
   // `f1Setup` runs in the FT dialog before the FT of the t1 interferogram.
-  void Run2D(const std::string& file, int mode, std::function<void()> f1Setup = {}, bool baseline = false) {
+  void Run2D(const std::string& file, int mode, std::function<void()> f1Setup = {}, bool baseline = false,
+             std::function<void()> f2Setup = {}) {
     S->AutoDC = false;
     M().Droped_File(file);
     ASSERT_EQ(S->status, status_type::FID) << (desk.messages.empty() ? "" : desk.messages.back());
-    PressFT();
+    desk.modal["FT_Conditions"] = [&, f2Setup](DialogBase&) {
+      if (f2Setup) f2Setup();
+      F().OKBtn.OnClick();
+      return ModalResult::None;
+    };
+    M().FT1Click();
     ASSERT_EQ(S->status, status_type::SPEC);
     desk.modal["FT_Conditions"] = [&, mode, baseline](DialogBase&) {
       F().Two_Dim_Checked.checked = true;
