@@ -1,10 +1,7 @@
 #include "Batch.h"
 
-#include <QPdfWriter>
-#include <QSvgGenerator>
 #include <cstdio>
 #include <functional>
-#include <QSvgGenerator>
 
 #include "PictureCanvas.h"
 #include "analysis/ShiftDialog.h"
@@ -83,6 +80,94 @@ std::optional<FileDialogResult> BatchDesktop::OpenFile(const FileDialogOptions&)
 ModalResult BatchDesktop::ShowModal(DialogBase& dlg) {
   if (dlg.Kind() == "FT_Conditions" && ftScript) return ftScript(dlg);
   return ModalResult::Cancel;
+}
+
+namespace {
+// "--window KIND[,SHIFT]" or a window file.
+bool ParseWindow(const std::string& text, ProcessOptions& o, std::string& error) {
+  const auto comma = text.find(',');
+  const std::string kind = text.substr(0, comma);
+  double shift = 0;
+  if (comma != std::string::npos && !StrToFloatStrict(text.substr(comma + 1), shift)) {
+    error = "--window: the offset is not a number: '" + text + "'";
+    return false;
+  }
+  if (kind == "sine" || kind == "qsine") {
+    if (!(shift >= 0 && shift < 1)) {
+      error = "--window: the sine-bell offset lies from 0 up to 1 (in units of pi), got '" + text + "'";
+      return false;
+    }
+    o.windowKind = kind == "sine" ? 3 : 4;
+    o.windowShift = shift;
+    return true;
+  }
+  if (kind == "exp" || kind == "gauss") {
+    if (comma != std::string::npos) {
+      error = "--window " + kind + " takes its width from --lb or --gb, not an offset";
+      return false;
+    }
+    // The width may come with either option.
+    if (kind == "gauss" && o.gb == 0) std::swap(o.gb, o.lb);
+    if (kind == "exp" && o.lb == 0) std::swap(o.gb, o.lb);
+    return true;
+  }
+  if (!FileExists(text)) {
+    error = "--window: neither a window kind (exp, gauss, sine[,OFFSET], qsine[,OFFSET]) nor a file: '" + text + "'";
+    return false;
+  }
+  o.windowFile = text;
+  return true;
+}
+}  // namespace
+
+bool ParsePhase(const std::string& text, std::optional<double>& p0, std::optional<double>& p1) {
+  const auto comma = text.find(',');
+  double a = 0, b = 0;
+  if (!StrToFloatStrict(text.substr(0, comma), a)) return false;
+  if (comma != std::string::npos && !StrToFloatStrict(text.substr(comma + 1), b)) return false;
+  p0 = a;
+  if (comma != std::string::npos) p1 = b;
+  return true;
+}
+
+bool TakeConditions(const ConditionTexts& t, ProcessOptions& o, std::string& error) {
+  if (!t.window.empty()) {
+    if (!ParseWindow(t.window, o, error)) return false;
+    if ((!o.windowFile.empty() || o.windowKind >= 3) && (o.lb > 0 || o.gb > 0)) {
+      error = "--window " + t.window + " takes no --lb or --gb";
+      return false;
+    }
+  }
+  if (t.dc != "auto" && t.dc != "off") {
+    long long n = 0;
+    if (!StrToIntStrict(t.dc, n) || n < 0) {
+      error = "--dc: expected auto, off or a point count, got '" + t.dc + "'";
+      return false;
+    }
+  }
+  o.dc = t.dc;
+  for (int n : {o.zf, o.cutEnd})
+    if (n != 0 && (n & (n - 1)) != 0) {
+      error = "--zf/--cut-end: the transform needs a power of two, got " + I(n);
+      return false;
+    }
+  if (!t.phase.empty() && !ParsePhase(t.phase, o.p0, o.p1)) {
+    error = "--phase: not a number: '" + t.phase + "'";
+    return false;
+  }
+  if (!t.ref.empty()) {
+    const auto eq = t.ref.find('=');
+    long long p = 0;
+    double v = 0;
+    if (eq == std::string::npos || !StrToIntStrict(t.ref.substr(0, eq), p) || p < 1 ||
+        !StrToFloatStrict(t.ref.substr(eq + 1), v)) {
+      error = "--ref: expected POINT=PPM, got '" + t.ref + "'";
+      return false;
+    }
+    o.refPoint = static_cast<int>(p);
+    o.refPPM = v;
+  }
+  return true;
 }
 
 bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& error) {
@@ -171,6 +256,11 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
     if (!o.windowFile.empty()) {
       f.WndGrp.itemIndex = 2;
       f.WndGrpClick();
+    } else if (o.windowKind >= 3) {
+      f.WndGrp.itemIndex = o.windowKind;
+      f.WndGrpClick();
+      f.LineBroad.text = FloatToStr(o.windowShift);
+      f.lbwind();
     } else if (o.lb > 0 || o.gb > 0) {
       f.WndGrp.itemIndex = o.gb > 0 ? 1 : 0;
       f.WndGrpClick();
@@ -232,45 +322,12 @@ bool WriteOutput(App& app, const ProcessOptions& o, const std::string& out, std:
   const std::string ext = ToLower(ExtractFileExt(out));
   if (ext == ".png" || ext == ".svg" || ext == ".pdf") {
     Canvas* keep = S.Bitmap;
-    bool ok = true;
-    auto draw = [&](Canvas& c) {
+    const bool ok = WritePicture(ext.substr(1), o.width, o.height, 96, [&](Canvas& c) {
       S.Bitmap = &c;
       layoutSurface(app, o.width, o.height);
-    };
-    if (ext == ".png") {
-      ImageCanvas c(o.width, o.height);
-      draw(c);
-      ok = c.save(out + ".part") && std::rename((out + ".part").c_str(), out.c_str()) == 0;
-    } else if (ext == ".svg") {
-      QSvgGenerator gen;
-      gen.setFileName(QString::fromStdString(out + ".part"));
-      gen.setSize(QSize(o.width, o.height));
-      gen.setViewBox(QRect(0, 0, o.width, o.height));
-      gen.setTitle("Sorvel spectrum");
-      {
-        PainterCanvas c(&gen, o.width, o.height);
-        draw(c);
-        c.end();
-      }
-      ok = std::rename((out + ".part").c_str(), out.c_str()) == 0;
-    } else {
-      QPdfWriter pdf(QString::fromStdString(out + ".part"));
-      pdf.setPageSize(QPageSize(QSizeF(o.width, o.height), QPageSize::Point));
-      pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-      pdf.setResolution(72);
-      {
-        PainterCanvas c(&pdf, o.width, o.height);
-        draw(c);
-        c.end();
-      }
-      ok = std::rename((out + ".part").c_str(), out.c_str()) == 0;
-    }
+    }, out, error);
     S.Bitmap = keep;
     layoutSurface(app, WorkWidth, WorkHeight);
-    if (!ok) {
-      std::remove((out + ".part").c_str());
-      error = out + ": the picture cannot be written";
-    }
     return ok;
   }
   SpcOptions so;

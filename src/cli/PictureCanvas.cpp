@@ -1,6 +1,9 @@
 #include "PictureCanvas.h"
 
 #include <QFontMetrics>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <cstdio>
 
 namespace sorvel::cli {
 
@@ -102,5 +105,54 @@ int PainterCanvas::textWidth(const std::string& utf8) {
 }
 
 int PainterCanvas::textHeight(const std::string&) { return QFontMetrics(qfont(font)).height(); }
+
+namespace {
+// The canvases with the resolution the drawing asks for (dash lengths follow it).
+template <class Base>
+class At : public Base {
+ public:
+  template <class... Args>
+  explicit At(double dpi, Args&&... args) : Base(std::forward<Args>(args)...), dpi_(dpi) {}
+  double dpiX() const override { return dpi_; }
+  double dpiY() const override { return dpi_; }
+
+ private:
+  double dpi_;
+};
+}  // namespace
+
+bool WritePicture(const std::string& kind, int w, int h, double dpi, const std::function<void(Canvas&)>& draw,
+                  const std::string& path, std::string& error) {
+  const std::string part = path + ".part";
+  bool ok = true;
+  if (kind == "png") {
+    At<ImageCanvas> c(dpi, w, h);
+    draw(c);
+    ok = c.save(part);
+  } else if (kind == "svg") {
+    QSvgGenerator gen;
+    gen.setFileName(QString::fromStdString(part));
+    gen.setSize(QSize(w, h));
+    gen.setViewBox(QRect(0, 0, w, h));
+    gen.setTitle("Sorvel");
+    At<PainterCanvas> c(dpi, &gen, w, h);
+    draw(c);
+    c.end();
+  } else {
+    QPdfWriter pdf(QString::fromStdString(part));
+    pdf.setPageSize(QPageSize(QSizeF(w, h), QPageSize::Point));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(72);
+    At<PainterCanvas> c(dpi, &pdf, w, h);
+    draw(c);
+    c.end();
+  }
+  ok = ok && std::rename(part.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    std::remove(part.c_str());
+    error = path + ": the picture cannot be written";
+  }
+  return ok;
+}
 
 }  // namespace sorvel::cli

@@ -3,7 +3,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "display/Canvas.h"
 
@@ -51,5 +53,11 @@ class PainterCanvas : public Canvas {
   QPainter p_;
   int w_, h_;
 };
+
+// Draws a w x h picture with `draw` on the canvas of its kind ("png", "svg" or "pdf", the
+// resolution `dpi` given to the drawing) and writes it in place of `path` only when complete;
+// false with `error` otherwise.
+bool WritePicture(const std::string& kind, int w, int h, double dpi, const std::function<void(Canvas&)>& draw,
+                  const std::string& path, std::string& error);
 
 }  // namespace sorvel::cli

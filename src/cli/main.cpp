@@ -8,9 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "Batch.h"
+#include "Process2DCommand.h"
 #include "app/App.h"
 #include "import/FidData.h"
 #include "output/SpecFile.h"
+#include "twod/Acquisition2D.h"
 
 using namespace sorvel;
 
@@ -52,6 +54,14 @@ int info(const std::string& file, bool json, const std::string& exe) {
   j["pivot_stored"] = !S.Pick_Phase_Center;
   j["rmp"] = S.rmp;
   j["ppm0"] = S.ppm0;
+  if (const F1Parameters f1 = ReadF1Parameters(S.DataFile, S.mask); f1.Found()) {
+    const auto mode = f1.mode.value_or(dsp::AcquisitionMode::Hypercomplex);
+    j["f1_mode"] = std::string(dsp::ModeName(mode));
+    j["f1_increments"] = S.todat / dsp::FidsPerIncrement(mode);
+    j["f1_sw"] = f1.sw;
+    j["f1_frequency"] = f1.frequency;
+    j["f1_dwell_us"] = f1.IntervalUs();
+  }
   if (json) {
     std::cout << j.dump(2) << "\n";
   } else {
@@ -100,8 +110,9 @@ int main(int argc, char** argv) {
   auto* zf = proc->add_option("--zf", o.zf, "Zero fill to N points")->check(CLI::Range(4, 65536));
   proc->add_option("--cut-end", o.cutEnd, "Truncate to N points")->check(CLI::Range(4, 65536))->excludes(zf);
   auto* lb = proc->add_option("--lb", o.lb, "Exponential broadening, Hz")->check(CLI::NonNegativeNumber);
-  auto* gb = proc->add_option("--gb", o.gb, "Gaussian broadening, Hz")->check(CLI::NonNegativeNumber)->excludes(lb);
-  proc->add_option("--window", o.windowFile, "User window file")->check(CLI::ExistingFile)->excludes(lb)->excludes(gb);
+  proc->add_option("--gb", o.gb, "Gaussian broadening, Hz")->check(CLI::NonNegativeNumber)->excludes(lb);
+  std::string window;
+  proc->add_option("--window", window, "exp, gauss, sine[,OFFSET], qsine[,OFFSET] (offset in units of pi) or a window file");
   proc->add_flag("--swap-ri", o.swapRI, "Swap real and imaginary parts");
   proc->add_option("--phase", phase, "P0[,P1] in degrees (P1 in the program's units)");
   proc->add_option("--pivot", o.pivot, "Phase centre point")->check(CLI::PositiveNumber);
@@ -112,6 +123,9 @@ int main(int argc, char** argv) {
   proc->add_option("--format", o.format, "Spectrum file layout")
       ->check(CLI::IsMember({"sequential", "column", "xy", "realimag", "polar"}));
   proc->add_option("--size", size, "Picture size WxH in pixels");
+
+  cli::Process2DArgs p2;
+  auto* p2dCmd = cli::AddProcess2D(cl, p2);
 
   try {
     cl.parse(argc, argv);
@@ -138,32 +152,11 @@ int main(int argc, char** argv) {
   const std::string exe = QGuiApplication::applicationFilePath().toStdString();
 
   if (*infoCmd) return info(file, json, exe);
+  if (*p2dCmd) return cli::RunProcess2D(p2, exe);
 
-  if (dc != "auto" && dc != "off") {
-    long long n = 0;
-    if (!StrToIntStrict(dc, n) || n < 0) return usage("--dc: expected auto, off or a point count, got '" + dc + "'");
-  }
-  o.dc = dc;
-  for (int n : {o.zf, o.cutEnd})
-    if (n != 0 && (n & (n - 1)) != 0) return usage("--zf/--cut-end: the transform needs a power of two, got " + I(n));
-  if (!phase.empty()) {
-    auto comma = phase.find(',');
-    double a = 0, b = 0;
-    if (!StrToFloatStrict(phase.substr(0, comma), a)) return usage("--phase: not a number: '" + phase + "'");
-    o.p0 = a;
-    if (comma != std::string::npos) {
-      if (!StrToFloatStrict(phase.substr(comma + 1), b)) return usage("--phase: not a number: '" + phase + "'");
-      o.p1 = b;
-    }
-  }
-  if (!ref.empty()) {
-    auto eq = ref.find('=');
-    long long p = 0;
-    double v = 0;
-    if (eq == std::string::npos || !StrToIntStrict(ref.substr(0, eq), p) || p < 1 || !StrToFloatStrict(ref.substr(eq + 1), v))
-      return usage("--ref: expected POINT=PPM, got '" + ref + "'");
-    o.refPoint = static_cast<int>(p);
-    o.refPPM = v;
+  {
+    std::string why;
+    if (!cli::TakeConditions({dc, window, phase, ref}, o, why)) return usage(why);
   }
   if (!range.empty() && !parseRange(range, o)) return usage("--range: expected A:B with 1 <= A < B, got '" + range + "'");
   {

@@ -283,6 +283,13 @@ bool TOutPut2DDlg::Get_Sizes() {
 void TOutPut2DDlg::Plot_2D(Canvas& C) {
   const TProcess2D& P = *A.P2D;
   TSpec_2D& w = W;
+  // The axes place their captions by the session's centimetre: the device's while it draws.
+  struct KeepDPcm {
+    double& d;
+    double old;
+    ~KeepDPcm() { d = old; }
+  } keep{A.S.DPcm, A.S.DPcm};
+  A.S.DPcm = DPcm;
   const int Wd = Px(Spect2D.Width), H = Px(Spect2D.Height);
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 1.0; };
   C.setPen(Black, PWidth, PenStyle::Solid, PenMode::Copy);
