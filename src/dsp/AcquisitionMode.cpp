@@ -42,9 +42,9 @@ void EchoAntiechoToStates(std::span<double> re1, std::span<double> im1, std::spa
     const double er = re1[k], ei = im1[k], ar = re2[k], ai = im2[k];
     re1[k] = er + ar;
     im1[k] = ei + ai;
-    // i * (a - e)
-    re2[k] = -(ai - ei);
-    im2[k] = ar - er;
+    // i * (e - a)
+    re2[k] = ai - ei;
+    im2[k] = er - ar;
   }
 }
 

@@ -31,7 +31,7 @@ int FidsPerIncrement(AcquisitionMode m);
 
 // Turns an echo/anti-echo pair of complex FIDs (re1 + i im1 the echo, re2 + i im2 the anti-echo)
 // into the cosine and the sine FID of States data, in place: first = echo + anti-echo,
-// second = i (anti-echo - echo).
+// second = i (echo - anti-echo).
 void EchoAntiechoToStates(std::span<double> re1, std::span<double> im1, std::span<double> re2,
                           std::span<double> im2);
 

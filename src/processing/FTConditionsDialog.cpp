@@ -744,6 +744,7 @@ void TFT_Dlg::FT2DBtnClick() {
   ps.noBaselineF2 = NoBaselineF2.checked;
   ps.noBaselineF1 = NoBaselineF1.checked;
   ps.windowKind = std::clamp(WndGrp.itemIndex, 0, 4);
+  ps.secondSign = P.F1.secondSign;
   P.Progress = [this](std::int32_t i) {
     FT2DBtn.caption = I(i);
     if (i % 64 == 0) {

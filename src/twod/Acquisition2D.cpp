@@ -140,6 +140,15 @@ F1Parameters Varian(const std::string& procpar) {
   if (phase.size() == 2) p.mode = AcquisitionMode::Hypercomplex;
   else if (phase.size() == 1 && phase[0] == "3") p.mode = AcquisitionMode::TPPI;
   if (number("arraydim", arraydim) && arraydim >= 1) p.fids = static_cast<std::int32_t>(arraydim);
+  // The States combination the spectrometer's own processing uses: Re = R1, Im = +-R2.
+  if (const auto coef = ProcparValues(text, "f1coef"); coef.size() == 1) {
+    std::istringstream c(coef[0]);
+    double k[8] = {};
+    int n = 0;
+    while (n < 8 && c >> k[n]) ++n;
+    if (n == 8 && k[0] == 1 && k[1] == 0 && k[2] == 0 && k[3] == 0 && k[4] == 0 && k[5] == 0 && std::fabs(k[6]) == 1 && k[7] == 0)
+      p.secondSign = k[6];
+  }
   if (!p.mode) p.mode = p.fids == 2 * static_cast<std::int32_t>(ni) ? AcquisitionMode::Hypercomplex
                                                                     : AcquisitionMode::T1Real;
   return p;

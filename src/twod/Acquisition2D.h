@@ -16,6 +16,7 @@ struct F1Parameters {
   std::int32_t fids = 0;                       // FIDs the t1 dimension holds (0: not stated)
   double sw = 0;                               // F1 spectral width, Hz (0: not stated)
   double frequency = 0;                        // F1 observe frequency, MHz (0: not stated)
+  double secondSign = 1;                       // -1: the second FID of a pair enters negated
   double carrierPPM = 0;                       // carrier against the base frequency (Bruker)
   bool hasCarrier = false;
   bool Found() const { return !source.empty(); }
@@ -26,7 +27,8 @@ struct F1Parameters {
 // Looks beside `dataFile` for the t1 parameters of a 2D set of reader extension `mask`. Bruker:
 // "acqu2s" (else "acqu2") in the same folder: SW (ppm) x SFO1, else 1/IN0 (SW_h is often stale
 // there); FnMODE, or MC2 of pdata/1/proc2s where FnMODE says nothing. Varian: the procpar
-// itself: sw1, the F1 frequency named by refsource1 (sfrq by default), the phase array.
+// itself: sw1, the F1 frequency named by refsource1 (sfrq by default), the phase array, and the
+// sign of the second FID of a pair from f1coef ("1 0 0 0 0 0 -1 0").
 // Nothing found: an empty result.
 F1Parameters ReadF1Parameters(const std::string& dataFile, const std::string& mask);
 

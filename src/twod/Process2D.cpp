@@ -202,7 +202,7 @@ bool TProcess2D::FT_t2(const Pass2DSettings& P) {
         ok = FTof(++c, skew, P.noBaselineF2);
         S.p0 -= P.p00;
         if (!ok) break;
-        StoreRow(second, i, secondScale);
+        StoreRow(second, i, secondScale * P.secondSign);
         if (P.mode == AcquisitionMode::StatesTPPI && i % 2 == 0) {
           // The receiver phase alternates every increment: undo it so the axial peak sits at the edge.
           for (dsp::Matrix2D* m : {&first, &second})

@@ -23,6 +23,7 @@ struct Pass2DSettings {
   double skewStep = 0;  // extra linear phase per increment, degrees (0: no skewing)
   bool noBaselineF2 = false, noBaselineF1 = false;
   int windowKind = 0;   // the FT dialog's window kind
+  double secondSign = 1;  // the data set's sign of the second FID of a pair
 };
 
 class TProcess2D {

@@ -92,8 +92,8 @@ inline std::vector<Fid> Synthetic2D(dsp::AcquisitionMode mode, const std::vector
         states(i, i / sw1, c, s);
         Fid e(c.size()), a(c.size());
         for (std::size_t k = 0; k < c.size(); ++k) {
-          e[k] = (c[k] + cplx(0, 1) * s[k]) / 2.0;
-          a[k] = (c[k] - cplx(0, 1) * s[k]) / 2.0;
+          e[k] = (c[k] - cplx(0, 1) * s[k]) / 2.0;
+          a[k] = (c[k] + cplx(0, 1) * s[k]) / 2.0;
         }
         out.push_back(e);
         out.push_back(a);

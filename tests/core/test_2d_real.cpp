@@ -2,6 +2,7 @@
 // 2rr, and the F1 parameters each data set states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "TwoDFixture.h"
@@ -170,4 +171,111 @@ TEST(F1Parameters, FromTheDataSets) {
     EXPECT_EQ(p.fids, c.fids);
   }
   EXPECT_FALSE(ReadF1Parameters(kReal + "/varian/1H.fid/procpar", ".vnp").Found());  // a 1D set
+}
+
+namespace {
+// The strongest local maxima of |RR| (rows, columns), strongest first, none within `apart`
+// points of a stronger one.
+std::vector<Peak> StrongestPeaks(const dsp::Matrix2D& R, std::size_t count, int apart) {
+  std::vector<Peak> all;
+  for (int j = 2; j < R.Rows(); ++j)
+    for (int i = 2; i < R.Cols(); ++i) {
+      const double v = std::fabs(R(j, i));
+      bool local = true;
+      for (int dj = -1; dj <= 1 && local; ++dj)
+        for (int di = -1; di <= 1; ++di)
+          if ((dj || di) && std::fabs(R(j + dj, i + di)) > v) local = false;
+      if (local) all.push_back({j, i, v});
+    }
+  std::sort(all.begin(), all.end(), [](const Peak& a, const Peak& b) { return a.value > b.value; });
+  std::vector<Peak> out;
+  for (const Peak& p : all) {
+    bool near = false;
+    for (const Peak& q : out) near = near || (std::abs(p.row - q.row) <= apart && std::abs(p.col - q.col) <= apart);
+    if (!near) out.push_back(p);
+    if (out.size() == count) break;
+  }
+  return out;
+}
+}  // namespace
+
+TEST_F(TwoDRealTest, EchoAntiechoHsqcCorrelatesAliphaticAndAromaticProtonsWithTheirCarbons) {
+  const std::string dir = kReal + "/bruker/cosy_hsqc_400/3";
+  if (!fs::exists(dir + "/ser")) GTEST_SKIP() << "missing " << dir + "/ser";
+  Run2D(CopyBruker(tmp, dir, "hsqc"), -1, [&] {
+    F().ZFPoint.text = "256";
+    F().ZF();
+  }, false, [&] {
+    F().Cut_No.text = I(S->LF_Point);
+    F().CutBtnClick();
+  });
+  EXPECT_EQ(P().Mode, AcquisitionMode::EchoAntiecho);
+  // Shifts from the carriers and the base frequencies of acqus and acqu2s.
+  const double h0 = (Param(dir + "/acqus", "SFO1") / Param(dir + "/acqus", "BF1") - 1) * 1e6;
+  const double c0 = (Param(dir + "/acqu2s", "SFO1") / Param(dir + "/acqu2s", "BF1") - 1) * 1e6;
+  const Par &d1 = S->Dim1, &d2 = S->Dim2;
+  int aliphatic = 0, aromatic = 0;
+  for (const Peak& p : StrongestPeaks(P().RR, 8, 4)) {
+    const double h = h0 + (d2.points0 / 2 + 1 - p.col) * d2.fr0 / d2.points0 / d2.obsrf0;
+    const double c = c0 + (d1.points0 / 2 + 1 - p.row) * d1.fr0 / d1.points0 / d1.obsrf0;
+    if (h < 3) {
+      ++aliphatic;
+      EXPECT_LT(c, 80) << h << " ppm";
+    }
+    if (h > 6) {
+      ++aromatic;
+      EXPECT_GT(c, 100) << h << " ppm";
+    }
+  }
+  EXPECT_GT(aliphatic, 0);
+  EXPECT_GT(aromatic, 0);
+}
+
+TEST_F(TwoDRealTest, VarianStatesDqcosyIsSymmetricAboutTheDiagonal) {
+  const std::string dir = kReal + "/varian/gDQCOSY.fid";
+  if (!fs::exists(dir + "/fid")) GTEST_SKIP() << "missing " << dir + "/fid";
+  const std::string file = tmp.copy(dir + "/procpar", "dq.vnp");
+  tmp.copy(dir + "/fid", "dq.vnd");
+  auto sine = [&] {
+    F().WndGrp.itemIndex = 3;
+    F().WndGrpClick();
+    F().LineBroad.text = "0";
+    F().lbwind();
+  };
+  Run2D(file, -1, [&] {
+    F().ZFPoint.text = "512";
+    F().ZF();
+    sine();
+  }, false, [&] {
+    F().ZFPoint.text = "1024";
+    F().ZF();
+    sine();
+  });
+  EXPECT_EQ(P().Mode, AcquisitionMode::Hypercomplex);
+  const dsp::Matrix2D& R = P().RR;
+  const double sw = S->Dim2.fr0;
+  ASSERT_EQ(S->Dim1.fr0, sw);
+  // |RR| at offsets (F1, F2) in Hz from the carriers.
+  auto at = [&](double f1, double f2) {
+    const auto j = std::lround(R.Rows() / 2 + 1 - f1 * R.Rows() / sw), i = std::lround(R.Cols() / 2 + 1 - f2 * R.Cols() / sw);
+    return std::fabs(R(static_cast<int>(std::clamp<long>(j, 1, R.Rows())), static_cast<int>(std::clamp<long>(i, 1, R.Cols()))));
+  };
+  // How well the map matches itself with F1 and F2 exchanged, and how well it would if F1 ran
+  // the wrong way: a COSY is symmetric about its diagonal.
+  auto correlation = [&](bool flipped) {
+    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    const int n = 256;
+    for (int a = 0; a < n; ++a)
+      for (int b = 0; b < n; ++b) {
+        const double f1 = (a - n / 2) * sw / n, f2 = (b - n / 2) * sw / n;
+        const double x = at(f1, f2), y = flipped ? at(-f2, -f1) : at(f2, f1);
+        sx += x, sy += y, sxx += x * x, syy += y * y, sxy += x * y;
+      }
+    const double N = n * n;
+    return (sxy - sx * sy / N) / std::sqrt((sxx - sx * sx / N) * (syy - sy * sy / N));
+  };
+  const double symmetric = correlation(false), flipped = correlation(true);
+  std::printf("symmetry %.3f, with F1 reversed %.3f\n", symmetric, flipped);
+  EXPECT_GT(symmetric, 0.3);
+  EXPECT_GT(symmetric, 3 * flipped) << symmetric << " " << flipped;
 }
