@@ -1,5 +1,6 @@
 #include "Spec2DView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
