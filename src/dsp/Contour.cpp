@@ -8,7 +8,6 @@ namespace sorvel::dsp {
 
 namespace {
 
-double RoundHalfEven(double x) { return std::nearbyint(x); }
 
 std::int32_t Pixel(double v) {
   constexpr double Limit = 1 << 30;
@@ -24,6 +23,11 @@ std::vector<double> ContourLevels(double max, double base, double upper, double 
   nNeg = std::max(nNeg, 0);
   std::vector<double> t(static_cast<std::size_t>(nPos + nNeg));
   const double H = std::fabs(max - base);
+  // Levels are whole-number offsets from the base, as suits the large numbers of raw spectra;
+  // a spectrum of small values (normalised, say) would see its levels collapse to 0 and 1, so
+  // there they are left unrounded.
+  const bool whole = H >= 1000;
+  auto RoundHalfEven = [whole](double x) { return whole ? std::nearbyint(x) : x; };
   auto at = [&](int k) -> double& { return t[static_cast<std::size_t>(k - 1)]; };  // 1-based
   if (nNeg > 0) {
     const double ue = base - RoundHalfEven(H * upper), shita = base - RoundHalfEven(H * lower);

@@ -13,7 +13,8 @@ enum class LevelSpacing : int { Linear = 0, Log = 1 };
 
 // The levels, ascending: nNeg negative levels below `base`, then nPos positive ones above it,
 // placed between the fractions `lower` and `upper` of |max - base| on each side. Every level is
-// a whole-number offset from the base; logarithmic spacing narrows towards the base.
+// a whole-number offset from the base (unless |max - base| is below 1000); logarithmic spacing
+// narrows towards the base.
 std::vector<double> ContourLevels(double max, double base, double upper, double lower, LevelSpacing spacing,
                                   int nPos, int nNeg);
 

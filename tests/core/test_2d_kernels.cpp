@@ -45,6 +45,8 @@ TEST(ContourLevels, LinearAndLogarithmicOnBothSides) {
   // Whole-number offsets from the base plane, scaled from the positive extreme alone.
   EXPECT_EQ(ContourLevels(1000.4, 0.25, 0.5, 0.25, LevelSpacing::Linear, 2, 1),
             (std::vector<double>{0.25 - 250, 0.25 + 250, 0.25 + 500}));
+  // Small values keep their fractions rather than all falling on 0 and 1.
+  EXPECT_EQ(ContourLevels(1.0, 0, 0.9, 0.1, LevelSpacing::Linear, 3, 0), (std::vector<double>{0.1, 0.5, 0.9}));
 }
 
 TEST(ContourColours, RainbowThenRed) {
