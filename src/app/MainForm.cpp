@@ -142,7 +142,7 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::FormShow() {
-  if (!A.Args.empty() && FileExists(A.Args[0])) Droped_File(ExpandShortName(A.Args[0]));
+  if (!A.Args.empty() && (FileExists(A.Args[0]) || DirectoryExists(A.Args[0]))) Droped_File(ExpandShortName(A.Args[0]));
   A.SetUpDlg->Left = 20;
   A.SetUpDlg->Top = 20;
 }

@@ -28,6 +28,7 @@ struct ProcessOptions {
   int windowKind = -1;        // 3 sine bell, 4 squared sine bell (-1: by --lb/--gb or the file)
   double windowShift = 0;     // the sine bell's offset in units of pi
   bool swapRI = false;
+  bool filterCorrection = true;  // remove the rest of a digital filter's delay with the transform
   std::optional<double> p0, p1;
   std::optional<int> pivot;
   bool magnitude = false;

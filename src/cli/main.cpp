@@ -21,7 +21,8 @@ namespace {
 const char* formatName(const std::string& mask) {
   static const std::pair<const char*, const char*> names[] = {
       {".cmp", "Chemagnetics"}, {".jdf", "JEOL Delta"}, {".dmp", "Bruker"}, {".vnp", "Varian"},
-      {".gxp", "JEOL GX"}, {".als", "JEOL ALICE"}, {".tnt", "Tecmag"}, {".dx", "JCAMP-DX"},
+      {".gxp", "JEOL GX"}, {".als", "JEOL ALICE"}, {".tnt", "Tecmag"}, {".dx", "JCAMP-DX"}, {".jdx", "JCAMP-DX"},
+      {FidData::BrukerFolder.c_str(), "Bruker"}, {FidData::VarianFolder.c_str(), "Varian"},
       {".smd", "SMD"}, {".sm2p", "SM2P/SM2D"}, {".opp", "OPP/OPD"}};
   for (auto& [m, n] : names)
     if (mask == m) return n;
@@ -47,6 +48,7 @@ int info(const std::string& file, bool json, const std::string& exe) {
   j["obsrf"] = S.obsrf;
   j["dwell_us"] = S.fr != 0 ? 1e6 / S.fr : 0.0;
   j["LF_Point"] = S.LF_Point;
+  j["group_delay"] = app.Fid->GroupDelay;
   j["pdiz"] = S.pdiz;
   j["p0"] = S.p0;
   j["p1"] = S.p1;
@@ -54,7 +56,7 @@ int info(const std::string& file, bool json, const std::string& exe) {
   j["pivot_stored"] = !S.Pick_Phase_Center;
   j["rmp"] = S.rmp;
   j["ppm0"] = S.ppm0;
-  if (const F1Parameters f1 = ReadF1Parameters(S.DataFile, S.mask); f1.Found()) {
+  if (const F1Parameters f1 = ReadF1Parameters(app.Fid->ParameterFile(), S.mask); f1.Found()) {
     const auto mode = f1.mode.value_or(dsp::AcquisitionMode::Hypercomplex);
     j["f1_mode"] = std::string(dsp::ModeName(mode));
     j["f1_increments"] = S.todat / dsp::FidsPerIncrement(mode);
@@ -93,7 +95,7 @@ int main(int argc, char** argv) {
   std::string file;
   bool json = false;
   auto* infoCmd = cl.add_subcommand("info", "Show what the reader finds in a data set");
-  infoCmd->add_option("FILE", file, "Parameter or data file")->required();
+  infoCmd->add_option("FILE", file, "Parameter or data file, or a data set's folder")->required();
   infoCmd->add_flag("--json", json, "One JSON object");
 
   cli::ProcessOptions o;
@@ -101,7 +103,7 @@ int main(int argc, char** argv) {
   int fid = 1;
   bool all = false;
   auto* proc = cl.add_subcommand("process", "Transform, phase, reference and write a spectrum");
-  proc->add_option("FILE", file, "Parameter or data file")->required();
+  proc->add_option("FILE", file, "Parameter or data file, or a data set's folder")->required();
   proc->add_option("-o,--output", out, "Output: .spc/.dat text, or .png/.svg/.pdf picture")->required();
   proc->add_option("--fid", fid, "FID number of an array (1-based)")->check(CLI::PositiveNumber);
   proc->add_flag("--all", all, "Every FID of an array, one output each (stem_NNN)");
@@ -114,6 +116,9 @@ int main(int argc, char** argv) {
   std::string window;
   proc->add_option("--window", window, "exp, gauss, sine[,OFFSET], qsine[,OFFSET] (offset in units of pi) or a window file");
   proc->add_flag("--swap-ri", o.swapRI, "Swap real and imaginary parts");
+  bool noFilterCorrection = false;
+  proc->add_flag("--no-filter-correction", noFilterCorrection,
+                 "Keep the rest of a digital filter's delay (Bruker) instead of removing it with the transform");
   proc->add_option("--phase", phase, "P0[,P1] in degrees (P1 in the program's units)");
   proc->add_option("--pivot", o.pivot, "Phase centre point")->check(CLI::PositiveNumber);
   proc->add_flag("--magnitude", o.magnitude, "Absolute-value spectrum");
@@ -157,6 +162,7 @@ int main(int argc, char** argv) {
   {
     std::string why;
     if (!cli::TakeConditions({dc, window, phase, ref}, o, why)) return usage(why);
+    o.filterCorrection = !noFilterCorrection;
   }
   if (!range.empty() && !parseRange(range, o)) return usage("--range: expected A:B with 1 <= A < B, got '" + range + "'");
   {

@@ -6,6 +6,8 @@
 #include "app/App.h"
 #include "app/MainForm.h"
 #include "display/Plotting.h"
+#include "dsp/GroupDelay.h"
+#include "import/FidData.h"
 #include "processing/PhaseDialog.h"
 #include "processing/Conditioning.h"
 #include "settings/IniFile.h"
@@ -61,6 +63,9 @@ TFT_Dlg::TFT_Dlg(App& app) : DialogBase(app.D, "FT Conditions"), A(app) {
   SwapRIBox.hint = "Invert F1 Axis";
   reg(ThisIsSpec, "ThisIsSpec", ControlKind::CheckBox, "CondGroup").caption = "This is a spectrum!";
   ThisIsSpec.hint = "If your data is spectrum not FID., try this.";
+  reg(FilterCorrBox, "FilterCorrBox", ControlKind::CheckBox, "CondGroup").caption = "Correct the digital-filter delay";
+  FilterCorrBox.hint = "Removes what the head cut leaves of the filter's delay as a first-order phase";
+  FilterCorrBox.checked = true;
 
   // Page2
   reg(DCGroup, "DCGroup", ControlKind::GroupBox, "Page2").caption = " DC offset correction ";
@@ -235,7 +240,9 @@ void TFT_Dlg::FormShow() {
   LineBroad.text = "0";
   Skew_Value_Edit.enabled = SkewCheckBox.checked;
   // 7.
-  Label15.caption = S.mask == ".dmp" ? I(S.LF_Point) : std::string();
+  const bool filtered = A.Fid->GroupDelay > 0;
+  Label15.caption = S.mask == ".dmp" || S.mask == FidData::BrukerFolder || filtered ? I(S.LF_Point) : std::string();
+  FilterCorrBox.enabled = filtered && !S.T2_FTed;
   // 8.
   if (S.Two_Dim && S.AutoDC) {
     A.convert->offset_k = static_cast<std::int32_t>(Round(S.o_points * S.AutoDCRatio / 100));
@@ -694,8 +701,13 @@ void TFT_Dlg::Two_Dim_CheckedClick() {
     return;
   }
   // The acquisition mode and the F1 parameters the data set states are the defaults.
-  A.P2D->F1 = ReadF1Parameters(S.DataFile, S.mask);
-  if (A.P2D->F1.mode) TwoD_FileType.itemIndex = static_cast<int>(*A.P2D->F1.mode);
+  const F1Parameters& f1 = A.P2D->F1 = ReadF1Parameters(A.Fid->ParameterFile(), S.mask);
+  if (f1.mode) TwoD_FileType.itemIndex = static_cast<int>(*f1.mode);
+  // The spectrometer's F1 axis, unless the data set keeps a reference of its own.
+  if (f1.hasCarrier && !A.Fid->RefLineSeen) {
+    S.ppm01 = f1.carrierPPM;
+    S.rmp1 = 0.5;
+  }
   SetSizes2D();
   Changed();
 }
@@ -787,6 +799,7 @@ void TFT_Dlg::FT2DBtnClick() {
       return;
     }
     S.T2_FTed = true;
+    S.pdiz = 0;  // the filter's delay is spent with the F2 transforms
     A.Plot->Clr_Axis();
     S.SetPerPoint(S.Dim2);
     S.Store_Par(S.Dim2);
@@ -837,6 +850,11 @@ void TFT_Dlg::OKBtnClick() {
     if (S.AutoDC) cv.Dc_offset();
     if (!cv.Wapplied) lbwind();
     if (!cv.ZFapplied) ZF();
+    // The filter's delay less the points cut from the head goes with the transform, so that a
+    // zero-order phase alone phases the spectrum.
+    // (The delay belongs to t2: a t1 interferogram has none.)
+    if (A.Fid->GroupDelay > 0 && !(S.Two_Dim && S.T2_FTed))
+      S.pdiz = FilterCorrBox.checked ? dsp::DelayPhase(A.Fid->GroupDelay - cv.Total_Cut_Point) : 0;
   }
   if (S.Two_Dim && S.T2_FTed) {
     S.Dim1.points0 = S.points;

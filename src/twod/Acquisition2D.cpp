@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Common.h"
+#include "import/FidData.h"
 
 namespace sorvel {
 
@@ -84,7 +85,15 @@ F1Parameters Bruker(const std::string& dir) {
     p.sw = 1 / in0;
     if (p.mode == AcquisitionMode::TPPI) p.sw /= 2;
   }
-  if (Number(k, "BF1", bf1) && bf1 > 0 && p.frequency > 0) {
+  // 0 ppm at SF of the processed F1 dimension, else at the base frequency.
+  std::string proc;
+  double sf = 0;
+  if (ReadWholeFile(dir + "/pdata/1/proc2s", proc) && Number(JcampKeys(proc), "SF", sf) && sf > 0 &&
+      std::fabs(sf / p.frequency - 1) < 1e-3)
+    bf1 = sf;
+  else
+    Number(k, "BF1", bf1);
+  if (bf1 > 0 && p.frequency > 0) {
     p.carrierPPM = (p.frequency / bf1 - 1) * 1e6;
     p.hasCarrier = true;
   }
@@ -151,17 +160,23 @@ F1Parameters Varian(const std::string& procpar) {
   }
   if (!p.mode) p.mode = p.fids == 2 * static_cast<std::int32_t>(ni) ? AcquisitionMode::Hypercomplex
                                                                     : AcquisitionMode::T1Real;
+  // The F1 axis: its right edge at (rfp1 - rfl1) / reffrq1 ppm.
+  double rfl1 = 0, rfp1 = 0, reffrq1 = 0;
+  if (p.sw > 0 && number("rfl1", rfl1) && number("rfp1", rfp1) && number("reffrq1", reffrq1) && reffrq1 > 0) {
+    p.carrierPPM = (p.sw / 2 + rfp1 - rfl1) / reffrq1;
+    p.hasCarrier = true;
+  }
   return p;
 }
 
 }  // namespace
 
-F1Parameters ReadF1Parameters(const std::string& dataFile, const std::string& mask) {
-  if (mask == ".dmp") {
-    std::string dir = ExtractFileDir(dataFile);
+F1Parameters ReadF1Parameters(const std::string& parameterFile, const std::string& mask) {
+  if (mask == ".dmp" || mask == FidData::BrukerFolder) {
+    std::string dir = ExtractFileDir(parameterFile);
     return Bruker(dir.empty() ? "." : dir);
   }
-  if (mask == ".vnp") return Varian(dataFile);
+  if (mask == ".vnp" || mask == FidData::VarianFolder) return Varian(parameterFile);
   return {};
 }
 

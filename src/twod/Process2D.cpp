@@ -121,7 +121,8 @@ void TProcess2D::Adopt(dsp::Matrix2D&& m) {
 // One FID through the 1D chain
 
 void TProcess2D::GetFID(std::uint16_t N) {
-  static const char* const readers[] = {".gxp", ".cmp", ".dmp", ".vnp", ".sm2p", ".tnt", ".jdf"};
+  static const std::string readers[] = {".gxp", ".cmp", ".dmp", ".vnp", ".sm2p", ".tnt", ".jdf",
+                                        FidData::BrukerFolder, FidData::VarianFolder};
   const std::string& m = A.S.mask;
   if (std::find(std::begin(readers), std::end(readers), m) == std::end(readers)) {
     A.D.ShowMessage("2D is not supported at GetFID");

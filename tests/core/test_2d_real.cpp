@@ -136,6 +136,13 @@ TEST_F(TwoDRealTest, CyclosporinCosyInMagnitudeModePeaksWhereTheSpectrometerHasT
     EXPECT_LE(std::fabs(ourHz2(o.col) - tsHz2(t.col)), 1.001 * sw2 / 1024) << t.col << " " << o.col;
     std::printf("%s: spectrometer F1 %+.1f Hz F2 %+.1f Hz, ours F1 %+.1f Hz F2 %+.1f Hz\n", cross ? "cross" : "strongest",
                 tsHz1(t.row), tsHz2(t.col), ourHz1(o.row), ourHz2(o.col));
+    // On the ppm axes as both programs draw them (ours from the spectrometer's references).
+    const TSpec_2D& W = *app->Spec_2D;
+    auto tsPPM = [&](const std::string& procs, int k) {
+      return Param(procs, "OFFSET") - (k - 1) * Param(procs, "SW_p") / Param(procs, "SF") / Param(procs, "SI");
+    };
+    EXPECT_LE(std::fabs(W.Point2F1(o.row) - tsPPM(pdata + "/proc2s", t.row)), 1.001 * S->Dim1.ppm_per_point0);
+    EXPECT_LE(std::fabs(W.Point2F2(o.col) - tsPPM(pdata + "/procs", t.col)), 1.001 * S->Dim2.ppm_per_point0);
     if (!cross) {
       // Our strongest peak is the spectrometer's.
       const Peak g = Strongest(1024, 1024, ours, ourHz1, ourHz2, false, 0);
