@@ -280,6 +280,7 @@ void TPlot2D::Reset_F1_Axis(Canvas& C, int x0, int y0) {
     A.Plot->Make_Font(C, f, Px(1.4 * W.scl_Font * F.Size));
   }
   const bool labels = AxisLabels(C, W.BitmapAX1.get());
+  int labelsEnd = x0;  // right edge of the widest tick label
   constexpr double Huge = 1e15;
   if (std::isfinite(oneppm) && std::fabs(pstart) < Huge && std::fabs(pend) < Huge && step > 0) {
     double ppm00;
@@ -307,6 +308,7 @@ void TPlot2D::Reset_F1_Axis(Canvas& C, int x0, int y0) {
         if (labels) {
           const std::string v = I(std::llround(ppm00 - (i - 1) * step));
           C.textOut(x0 + Px(1.2 * Bou), p - C.textHeight(v) / 2, v);
+          labelsEnd = std::max(labelsEnd, x0 + Px(1.2 * Bou) + C.textWidth(v));
         }
       }
       const double half = geta + std::trunc(0.5 * step * oneppm);
@@ -322,7 +324,9 @@ void TPlot2D::Reset_F1_Axis(Canvas& C, int x0, int y0) {
   A.Plot->Make_Font(C, f, size);
   f.Angle = 90;
   A.Plot->Make_Font(C, f, size);
-  const int x = W.sclX != 1 ? x0 + 2 * Bou + Px(0.4 * S.DPcm) : W.Ax1_Image.width - C.textHeight(title);
+  int x = W.sclX != 1 ? x0 + 2 * Bou + Px(0.4 * S.DPcm) : W.Ax1_Image.width - C.textHeight(title);
+  // Long labels (three digits and a sign) would run into the title: it moves out beyond them.
+  if (W.sclX != 1 && labels) x = std::max(x, labelsEnd + Bou / 2);
   const int y = y0 + (C.textWidth(title) + Px(H * W.sclY)) / 2;
   if (labels) C.textOut(x, y, title);
   f.Angle = 0;
