@@ -300,6 +300,8 @@ void TPlot2D::Reset_F1_Axis(Canvas& C, int x0, int y0) {
     }
     if (ticks <= 1e6) {
       const int tick = static_cast<int>(ticks);
+      // A label close to its tick would read as a minus sign: a quarter of a line apart at least.
+      const int labelX = x0 + std::max(Px(1.2 * Bou), Bou + C.textHeight("0") / 4);
       for (int i = 1; i <= tick; ++i) {
         const int p = YY - (Px(step * oneppm * (i - 1)) + Px(geta));
         if (!(y0 < p && p < YY)) continue;
@@ -307,8 +309,8 @@ void TPlot2D::Reset_F1_Axis(Canvas& C, int x0, int y0) {
         C.lineTo(x0 + Bou, p);
         if (labels) {
           const std::string v = I(std::llround(ppm00 - (i - 1) * step));
-          C.textOut(x0 + Px(1.2 * Bou), p - C.textHeight(v) / 2, v);
-          labelsEnd = std::max(labelsEnd, x0 + Px(1.2 * Bou) + C.textWidth(v));
+          C.textOut(labelX, p - C.textHeight(v) / 2, v);
+          labelsEnd = std::max(labelsEnd, labelX + C.textWidth(v));
         }
       }
       const double half = geta + std::trunc(0.5 * step * oneppm);
