@@ -63,6 +63,8 @@ CLI::App* AddProcess2D(CLI::App& cl, Process2DArgs& a) {
   c->add_option("--gb", o.gb, "F2 Gaussian broadening, Hz")->check(CLI::NonNegativeNumber)->excludes(lb);
   c->add_option("--window", a.f2Texts.window, "F2 window: exp, gauss, sine[,OFFSET], qsine[,OFFSET] or a file");
   c->add_flag("--swap-ri", o.swapRI, "Swap real and imaginary parts");
+  c->add_flag("--no-filter-correction", a.noFilterCorrection,
+              "Keep the rest of a digital filter's delay (Bruker) instead of removing it with the transform");
   c->add_option("--phase", a.f2Texts.phase, "F2 phase P0[,P1] in degrees");
   c->add_option("--pivot", o.pivot, "F2 phase centre point")->check(CLI::PositiveNumber);
   c->add_flag("--magnitude", o.magnitude, "F2 in magnitude");
@@ -89,6 +91,7 @@ CLI::App* AddProcess2D(CLI::App& cl, Process2DArgs& a) {
 int RunProcess2D(Process2DArgs& a, const std::string& exe) {
   std::string why;
   if (!TakeConditions(a.f2Texts, a.f2, why)) return Usage(why);
+  a.f2.filterCorrection = !a.noFilterCorrection;
   std::optional<dsp::AcquisitionMode> mode;
   if (a.mode != "auto") mode = dsp::ModeFromName(a.mode);
   ProcessOptions f1;

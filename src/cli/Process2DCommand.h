@@ -16,6 +16,7 @@ struct Process2DArgs {
   std::string file, out;
   ProcessOptions f2;     // the F2 conditions, as for "process"
   ConditionTexts f2Texts;
+  bool noFilterCorrection = false;
   int f1zf = 0;          // 0: the next power of two of the increments
   double f1lb = 0;
   std::string f1window;  // sine[,OFFSET], qsine[,OFFSET], exp, gauss
