@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/NotesWindow.h"
+#include "analysis/PeakDialog.h"
 #include "analysis/ShiftDialog.h"
 #include "app/App.h"
 #include "app/MainForm.h"
@@ -160,6 +161,7 @@ void TShiftDlg::Calc_Area(std::int32_t x0, std::int32_t x1) {
 void TShiftDlg::Measure_Area(int st0X, int, int st1X, int, bool Shift) {
   const std::int32_t a = PointAt(st0X), b = PointAt(st1X);
   Calc_Area(std::min(a, b), std::max(a, b));
+  if (A.PeakDlg) A.PeakDlg->AddRegion(Selected_Point, Selected_Point1);
   if (Shift) AppendNote(Selected_S.caption + u + " -> " + Selected_I.caption);
 }
 
@@ -274,6 +276,7 @@ void TShiftDlg::Selected_PEnter() {
     if (b < a) std::swap(a, b);
     Calc_Area(static_cast<std::int32_t>(std::clamp<long long>(a, 1, S.points)),
               static_cast<std::int32_t>(std::clamp<long long>(b, 1, S.points)));
+    if (A.PeakDlg) A.PeakDlg->AddRegion(Selected_Point, Selected_Point1);
     // the series dialog, once it exists, is refreshed here
     return;
   }

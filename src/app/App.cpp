@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "analysis/NotesWindow.h"
+#include "analysis/PeakDialog.h"
 #include "analysis/ShiftDialog.h"
 #include "app/MainForm.h"
 #include "display/ExpandDialog.h"
