@@ -104,6 +104,7 @@ void TMainForm::FT1Click() {
     Set_Panels();
   }
   if (!S.Two_Dim) Phase.enabled = S.status == status_type::SPEC;
+  if (result == TFT_Dlg::FTResult::FT) ResetReadouts();  // the size changed with the transform
   Set_Panels();
 }
 
@@ -174,6 +175,7 @@ void TMainForm::Set_Panels() {
   // 8. menu
   FT1.enabled = S.status == status_type::FID || (S.todat > 1 && !(S.T2_FTed && S.T1_FTed));
   OutPut.enabled = !none;
+  Peaks1.enabled = spec;
   static const char* const paramExts[] = {".cmp", ".dmp", ".vnp", ".2dp", ".smd",
                                           ".gxp", ".sm2p", ".opp", ".jdf", ".dx"};
   Param.enabled = !none && std::find(std::begin(paramExts), std::end(paramExts), S.mask) != std::end(paramExts);

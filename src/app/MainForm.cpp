@@ -4,8 +4,10 @@
 #include <stdexcept>
 
 #include "analysis/NotesWindow.h"
+#include "analysis/PeakDialog.h"
 #include "analysis/ShiftDialog.h"
 #include "app/App.h"
+#include "app/DialogPlacement.h"
 #include "display/ExpandDialog.h"
 #include "processing/FTConditionsDialog.h"
 #include "processing/PhaseDialog.h"
@@ -27,6 +29,7 @@ TMainForm::TMainForm(App& app) : DialogBase(app.D, "  Sorvel (Ver.1.71)  "), A(a
   reg(FID1, "FID1", ControlKind::MenuItem);
   reg(FT1, "FT1", ControlKind::MenuItem);
   reg(Phase, "Phase", ControlKind::MenuItem);
+  reg(Peaks1, "Peaks1", ControlKind::MenuItem);
   reg(OutPut, "OutPut", ControlKind::MenuItem);
   reg(Param, "Param", ControlKind::MenuItem);
   reg(Help1, "Help1", ControlKind::MenuItem);
@@ -35,6 +38,7 @@ TMainForm::TMainForm(App& app) : DialogBase(app.D, "  Sorvel (Ver.1.71)  "), A(a
   menu(FID1, "&FID", "get FID data", true);
   menu(FT1, "F&T", "Do FT!", false);
   menu(Phase, "&Phase", "Adjust phases", false);
+  menu(Peaks1, "Pea&ks", "Peaks and integrals", false);
   menu(OutPut, "&OutPut", "Output data", false);
   menu(Param, "P&aram", "", false);
   menu(Help1, "&Help", "", true);
@@ -97,6 +101,7 @@ void TMainForm::FormCreate() {
   A.FT_Dlg = std::make_unique<TFT_Dlg>(A);
   A.ShiftDlg = std::make_unique<TShiftDlg>(A);
   A.ExpandDlg = std::make_unique<TExpandDlg>(A);
+  A.PeakDlg = std::make_unique<TPeakDlg>(A);
   S.ExpDlgFlag = S.ShiftDlgFlag = S.PhaseDlgFlag = false;
   // 2. caption and welcome text
   Caption = "  Sorvel (Ver.1.71)  ";
@@ -129,6 +134,9 @@ void TMainForm::FormCreate() {
   ReSizable = false;
   try {
     A.SetUpDlg->DefaultSetup();
+    A.PeakDlg->ReadSettings(*A.Ini);
+    Recent.Load(*A.Ini);
+    ReadDialogPlaces(*A.Ini, ToolDialogs());
   } catch (const std::exception&) {
     A.D.ShowMessage("Initialization error!!");
     // The settings were not understood: closing must not overwrite them with half-read values.
@@ -141,7 +149,8 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::FormShow() {
-  if (!A.Args.empty() && FileExists(A.Args[0])) Droped_File(ExpandShortName(A.Args[0]));
+  // "Open" alone is the hand-over of a second copy, not a file
+  if (!A.Args.empty() && !A.Args[0].empty() && A.Args[0] != "Open") OpenCommandLineFile(A.Args[0]);
   A.SetUpDlg->Left = 20;
   A.SetUpDlg->Top = 20;
 }
@@ -156,10 +165,15 @@ void TMainForm::FormResize() {
 void TMainForm::Owari(const Control* Sender) {
   Session& S = A.S;
   if (S.Two_Dim) S.Recover_Par(S.Dim2);
+  // saved with the rest by Out_Ini
+  if (A.PeakDlg) A.PeakDlg->WriteSettings(*A.Ini);
+  Recent.Save(*A.Ini);
+  WriteDialogPlaces(*A.Ini, ToolDialogs());
   A.SetUpDlg->Out_Ini();
   if (A.PhaseDlg && A.PhaseDlg->Visible) A.PhaseDlg->Hide();
   if (A.ShiftDlg && A.ShiftDlg->Visible) A.ShiftDlg->Hide();
   if (A.ExpandDlg && A.ExpandDlg->Visible) A.ExpandDlg->Hide();
+  if (A.PeakDlg && A.PeakDlg->Visible) A.PeakDlg->Hide();
   try {
     // The surface belongs to the host; the data buffers go.
     release(S.sigr);
@@ -226,14 +240,35 @@ void TMainForm::PhaseClick() {
   Changed();
 }
 
+std::vector<DialogBase*> TMainForm::ToolDialogs() const {
+  return {A.PhaseDlg.get(), A.ShiftDlg.get(), A.ExpandDlg.get(), A.PeakDlg.get()};
+}
+
+void TMainForm::PeaksClick() {
+  Del_Line();
+  if (A.S.status != status_type::SPEC || !A.PeakDlg) return;
+  A.PeakDlg->Show();
+  Changed();
+}
+
 // The output dialog is created per use by the output module.
 void TMainForm::OutPutClick() { Del_Line(); }
 
 void TMainForm::SetOrigin(DialogBase& Dlg) {
-  Dlg.Top = Top;
-  Dlg.Left = Left + Width;
-  const int sw = A.D.ScreenWidth();
-  if (Dlg.Left >= sw - Dlg.Width) Dlg.Left = sw - Dlg.Width;
+  A.D.MeasureDialog(Dlg);
+  const ScreenRect screen = A.D.AvailableScreen();
+  if (Dlg.UserPlaced) {
+    // where the user left it, as long as that is still on a screen
+    const ScreenRect r = KeepOnScreen({Dlg.Left, Dlg.Top, Dlg.Width, Dlg.Height}, screen);
+    Dlg.Left = r.left;
+    Dlg.Top = r.top;
+    return;
+  }
+  ScreenRect main = A.D.MainWindowFrame();
+  if (main.width <= 0 || main.height <= 0) main = {Left, Top, Width, Height};
+  const ScreenRect r = PlaceBeside(main, Dlg.Width, Dlg.Height, screen);
+  Dlg.Left = r.left;
+  Dlg.Top = r.top;
 }
 
 }  // namespace sorvel

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analysis/PeakDialog.h"
 #include "app/App.h"
 #include "app/MainForm.h"
 #include "display/Plotting.h"
@@ -200,10 +201,13 @@ void TMainForm::NewFID() {
   S.baseline = S.DC_offset_i = S.DC_offset_r = 0;
   S.Signal0 = S.sigr[1];
   S.Shift_Prev = -1;
+  if (A.PeakDlg) A.PeakDlg->NewData();
   A.SetUpDlg->ClearScreen();
   Image1.visible = true;
   if (!A.Plot->Plot_FID()) return;  // told the user; nothing usable is on screen
   S.status = status_type::FID;
+  Recent.Add(S.DataFile);
+  ResetReadouts();
   Set_Panels();
   Phase.enabled = false;
   Changed();
@@ -221,6 +225,42 @@ void TMainForm::Droped_File(const std::string& Filename) {
   } else if (m == ".2dp") {
     OpenTwoD(A);
   }
+}
+
+void TMainForm::OpenCommandLineFile(const std::string& arg) {
+  Session& S = A.S;
+  const std::string path = ExpandShortName(arg);
+  const std::string m = ParameterExtension(ExtractFileExt(path));
+  if (FileExists(path) && (ReaderExtension(m) || m == ".2dp")) {
+    Droped_File(path);
+    return;
+  }
+  // As if chosen in the open dialog: a missing, unreadable or unknown file is named in a message.
+  if (!S.DataFile.empty()) S.Old_File = S.DataFile;
+  S.DataFile = path;
+  OpenFID();
+  NewFID();
+}
+
+void TMainForm::ResetReadouts() {
+  const Session& S = A.S;
+  for (auto& p : XYBarPanels) p.clear();
+  if (S.status == status_type::none) return;
+  XYBarPanels[0] = I(S.points) + " points";
+  XYBarPanels[3] = " " + FloatToStrF(S.obsrf, FloatFormat::Fixed, 15, 8) + " MHz";
+}
+
+void TMainForm::OpenRecent(std::size_t k) {
+  const std::vector<std::string> files = Recent.Files();
+  if (k >= files.size()) return;
+  const std::string path = files[k];
+  if (!FileExists(path)) {
+    Recent.Remove(path);
+    ReadableDataFile(A, path);  // the open dialog's message for a file that has gone
+    Changed();
+    return;
+  }
+  Droped_File(path);
 }
 
 void TMainForm::WMDropFiles(const std::vector<std::string>& files) {

@@ -284,11 +284,12 @@ TEST_F(OpenTest, CommandLineArgumentOpensAtStart) {
   EXPECT_EQ(F().Caption, Title + "cl.cmp");
   EXPECT_EQ(S().status, status_type::FID);
 
+  // A file that is not there is said, as the open dialog would say it.
   reads.clear();
   Start({dir.file("absent.cmd")});
   F().FormShow();
   EXPECT_TRUE(reads.empty());
-  EXPECT_TRUE(D.messages.empty());
+  EXPECT_EQ(D.messages, std::vector<std::string>{dir.file("absent.cmd") + " does not exist!"});
   EXPECT_EQ(S().status, status_type::none);
 }
 
