@@ -272,6 +272,33 @@ void appendColumn(std::vector<CanvasPoint>& pts, int x, int y) {
 
 }  // namespace
 
+std::vector<double> SpreadLabels(const std::vector<double>& want, double step, double lo, double hi) {
+  // Clusters of touching labels, each placed so that its labels stand on average where they
+  // want to be; a cluster that then touches the one before merges with it.
+  struct Cluster {
+    double start = 0, sum = 0;  // sum of (wanted place - step x place in the cluster)
+    std::size_t first = 0, n = 0;
+  };
+  std::vector<Cluster> cs;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    cs.push_back({want[i], want[i], i, 1});
+    for (;;) {
+      Cluster& c = cs.back();
+      c.start = std::max(lo, std::min(c.sum / static_cast<double>(c.n), hi - static_cast<double>(c.n) * step));
+      if (cs.size() < 2) break;
+      Cluster& p = cs[cs.size() - 2];
+      if (p.start + static_cast<double>(p.n) * step <= c.start) break;
+      p.sum += c.sum - static_cast<double>(c.n * p.n) * step;
+      p.n += c.n;
+      cs.pop_back();
+    }
+  }
+  std::vector<double> at(want.size());
+  for (const Cluster& c : cs)
+    for (std::size_t k = 0; k < c.n; ++k) at[c.first + k] = c.start + static_cast<double>(k) * step;
+  return at;
+}
+
 TPeakDlg::Overlay TPeakDlg::Layout(Canvas& C) const {
   const Session& S = A.S;
   Overlay o;
@@ -325,40 +352,72 @@ TPeakDlg::Overlay TPeakDlg::Layout(Canvas& C) const {
     }
   }
 
-  if (ShowPeaks) {
-    // Labels stand upright above their peaks, left to right; a label that would touch the one
-    // before moves right and a leader line joins it to its peak.
+  if (ShowPeaks && !peaks.empty()) {
+    // Labels stand upright above their peaks. Where they would crowd, neighbours move apart as
+    // little as they must, stand at a common height above the highest of them, and a leader
+    // line bends from each peak to its label. More labels than the width holds: the highest.
     CanvasFont up = font;
     up.angle = 90;
-    int nextFree = 0;
-    for (const PeakMark& p : peaks) {
-      const std::string text = PositionText(p.position);
-      const int px = static_cast<int>(Round(xOf(S, p.point)));
-      const int py = rowOf(S, p.intensity + S.baseline);
-      const int len = C.textWidth(text);
-      int lx = std::max(px - th / 2, nextFree);
-      if (lx < 0 || lx + th > S.ImageWidth) continue;  // no room at the edge: no label
-      int lbottom = py - 8;
-      if (lbottom - len < 0) {
-        // no room above a tall peak: the label stands beside it
-        lbottom = std::min(len + 1, bottom);
-        lx = std::max(lx, px + 3);
-        if (lx + th > S.ImageWidth) continue;
+    const int step = th + 2;
+    const std::size_t room = static_cast<std::size_t>(std::max(0, S.ImageWidth / step));
+    std::vector<std::size_t> order(peaks.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    if (order.size() > room) {
+      std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(room), order.end(),
+                       [&](std::size_t a, std::size_t b) { return peaks[a].intensity > peaks[b].intensity; });
+      order.resize(room);
+    }
+    struct Item {
+      int px, py, len;
+      std::string text;
+    };
+    std::vector<Item> items;
+    for (std::size_t k : order) {
+      const PeakMark& p = peaks[k];
+      Item it{static_cast<int>(Round(xOf(S, p.point))), rowOf(S, p.intensity + S.baseline), 0, PositionText(p.position)};
+      it.len = C.textWidth(it.text);
+      items.push_back(std::move(it));
+    }
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.px < b.px; });
+    std::vector<double> want;
+    for (const Item& it : items) want.push_back(it.px - th / 2.0);
+    const std::vector<double> at = SpreadLabels(want, step, 0, S.ImageWidth);
+    // Clusters: labels that touch share one height.
+    const int gap = 6, elbow = 10;
+    std::size_t k = 0;
+    while (k < items.size()) {
+      std::size_t e = k + 1;
+      while (e < items.size() && at[e] - at[e - 1] < step + 0.5) ++e;
+      const bool moved = e - k > 1 || std::abs(at[k] - want[k]) > 1;
+      int top = bottom, longest = 0;
+      for (std::size_t j = k; j < e; ++j) {
+        top = std::min(top, items[j].py);
+        longest = std::max(longest, items[j].len);
       }
-      nextFree = lx + th + 1;
-      Text t;
-      t.x = lx;
-      t.y = lbottom;
-      t.text = text;
-      t.font = up;
-      o.texts.push_back(std::move(t));
-      Stroke s;
-      s.color = S.iro[8];
-      const int lc = lx + th / 2;
-      s.pts = {{px, py - 2}, {px, std::min(py - 2, lbottom + 4)}};
-      if (lc != px) s.pts.push_back({lc, std::min(py - 2, lbottom + 2)});
-      if (s.pts[1].y == s.pts[0].y && s.pts.size() == 2) s.pts.pop_back();
-      if (s.pts.size() >= 2) o.strokes.push_back(std::move(s));
+      // the label's foot; on a peak too tall for it the label stands at the top over the trace
+      const int foot = std::max(top - gap - (moved ? elbow : 0), longest + 1);
+      for (std::size_t j = k; j < e; ++j) {
+        const Item& it = items[j];
+        Text t;
+        t.x = static_cast<int>(Round(at[j]));
+        t.y = foot;
+        t.text = it.text;
+        t.font = up;
+        const int lc = t.x + th / 2;
+        o.texts.push_back(std::move(t));
+        if (it.py - 2 <= foot + 2) continue;  // the label stands on its peak: no leader
+        Stroke s;
+        s.color = S.iro[8];
+        if (!moved || lc == it.px) {
+          s.pts = {{it.px, it.py - 2}, {it.px, foot + 2}};
+        } else {
+          // up from the peak to the knee, then aslant to the label's foot
+          if (it.py - 2 > foot + elbow) s.pts = {{it.px, it.py - 2}, {it.px, foot + elbow}, {lc, foot + 2}};
+          else s.pts = {{it.px, it.py - 2}, {lc, foot + 2}};
+        }
+        o.strokes.push_back(std::move(s));
+      }
+      k = e;
     }
   }
   C.setFont(keep);

@@ -18,6 +18,10 @@ namespace sorvel {
 class App;
 class IniFile;
 
+// Left edges for labels `step` wide wanted at `want` (in order): each as near its place as the
+// others allow, none overlapping, all within [lo, hi - step] (when they fit there at all).
+std::vector<double> SpreadLabels(const std::vector<double>& want, double step, double lo, double hi);
+
 class TPeakDlg : public DialogBase {
  public:
   explicit TPeakDlg(App& app);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Batch.h"
+#include "PeakOutput.h"
 #include "app/App.h"
 #include "import/FidData.h"
 #include "output/SpecFile.h"
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
   proc->add_option("--format", o.format, "Spectrum file layout")
       ->check(CLI::IsMember({"sequential", "column", "xy", "realimag", "polar"}));
   proc->add_option("--size", size, "Picture size WxH in pixels");
+  cli::PeakOptions peaks;
+  cli::AddPeakOptions(*proc, peaks);
 
   try {
     cl.parse(argc, argv);
@@ -195,7 +198,25 @@ int main(int argc, char** argv) {
       std::string ext = ExtractFileExt(out);
       target = out.substr(0, out.size() - ext.size()) + SeriesSuffix(k, todat) + ext;
     }
-    if (!cli::ProcessFID(app, D, k, o, err) || !cli::WriteOutput(app, o, target, err)) {
+    if (!cli::ProcessFID(app, D, k, o, err)) {
+      std::cerr << "sorvel-cli: " << err << "\n";
+      return 1;
+    }
+    if (peaks.wanted()) {
+      std::string warning;
+      cli::PickPeaks(app, peaks, warning);
+      if (!warning.empty()) std::cerr << "sorvel-cli: " << warning << "\n";
+      std::string json = peaks.json;
+      if (!json.empty() && all && todat > 1) {
+        const std::string ext = ExtractFileExt(json);
+        json = json.substr(0, json.size() - ext.size()) + SeriesSuffix(k, todat) + ext;
+      }
+      if (!json.empty() && !cli::WritePeaksJson(app, json, err)) {
+        std::cerr << "sorvel-cli: " << err << "\n";
+        return 1;
+      }
+    }
+    if (!cli::WriteOutput(app, o, target, err)) {
       std::cerr << "sorvel-cli: " << err << "\n";
       return 1;
     }

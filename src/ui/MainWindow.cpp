@@ -81,6 +81,7 @@ MainWindow::MainWindow(const std::string& exePath, const std::vector<std::string
   };
   buildPanel();
   buildMenu();
+  sizeStatusPanels();  // now with the menu bar's width known
   qApp->installEventFilter(this);
   built_ = true;
 
@@ -210,6 +211,12 @@ void MainWindow::sizeStatusPanels() {
     l->setMinimumWidth(pw);
     if (k < 4) l->setFixedWidth(pw);
   }
+  // The window is never narrower than its bottom strip (every tool panel and the status panels)
+  // and its menu bar: nothing there is cut at any font size.
+  int strip = xyBar_->layout()->sizeHint().width() + 8;
+  for (auto& [c, w] : toolPanels_) strip += w->sizeHint().width() + 2;
+  const int menu = menuBar()->sizeHint().width();
+  setMinimumWidth(std::max(strip, menu) + 2 * panel_->frameWidth() + 4);
 }
 
 void MainWindow::buildMenu() {

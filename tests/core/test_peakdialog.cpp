@@ -208,3 +208,47 @@ TEST_F(PeakDialogTest, PeakListGoesToTheNotes) {
   EXPECT_EQ(lines[0], "Peaks above 20 % of the largest: 2");
   EXPECT_EQ(lines[1].substr(lines[1].find("ppm -> ")), "ppm -> " + TShiftDlg::Exp7(P().peaks[0].intensity));
 }
+
+TEST(PeakLabels, SpreadAsLittleAsTheyMust) {
+  // Apart already: where they want to be.
+  EXPECT_EQ(SpreadLabels({10, 50, 90}, 20, 0, 800), (std::vector<double>{10, 50, 90}));
+  // Three on one spot: side by side, centred on it.
+  EXPECT_EQ(SpreadLabels({100, 100, 100}, 20, 0, 800), (std::vector<double>{80, 100, 120}));
+  // Pushed off the left edge: they start at the edge.
+  EXPECT_EQ(SpreadLabels({0, 0, 5}, 20, 0, 800), (std::vector<double>{0, 20, 40}));
+  // A cluster that grows into the next one takes it along.
+  const auto at = SpreadLabels({100, 100, 130, 131}, 20, 0, 800);
+  for (std::size_t k = 1; k < at.size(); ++k) EXPECT_GE(at[k] - at[k - 1], 20 - 1e-9);
+  EXPECT_GE(at.back() + 20, 131);
+  // At the right edge they stay inside.
+  const auto r = SpreadLabels({790, 795}, 20, 0, 800);
+  EXPECT_LE(r.back() + 20, 800 + 1e-9);
+}
+
+TEST_F(PeakDialogTest, CrowdedLabelsStandSideBySideInsideThePlot) {
+  // Thirty lines three points apart near the right edge: their labels cannot stand each on its
+  // own peak; they move apart, stay on the plot and do not overlap.
+  for (int i = 1; i <= 1024; ++i) {
+    S->yr[i] = 0;
+    for (int k = 0; k < 30; ++k) {
+      const double a = (i - (930 + 3 * k)) / 0.7;
+      S->yr[i] += (50 + k) / (1 + a * a);
+    }
+  }
+  P().ShowPeaks = true;
+  P().Threshold = 0.1;
+  canvas.texts.clear();
+  app->Plot->Plot_Spec();
+  std::vector<int> xs;
+  for (const auto& t : canvas.texts)
+    if (t.font.angle == 90 && t.font.color != 0xFFFFFF) xs.push_back(t.x);
+  ASSERT_EQ(xs.size(), 30u);
+  const int th = canvas.texts.front().font.height;
+  std::sort(xs.begin(), xs.end());
+  for (std::size_t k = 1; k < xs.size(); ++k) EXPECT_GE(xs[k] - xs[k - 1], th) << k;
+  EXPECT_GE(xs.front(), 0);
+  EXPECT_LE(xs.back() + th, S->ImageWidth);
+  app->Plot->cls();
+  app->Plot->Del_Base();
+  EXPECT_TRUE(blank());
+}

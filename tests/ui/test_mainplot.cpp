@@ -20,6 +20,7 @@
 #include "QtConvert.h"
 #include "UiTestUtil.h"
 #include "analysis/NotesWindow.h"
+#include "analysis/PeakDialog.h"
 #include "analysis/ShiftDialog.h"
 #include "app/Common.h"
 
@@ -122,6 +123,7 @@ TEST_F(PlotWindow, DragZoomsAndAClickMarksInPpmMode) {
 }
 
 TEST_F(PlotWindow, TheCursorLineAndTheRubberBandLeaveNoTrace) {
+  w->app().PeakDlg->ShowIntegrals = false;  // the measured area's curve is not the band's trace
   QTest::mouseClick(find<QToolButton>(w.get(), "ppmBtn"), Qt::LeftButton);
   ASSERT_TRUE(S().ShiftDlgFlag);
   QApplication::processEvents();
