@@ -376,7 +376,9 @@ void ControlBinder::syncOne(Bound& b) {
       const bool numeric = !c.keyFilter.empty() && c.keyFilter.find_first_not_of("0123456789.-+eE") == std::string::npos;
       const int room = std::max(fm.horizontalAdvance(e->text()), fm.horizontalAdvance(numeric ? "-0000.000" : "MMMMMMMMMM"));
       const int frame = 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e);
-      e->setMinimumWidth(room + frame + e->textMargins().left() + e->textMargins().right() + 8);
+      // (unless its host sized it itself)
+      if (e->maximumWidth() == QWIDGETSIZE_MAX)
+        e->setMinimumWidth(room + frame + e->textMargins().left() + e->textMargins().right() + 8);
       break;
     }
     case ControlKind::Memo: {

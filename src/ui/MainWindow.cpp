@@ -81,7 +81,6 @@ MainWindow::MainWindow(const std::string& exePath, const std::vector<std::string
   };
   buildPanel();
   buildMenu();
-  sizeStatusPanels();  // now with the menu bar's width known
   qApp->installEventFilter(this);
   built_ = true;
 
@@ -211,12 +210,6 @@ void MainWindow::sizeStatusPanels() {
     l->setMinimumWidth(pw);
     if (k < 4) l->setFixedWidth(pw);
   }
-  // The window is never narrower than its bottom strip (every tool panel and the status panels)
-  // and its menu bar: nothing there is cut at any font size.
-  int strip = xyBar_->layout()->sizeHint().width() + 8;
-  for (auto& [c, w] : toolPanels_) strip += w->sizeHint().width() + 2;
-  const int menu = menuBar()->sizeHint().width();
-  setMinimumWidth(std::max(strip, menu) + 2 * panel_->frameWidth() + 4);
 }
 
 void MainWindow::buildMenu() {
@@ -394,6 +387,28 @@ void MainWindow::layoutPanel() {
     x += pw + 2;
   }
   xyBar_->setGeometry(x, y, std::max(0, imageW - x + 1), h);
+  // The window is never narrower than its menu bar and, while data are open, its bottom strip:
+  // nothing there is cut at any font size. The strip is counted whole (every control of the
+  // panels, shown or not), so the window does not change its size between FID and spectrum.
+  int need = 0;
+  const QFontMetrics mfm(menuBar()->font());
+  QList<QAction*> items = menuBar()->actions();
+  if (QWidget* corner = menuBar()->cornerWidget(Qt::TopRightCorner))
+    items += corner->actions();
+  for (QAction* a : items) need += mfm.horizontalAdvance(QString(a->text()).remove('&')) + 3 * mfm.averageCharWidth();
+  if (xyBar_->isVisibleTo(this)) {
+    int bottom = xyBar_->layout()->sizeHint().width() + 8;
+    for (auto& [c, frame] : toolPanels_) {
+      if (c == &form().GoBackPanel && !c->visible) continue;  // only series have it
+      int wpanel = 8;
+      for (QWidget* k : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        wpanel += (k->minimumWidth() == k->maximumWidth() ? k->minimumWidth() : k->sizeHint().width()) + 2;
+      bottom += wpanel;
+    }
+    need = std::max(need, bottom);
+  }
+  need += 2 * panel_->frameWidth() + 2;  // the panel fills the window
+  if (need > minimumWidth()) setMinimumWidth(need);
   // The welcome labels stay centred while nothing is open.
   aisatu1_->adjustSize();
   aisatu2_->adjustSize();

@@ -254,6 +254,10 @@ TEST(MainWindow, ToolPanelsAndStatusBarFollowTheCore) {
   std::string entered;
   F.NextBtn.OnClick = [&] { ++next; };
   F.datano_Edit.OnEnter = [&] { entered = F.datano_Edit.text; };
+  // Wide enough for the whole bottom strip, so that showing it does not resize the window (a
+  // resize rebuilds the surface from the session, which holds no data here).
+  m.w->resize(1000, 500);
+  QApplication::processEvents();
   F.Image1.visible = true;
   F.MouseModePanel.visible = F.GoBackPanel.visible = F.XYBar.visible = true;
   F.aisatu1.visible = F.aisatu2.visible = false;
