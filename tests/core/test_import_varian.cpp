@@ -137,7 +137,7 @@ TEST(VarianReader, UnacceptedStatusWordOfRealFile) {
   Program P;
   EXPECT_FALSE(P.Open(CopyVarian(T, "PROTON_01.fid")));
   ASSERT_FALSE(P.D.messages.empty());
-  EXPECT_EQ(P.D.messages.back(), "VND File format is unacceptable!");
+  EXPECT_EQ(P.D.texts().back(), "VND File format is unacceptable!");
 }
 
 // ---------------------------------------------------------------- small files

@@ -213,7 +213,7 @@ TEST_F(OpenTest, FailedOpenKeepsWhatIsOnScreen) {
       ASSERT_EQ(D.messages.size(), 1u);
       EXPECT_EQ(D.messages[0].rfind(c.message.substr(0, c.message.size() - 1), 0), 0u) << D.messages[0];
     } else {
-      EXPECT_EQ(D.messages, std::vector<std::string>{c.message});
+      EXPECT_EQ(D.texts(), std::vector<std::string>{c.message});
     }
     EXPECT_EQ(S().DataFile, good);
     EXPECT_EQ(F().Caption, caption);
