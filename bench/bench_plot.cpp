@@ -58,3 +58,20 @@ static void BM_Plot_Spec_Fine_65536(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_Plot_Spec_Fine_65536);
+
+// The fine density over ranges of growing size on a 1600-pixel surface: the trace is drawn once
+// per pixel column, so the drawing cost follows the width, not the number of points.
+static void BM_Plot_Spec_Fine_Range(benchmark::State& st) {
+  Surface s;
+  s.app.S.start_p = 1;
+  s.app.S.stop_p = static_cast<std::int32_t>(st.range(0));
+  s.app.S.Y_top = 1;
+  s.app.S.Y_bottom = -0.1;
+  s.app.S.Gmode = 2;
+  for (auto _ : st) {
+    s.app.Plot->Plot_Spec();
+    s.app.Plot->cls();
+  }
+  st.counters["points"] = static_cast<double>(st.range(0));
+}
+BENCHMARK(BM_Plot_Spec_Fine_Range)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536);
