@@ -8,7 +8,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -150,13 +152,21 @@ void shot(QWidget* w, const std::string& name) {
   w->grab().save(QString("%1/%2%3.png").arg(dir, qs(name), tag ? QString("-") + tag : QString()));
 }
 
-// The whole screen, to see where windows stand (on a real display; offscreen shows nothing).
+// The screen with the windows where they stand (composed from the windows themselves, as the
+// offscreen platform keeps no screen picture).
 void screenShot(QWidget* any, const std::string& name) {
   const char* dir = std::getenv("SORVEL_SCREENSHOTS");
-  if (!dir || !*dir || QGuiApplication::platformName() == "offscreen") return;
+  if (!dir || !*dir) return;
   const char* tag = std::getenv("SORVEL_SCREENSHOT_TAG");
   QApplication::processEvents();
-  any->screen()->grabWindow(0).save(QString("%1/%2%3.png").arg(dir, qs(name), tag ? QString("-") + tag : QString()));
+  const QRect screen = any->screen()->geometry();
+  QImage img(screen.size(), QImage::Format_RGB32);
+  img.fill(QColor(0x30, 0x40, 0x50));
+  QPainter p(&img);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && !w->inherits("QMenu")) p.drawPixmap(w->geometry().topLeft() - screen.topLeft(), w->grab());
+  p.end();
+  img.save(QString("%1/%2%3.png").arg(dir, qs(name), tag ? QString("-") + tag : QString()));
 }
 
 class TextFits : public ::testing::Test {
