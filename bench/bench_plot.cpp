@@ -44,23 +44,10 @@ static void BM_Plot_FID_65536(benchmark::State& st) {
 }
 BENCHMARK(BM_Plot_FID_65536);
 
-// A whole spectrum at the fine density (every point) drawn and erased.
-static void BM_Plot_Spec_Fine_65536(benchmark::State& st) {
-  Surface s;
-  s.app.S.start_p = 1;
-  s.app.S.stop_p = sorvel::MaxPoints;
-  s.app.S.Y_top = 1;
-  s.app.S.Y_bottom = -0.1;
-  s.app.S.Gmode = 2;
-  for (auto _ : st) {
-    s.app.Plot->Plot_Spec();
-    s.app.Plot->cls();
-  }
-}
-BENCHMARK(BM_Plot_Spec_Fine_65536);
 
-// The fine density over ranges of growing size on a 1600-pixel surface: the trace is drawn once
-// per pixel column, so the drawing cost follows the width, not the number of points.
+// A spectrum at the fine density (every point) drawn and erased, over ranges of growing size on
+// a 1600-pixel surface: the trace is drawn once per pixel column, so the cost of the drawing
+// itself follows the width; finding the screen points stays a pass over the range.
 static void BM_Plot_Spec_Fine_Range(benchmark::State& st) {
   Surface s;
   s.app.S.start_p = 1;

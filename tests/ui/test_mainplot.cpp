@@ -29,20 +29,6 @@ namespace {
 
 using namespace testutil;
 
-// Moves with buttons held are sent as events of their own: QTest's move does not carry the
-// held button on every Qt version.
-void moveTo(QWidget* w, QPoint p, Qt::MouseButtons held = Qt::NoButton, Qt::KeyboardModifiers m = {}) {
-  QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, held, m);
-  QApplication::sendEvent(w, &e);
-}
-
-void drag(QWidget* w, QPoint a, QPoint b, Qt::KeyboardModifiers m = {}) {
-  QTest::mousePress(w, Qt::LeftButton, m, a);
-  moveTo(w, (a + b) / 2, Qt::LeftButton, m);
-  moveTo(w, b, Qt::LeftButton, m);
-  QTest::mouseRelease(w, Qt::LeftButton, m, b);
-}
-
 void wheel(QWidget* w, QPoint p, int delta, Qt::KeyboardModifiers m = {}) {
   QWheelEvent e(QPointF(p), QPointF(w->mapToGlobal(p)), QPoint(), QPoint(0, delta), Qt::NoButton, m,
                 Qt::NoScrollPhase, false);

@@ -27,18 +27,6 @@ namespace {
 
 using namespace testutil;
 
-void moveTo(QWidget* w, QPoint p, Qt::MouseButtons held = Qt::NoButton, Qt::KeyboardModifiers m = {}) {
-  QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, held, m);
-  QApplication::sendEvent(w, &e);
-}
-
-void drag(QWidget* w, QPoint a, QPoint b, Qt::KeyboardModifiers m = {}) {
-  QTest::mousePress(w, Qt::LeftButton, m, a);
-  moveTo(w, (a + b) / 2, Qt::LeftButton, m);
-  moveTo(w, b, Qt::LeftButton, m);
-  QTest::mouseRelease(w, Qt::LeftButton, m, b);
-}
-
 void shot(QWidget* w, const char* name) {
   const char* dir = std::getenv("SORVEL_SCREENSHOTS");
   if (dir && *dir) w->grab().save(QString("%1/%2.png").arg(dir, name));
