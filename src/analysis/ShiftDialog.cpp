@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/MainForm.h"
 #include "display/Plotting.h"
+#include "import/FidData.h"
 #include "processing/PhaseDialog.h"
 #include "settings/IniFile.h"
 
@@ -194,11 +195,11 @@ void TShiftDlg::Reset_Ref(const Control* Sender) {
 bool TShiftDlg::Modify_Param_File() {
   const Session& S = A.S;
   if (S.DataFile.empty() || S.points < 1) return true;
-  const std::string ext = ToLower(ExtractFileExt(S.DataFile));
-  static const char* const handled[] = {".cmp", ".gxp", ".dmp", ".vnp", ".jdf", ".smd", ".sm2p", ".dx"};
-  if (std::find(std::begin(handled), std::end(handled), ext) == std::end(handled)) return true;
-  const bool smd = ext == ".smd";
-  const std::string P = ext == ".jdf" ? ChangeFileExt(S.DataFile, ".jdp") : S.DataFile;
+  const ProcessingFile where = ProcessingLinesFile(S);
+  // OPP parameter files take phase lines only.
+  if (where.path.empty() || (!where.companion && ToLower(ExtractFileExt(where.path)) == ".opp")) return true;
+  const bool smd = where.smd;
+  const std::string& P = where.path;
   const double rmp = static_cast<double>(S.ref_point - 1) / S.points;
   std::vector<ParamLine> lines;
   if (S.Two_Dim && S.T2_FTed && !smd)
@@ -207,7 +208,7 @@ bool TShiftDlg::Modify_Param_File() {
     lines = {{"rmp=", "rmp=" + E23(rmp)}, {"rmv=", "rmv=" + E23(S.ppm0) + "p"}};
   std::string error;
   if (!A.WriteParamFiles) return true;
-  if (!RewriteParamFile(P, lines, smd, error)) {
+  if (!RewriteParamFile(P, lines, smd, error, where.companion, CompanionHeader)) {
     D.ShowMessage(error);
     return false;
   }

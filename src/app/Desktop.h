@@ -3,6 +3,7 @@
 // showing the dialogs whose state lives in the core. The Qt layer implements it; tests script it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ struct FileDialogOptions {
   std::string okCaption;     // button captions, where the dialog allows
   std::string cancelCaption;
   bool overwritePrompt = true;
+  // Open dialogs: a folder the caller reads as a whole (a data set as the spectrometer wrote it)
+  // is returned when chosen, instead of being entered.
+  std::function<bool(const std::string&)> acceptFolder;
 };
 
 // A rectangle on the desktop, in screen pixels.

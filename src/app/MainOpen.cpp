@@ -23,7 +23,7 @@ const std::string Title = "  Sorvel (Ver.1.71)  ";
 // Extensions (after normalisation) that go to the reader dispatch when dropped.
 bool ReaderExtension(const std::string& m) {
   static const char* const known[] = {".gxp", ".cmp", ".smd", ".dmp", ".vnp", ".als",
-                                      ".tnt", ".sm2p", ".opp", ".jdf", ".dx"};
+                                      ".tnt", ".sm2p", ".opp", ".jdf", ".dx", ".jdx"};
   for (const char* k : known)
     if (m == k) return true;
   return false;
@@ -59,10 +59,8 @@ bool ReadableDataFile(App& A, const std::string& path) {
     A.D.ShowMessage(path + " does not exist!");
     return false;
   }
-  if (fs::is_directory(st)) {
-    A.D.ShowMessage(path + " is a folder, not a data file!");
-    return false;
-  }
+  // A folder is a data set as the spectrometer wrote it; the reader says when it is none.
+  if (fs::is_directory(st)) return true;
   if (!fs::is_regular_file(st)) {
     A.D.ShowMessage(path + " is not a data file!");
     return false;
@@ -81,10 +79,11 @@ struct ReaderState {
   bool float_data, spinsight, HB200;
   std::int32_t endian, D_size;
   double GroupDelay;
+  DataSetFiles Set;
 };
 
 ReaderState SaveReader(const FidData& F) {
-  return {F.real_points, F.rdln, F.float_data, F.spinsight, F.HB200, F.endian, F.D_size, F.GroupDelay};
+  return {F.real_points, F.rdln, F.float_data, F.spinsight, F.HB200, F.endian, F.D_size, F.GroupDelay, F.Set};
 }
 
 void LoadReader(FidData& F, const ReaderState& R) {
@@ -96,9 +95,20 @@ void LoadReader(FidData& F, const ReaderState& R) {
   F.endian = R.endian;
   F.D_size = R.D_size;
   F.GroupDelay = R.GroupDelay;
+  F.Set = R.Set;
 }
 
 void OpenTwoD(App& A) { A.D.ShowMessage("2D spectra (*.2dp) open once 2D display exists."); }
+
+// The name the caption shows: a Bruker experiment folder is only a number, so its data set's
+// folder comes with it ("aspirin/1").
+std::string ShownName(const Session& S) {
+  const std::string name = ExtractFileName(S.DataFile);
+  if (S.mask != FidData::BrukerFolder || name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+    return name;
+  const std::string parent = ExtractFileName(ExtractFileDir(S.DataFile));
+  return parent.empty() ? name : parent + "/" + name;
+}
 
 }  // namespace
 
@@ -123,6 +133,7 @@ void TMainForm::GetFidFile() {
   o.okCaption = "Get FID !";
   o.cancelCaption = "Cancel !";
   o.overwritePrompt = false;
+  o.acceptFolder = [](const std::string& path) { return FindDataSet(path).kind != DataSetKind::None; };
   if (auto r = A.D.OpenFile(o); r && !r->fileName.empty()) {
     S.DataFile = r->fileName;
     S.FID_Dir = ExtractFileDir(S.DataFile);
@@ -168,7 +179,7 @@ void TMainForm::OpenFID() {
     return;
   }
 
-  const std::string name = ExtractFileName(S.DataFile);
+  const std::string name = ShownName(S);
   if (S.todat < 2) Caption = Title + name;
   else Caption = Title + "：" + name + "（" + I(S.datano) + "/" + I(S.todat) + "）";
   TSetUpDlg& St = *A.SetUpDlg;
@@ -216,24 +227,33 @@ void TMainForm::NewFID() {
 void TMainForm::Droped_File(const std::string& Filename) {
   Session& S = A.S;
   const std::string m = ParameterExtension(ExtractFileExt(Filename));
-  if (ReaderExtension(m)) {
-    // Remembered like the open dialog does, so that a failed drop restores the file on screen.
+  // Remembered like the open dialog does, so that a failed drop restores the file on screen.
+  auto open = [&](const std::string& file) {
     if (!S.DataFile.empty()) S.Old_File = S.DataFile;
-    S.DataFile = m == ".dx" ? Filename : MatchingCase(ChangeFileExt(Filename, m));
+    S.DataFile = file;
     OpenFID();
     NewFID();
+  };
+  // Folders and the spectrometer's own files (acqus, fid, procpar, ...) open as the data set.
+  if (DirectoryExists(Filename) || FindDataSet(Filename).kind != DataSetKind::None) {
+    open(Filename);
+  } else if (ReaderExtension(m)) {
+    open(m == ".dx" || m == ".jdx" ? Filename : MatchingCase(ChangeFileExt(Filename, m)));
   } else if (m == ".2dp") {
     OpenTwoD(A);
+  } else if (!FidData::MaskFromContent(Filename).empty()) {
+    open(Filename);  // a format known by its content under another extension
   }
 }
 
 void TMainForm::OpenCommandLineFile(const std::string& arg) {
   Session& S = A.S;
   const std::string path = ExpandShortName(arg);
-  const std::string m = ParameterExtension(ExtractFileExt(path));
-  if (FileExists(path) && (ReaderExtension(m) || m == ".2dp")) {
+  if (FileExists(path) || DirectoryExists(path)) {
+    // Whatever a drop opens (data sets, folders, files known by their content) opens so.
+    const std::string before = S.DataFile;
     Droped_File(path);
-    return;
+    if (S.DataFile != before || S.status != status_type::none) return;
   }
   // As if chosen in the open dialog: a missing, unreadable or unknown file is named in a message.
   if (!S.DataFile.empty()) S.Old_File = S.DataFile;

@@ -88,7 +88,7 @@ ModalResult BatchDesktop::ShowModal(DialogBase& dlg) {
 
 bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& error) {
   app.WriteParamFiles = false;
-  if (!FileExists(file)) {
+  if (!FileExists(file) && !DirectoryExists(file)) {
     error = file + " does not exist!";
     return false;
   }
@@ -181,6 +181,7 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
     }
     f.SwapRIBox.checked = o.swapRI;
     f.SwapBoxClick();
+    f.FilterCorrBox.checked = o.filterCorrection;
     if (o.pivot) {
       if (*o.pivot > S.points) pivotOutside = true;
       S.rpp = static_cast<double>(*o.pivot - 1) / S.points;

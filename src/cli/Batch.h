@@ -26,6 +26,7 @@ struct ProcessOptions {
   double gb = 0;
   std::string windowFile;
   bool swapRI = false;
+  bool filterCorrection = true;  // remove the rest of a digital filter's delay with the transform
   std::optional<double> p0, p1;
   std::optional<int> pivot;
   bool magnitude = false;

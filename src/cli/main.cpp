@@ -20,7 +20,8 @@ namespace {
 const char* formatName(const std::string& mask) {
   static const std::pair<const char*, const char*> names[] = {
       {".cmp", "Chemagnetics"}, {".jdf", "JEOL Delta"}, {".dmp", "Bruker"}, {".vnp", "Varian"},
-      {".gxp", "JEOL GX"}, {".als", "JEOL ALICE"}, {".tnt", "Tecmag"}, {".dx", "JCAMP-DX"},
+      {".gxp", "JEOL GX"}, {".als", "JEOL ALICE"}, {".tnt", "Tecmag"}, {".dx", "JCAMP-DX"}, {".jdx", "JCAMP-DX"},
+      {FidData::BrukerFolder.c_str(), "Bruker"}, {FidData::VarianFolder.c_str(), "Varian"},
       {".smd", "SMD"}, {".sm2p", "SM2P/SM2D"}, {".opp", "OPP/OPD"}};
   for (auto& [m, n] : names)
     if (mask == m) return n;
@@ -46,6 +47,7 @@ int info(const std::string& file, bool json, const std::string& exe) {
   j["obsrf"] = S.obsrf;
   j["dwell_us"] = S.fr != 0 ? 1e6 / S.fr : 0.0;
   j["LF_Point"] = S.LF_Point;
+  j["group_delay"] = app.Fid->GroupDelay;
   j["pdiz"] = S.pdiz;
   j["p0"] = S.p0;
   j["p1"] = S.p1;
@@ -84,7 +86,7 @@ int main(int argc, char** argv) {
   std::string file;
   bool json = false;
   auto* infoCmd = cl.add_subcommand("info", "Show what the reader finds in a data set");
-  infoCmd->add_option("FILE", file, "Parameter or data file")->required();
+  infoCmd->add_option("FILE", file, "Parameter or data file, or a data set's folder")->required();
   infoCmd->add_flag("--json", json, "One JSON object");
 
   cli::ProcessOptions o;
@@ -92,7 +94,7 @@ int main(int argc, char** argv) {
   int fid = 1;
   bool all = false;
   auto* proc = cl.add_subcommand("process", "Transform, phase, reference and write a spectrum");
-  proc->add_option("FILE", file, "Parameter or data file")->required();
+  proc->add_option("FILE", file, "Parameter or data file, or a data set's folder")->required();
   proc->add_option("-o,--output", out, "Output: .spc/.dat text, or .png/.svg/.pdf picture")->required();
   proc->add_option("--fid", fid, "FID number of an array (1-based)")->check(CLI::PositiveNumber);
   proc->add_flag("--all", all, "Every FID of an array, one output each (stem_NNN)");
@@ -104,6 +106,9 @@ int main(int argc, char** argv) {
   auto* gb = proc->add_option("--gb", o.gb, "Gaussian broadening, Hz")->check(CLI::NonNegativeNumber)->excludes(lb);
   proc->add_option("--window", o.windowFile, "User window file")->check(CLI::ExistingFile)->excludes(lb)->excludes(gb);
   proc->add_flag("--swap-ri", o.swapRI, "Swap real and imaginary parts");
+  bool noFilterCorrection = false;
+  proc->add_flag("--no-filter-correction", noFilterCorrection,
+                 "Keep the rest of a digital filter's delay (Bruker) instead of removing it with the transform");
   proc->add_option("--phase", phase, "P0[,P1] in degrees (P1 in the program's units)");
   proc->add_option("--pivot", o.pivot, "Phase centre point")->check(CLI::PositiveNumber);
   proc->add_flag("--magnitude", o.magnitude, "Absolute-value spectrum");
@@ -147,6 +152,7 @@ int main(int argc, char** argv) {
     if (!StrToIntStrict(dc, n) || n < 0) return usage("--dc: expected auto, off or a point count, got '" + dc + "'");
   }
   o.dc = dc;
+  o.filterCorrection = !noFilterCorrection;
   for (int n : {o.zf, o.cutEnd})
     if (n != 0 && (n & (n - 1)) != 0) return usage("--zf/--cut-end: the transform needs a power of two, got " + I(n));
   if (!phase.empty()) {

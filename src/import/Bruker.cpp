@@ -2,36 +2,44 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/App.h"
+#include "dsp/GroupDelay.h"
 #include "import/FidData.h"
 
 namespace sorvel {
 
 namespace {
 
-// Points of filter delay by DECIM for DSPFVS 10..13 (0: no entry).
-struct DelayRow {
-  int decim;
-  int v[4];
-};
-constexpr DelayRow kDelay[] = {
-    {2, {45, 46, 46, 3}},     {3, {34, 37, 37, 3}},     {4, {67, 48, 48, 3}},     {6, {59, 50, 50, 3}},
-    {8, {69, 53, 53, 3}},     {12, {60, 70, 70, 3}},    {16, {70, 72, 72, 3}},    {24, {61, 70, 70, 3}},
-    {32, {70, 73, 72, 3}},    {48, {61, 71, 71, 3}},    {64, {70, 73, 72, 3}},    {96, {62, 71, 71, 3}},
-    {128, {70, 73, 73, 0}},   {192, {62, 71, 71, 0}},   {256, {70, 72, 72, 0}},   {384, {62, 72, 72, 0}},
-    {512, {70, 72, 72, 0}},   {768, {62, 72, 72, 0}},   {1024, {70, 72, 72, 0}},  {1536, {62, 72, 72, 0}},
-    {2048, {70, 72, 72, 0}},
-};
-
-int TableDelay(double decim, long long dspfvs) {
-  // Newer firmware may write a DECIM that is not a whole number; the table has no such row.
-  if (decim != std::floor(decim)) return 0;
-  for (const auto& r : kDelay)
-    if (r.decim == decim) return r.v[dspfvs - 10];
-  return 0;
+// The processed spectrum's reference in pdata/<n>/procs: 0 ppm at SF MHz. Empty when the file
+// cannot be read, has no SF, or its SF cannot belong to this acquisition (a folder of defaults
+// copied from another experiment), which the user is told about with the file and the line.
+std::optional<double> ProcessedZero(FidData& F, const std::string& procs, double bf1) {
+  TextLines t;
+  if (!t.Open(procs)) return std::nullopt;
+  int line = 0;
+  while (!t.Eof()) {
+    const std::string l = t.ReadLine();
+    ++line;
+    if (!KeyIs(l, "##$SF=")) continue;
+    double sf = 0;
+    if (!StrToFloatStrict(ValueText(l, 7), sf) || !std::isfinite(sf) || sf <= 0) {
+      F.Message(procs + " line " + I(line) + ": '" + Trim(ValueText(l, 7)) +
+                "' is no frequency; the ppm axis takes 0 ppm at BF1.");
+      return std::nullopt;
+    }
+    // The reference moves 0 ppm by chemical shifts, never by a thousandth of the frequency.
+    if (bf1 > 0 && std::fabs(sf / bf1 - 1) > 1e-3) {
+      F.Message(procs + " line " + I(line) + ": SF= " + FloatToStr(sf) + " MHz does not belong to these data (BF1= " +
+                FloatToStr(bf1) + " MHz); the ppm axis takes 0 ppm at BF1.");
+      return std::nullopt;
+    }
+    return sf;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -40,8 +48,9 @@ void FidData::GETDMP() {
   S.datano = 1;
   S.LF_Point = 0;
   GroupDelay = 0;
-  double DECIM = 0, GRPDLY = 0;
+  double DECIM = 0, GRPDLY = 0, BF1 = 0;
   long long DSPFVS = 0;
+  const std::string path = ParameterFile();
   // A file without these lines is read with the usual defaults, never with the last file's.
   endian = 0;
   D_size = 4;
@@ -49,7 +58,7 @@ void FidData::GETDMP() {
   File_error = true;
 
   TextLines t;
-  if (!t.Open(S.DataFile)) {
+  if (!t.Open(path)) {
     Message("DMP File access error!!");
     return;
   }
@@ -72,6 +81,9 @@ void FidData::GETDMP() {
       S.fr = StrToFloatOrThrow(ValueText(l, 9));
     } else if (KeyIs(l, "##$SFO1=")) {
       S.obsrf = StrToFloatOrThrow(ValueText(l, 9));
+    } else if (KeyIs(l, "##$BF1=")) {
+      // Only for the default axis: a value that does not read leaves the carrier at 0 ppm.
+      if (!StrToFloatStrict(ValueText(l, 8), BF1) || !std::isfinite(BF1)) BF1 = 0;
     } else if (KeyIs(l, "rmp=") || KeyIs(l, "rmv=") || KeyIs(l, "rmp1=") || KeyIs(l, "rmv1=") ||
                KeyIs(l, "p0 =") || KeyIs(l, "p1 =") || KeyIs(l, "rpp=")) {
       ProcessingLine(l);
@@ -81,18 +93,26 @@ void FidData::GETDMP() {
 
   if (S.points <= 0) {
     File_error = true;
-    Message("Unable to get parameters! from " + S.DataFile);
+    Message("Unable to get parameters! from " + path);
     return;
   }
 
+  // The whole points of the filter delay are cut from the head; the exact delay is kept for the
+  // phase that removes the rest.
+  const std::optional<double> delay = dsp::BrukerGroupDelay(DECIM, DSPFVS, GRPDLY);
+  GroupDelay = delay.value_or(0);
   if (DSPFVS >= 10 && DSPFVS <= 13) {
-    S.LF_Point = TableDelay(DECIM, DSPFVS);
-    GroupDelay = S.LF_Point;
+    S.LF_Point = delay ? dsp::WholeDelayPoints(*delay) : 0;
   } else {
-    GroupDelay = GRPDLY;
     const double g = std::clamp(GRPDLY, -static_cast<double>(MaxPoints), static_cast<double>(MaxPoints));
     S.LF_Point = static_cast<std::int32_t>(Round(g));
   }
+
+  // The spectrometer's axis: 0 ppm at SF of the processed spectrum, else at BF1.
+  double zero = BF1;
+  if (!Set.processed.empty())
+    if (const auto sf = ProcessedZero(*this, Set.processed, BF1)) zero = *sf;
+  if (zero > 0 && S.obsrf > 0) VendorAxis((S.obsrf / zero - 1) * 1e6);
 }
 
 void FidData::GETDMD(std::uint16_t nnn) {

@@ -221,9 +221,11 @@ bool FidData::ProcessingLine(std::string_view line) {
   };
   if (KeyIs(line, "rmp=")) {
     S.rmp = S.rmp1 = Val(ValueText(line, 5));
+    RefLineSeen = true;
   } else if (KeyIs(line, "rmv=")) {
     if (endsP(5)) S.ppm0 = S.ppm01 = Val(ValueText(line, 5, true));
     else { S.rmp = 0.5; S.ppm0 = 0; }
+    RefLineSeen = true;
   } else if (KeyIs(line, "rmp1=")) {
     S.rmp1 = Val(ValueText(line, 6));
   } else if (KeyIs(line, "rmv1=")) {
@@ -251,19 +253,101 @@ bool FidData::ProcessingLine(std::string_view line) {
 
 bool FidData::OpenCompanion(const std::string& ext, BinFile& f, std::string* path) {
   File_error = true;
-  const std::string name = ChangeFileExt(S.DataFile, ext);
+  const std::string name = DataPartFile(ext);
   if (path) *path = name;
-  if (!FileExists(name) || !ResetReadOnly(name) || !f.Open(name)) {
+  // The spectrometer's own files are only read: their permissions stay as they are.
+  const bool vendor = Set.kind != DataSetKind::None;
+  if (!FileExists(name) || (!vendor && !ResetReadOnly(name)) || !f.Open(name)) {
     Message(name + " does not exist!");
     return false;
   }
   return true;
 }
 
+std::string FidData::ParameterFile() const {
+  return Set.kind != DataSetKind::None ? Set.acquisition : S.DataFile;
+}
+
+std::string FidData::DataPartFile(const std::string& ext) const {
+  return Set.kind != DataSetKind::None ? Set.data : ChangeFileExt(S.DataFile, ext);
+}
+
+void FidData::VendorAxis(double centrePPM) {
+  if (!opening_ || RefLineSeen || S.Array_Process || !std::isfinite(centrePPM) || std::fabs(centrePPM) > 1e6) return;
+  S.ppm0 = centrePPM;
+  S.rmp = 0.5;
+}
+
 const std::vector<std::string>& FidData::Extensions() {
   static const std::vector<std::string> e = {".gxp", ".cmp", ".smd", ".dmp", ".vnp", ".als", ".nmf",
-                                             ".tnt", ".jdf", ".sm2p", ".opp", ".dx", ".2dp"};
+                                             ".tnt", ".jdf", ".sm2p", ".opp", ".dx", ".jdx", ".2dp"};
   return e;
+}
+
+std::string FidData::MaskFromContent(const std::string& path) {
+  BinFile f;
+  std::uint8_t head[64] = {};
+  if (!f.Open(path)) return {};
+  const auto n = static_cast<std::size_t>(std::min<std::int64_t>(f.Size(), sizeof head));
+  if (!f.ReadAt(0, n, head)) return {};
+  const std::string_view h(reinterpret_cast<const char*>(head), n);
+  if (h.substr(0, 8) == "JEOL.NMR") return ".jdf";
+  if (h.substr(0, 5) == "TNT1.") return ".tnt";
+  // JCAMP-DX: labelled records from the first line on ("##TITLE=" by the standard).
+  std::size_t k = h.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  while (k < h.size() && (h[k] == ' ' || h[k] == '\t' || h[k] == '\r' || h[k] == '\n')) ++k;
+  if (h.substr(k, 2) == "##") return ".jdx";
+  return {};
+}
+
+ProcessingFile ProcessingLinesFile(const Session& S) {
+  ProcessingFile r;
+  if (S.DataFile.empty()) return r;
+  const std::string ext = ToLower(ExtractFileExt(S.DataFile));
+  if (S.mask == FidData::BrukerFolder || S.mask == FidData::VarianFolder) {
+    const DataSetFiles set = FindDataSet(S.DataFile);
+    if (!set.data.empty()) r = {CompanionFile(set.data), false, true};
+    return r;
+  }
+  // Files the spectrometer (or its export) wrote, read as they are.
+  for (const char* e : {".dx", ".jdx", ".tnt"})
+    if (ext == e || (S.mask == e && ext != ".jdf")) return {CompanionFile(S.DataFile), false, true};
+  if (ext == ".jdf" || S.mask == ".jdf") return {ChangeFileExt(S.DataFile, ".jdp"), false, false};
+  static const char* const own[] = {".cmp", ".gxp", ".dmp", ".vnp", ".sm2p", ".opp", ".smd"};
+  for (const char* e : own)
+    if (ext == e) return {S.DataFile, ext == ".smd", false};
+  return r;
+}
+
+void FidData::ReadCompanion() {
+  const ProcessingFile pf = ProcessingLinesFile(S);
+  if (!pf.companion || !FileExists(pf.path)) return;
+  TextLines t;
+  if (!t.Open(pf.path)) {
+    Message("Can not read the processing lines of " + pf.path);
+    return;
+  }
+  while (!t.Eof()) ProcessingLine(t.ReadLine());
+}
+
+void FidData::getFolder(const DataSetFiles& set) {
+  Set = set;
+  S.DataFile = set.folder;
+  if (set.kind == DataSetKind::Bruker) {
+    S.mask = BrukerFolder;
+    if (set.data.empty()) {
+      Message(set.folder + " holds acqus but no fid or ser: there is no FID to read.");
+      return;
+    }
+    getBRU();
+  } else {
+    S.mask = VarianFolder;
+    if (set.data.empty()) {
+      Message(set.folder + " holds procpar but no fid: there is no FID to read.");
+      return;
+    }
+    getVAR();
+  }
 }
 
 void FidData::get_FID_data() {
@@ -274,21 +358,64 @@ void FidData::get_FID_data() {
     S.ppm0 = 0;
     S.rmp = 0.5;
   }
+  S.LF_Point = 0;
+  GroupDelay = 0;
+  RefLineSeen = false;
+  Set = {};
   File_error = true;
-  // A missing file or a folder gets a message that names it instead of the read-only question.
-  if (DirectoryExists(S.DataFile)) {
-    Message(S.DataFile + " is a folder, not a data file!");
+  struct Opening {
+    bool& flag;
+    explicit Opening(bool& f) : flag(f) { flag = true; }
+    ~Opening() { flag = false; }
+  } opening(opening_);
+
+  // A data set as the spectrometer wrote it: its folder, or any of the vendor's files in it.
+  DataSetFiles set = FindDataSet(S.DataFile);
+  if (set.kind == DataSetKind::None && DirectoryExists(S.DataFile)) {
+    // A Bruker data set's own folder opens its experiment when it has only one.
+    const std::vector<std::string> exps = ExperimentsIn(S.DataFile);
+    if (exps.size() == 1) {
+      set = FindDataSet(exps.front());
+    } else if (exps.size() > 1) {
+      std::string names;
+      for (const auto& e : exps) names += (names.empty() ? "" : ", ") + ExtractFileName(e);
+      Message(S.DataFile + " holds the experiments " + names + ": open one of them.");
+      return;
+    } else {
+      Message(S.DataFile +
+              " holds no data set: a Bruker experiment has acqus with fid or ser, a Varian one procpar with fid.");
+      return;
+    }
+  }
+  if (set.kind != DataSetKind::None) {
+    try {
+      getFolder(set);
+    } catch (const std::exception& e) {
+      File_error = true;
+      Message(e.what());
+    }
+    if (!File_error) ReadCompanion();
     return;
   }
+
   if (!FileExists(S.DataFile)) {
     Message(S.DataFile + " does not exist!");
     return;
   }
-  if (!ResetReadOnly(S.DataFile)) {
+  S.mask = ToLower(ExtractFileExt(S.DataFile));
+  {
+    const auto& known = Extensions();
+    if (std::find(known.begin(), known.end(), S.mask) == known.end()) {
+      // The extension says nothing: the first bytes may.
+      if (std::string m = MaskFromContent(S.DataFile); !m.empty()) S.mask = m;
+    }
+  }
+  // Processing lines go into the parameter files of the renamed layouts and the program's own
+  // formats, which must therefore be writable; the vendor's files are only read.
+  if (!ProcessingLinesFile(S).companion && !ResetReadOnly(S.DataFile)) {
     Message("Error!!: Read only file?");
     return;
   }
-  S.mask = ToLower(ExtractFileExt(S.DataFile));
   const std::string& m = S.mask;
   try {
     if (m == ".gxp") getJEOL();
@@ -302,7 +429,7 @@ void FidData::get_FID_data() {
     else if (m == ".jdf") getDelta();
     else if (m == ".sm2p") getSM();
     else if (m == ".opp") getOP();
-    else if (m == ".dx") getNMRReady();
+    else if (m == ".dx" || m == ".jdx") getNMRReady();
     else if (m == ".2dp") {
       if (OnTwoDFile) OnTwoDFile(S.DataFile);
     } else
@@ -312,6 +439,7 @@ void FidData::get_FID_data() {
     File_error = true;
     Message(e.what());
   }
+  if (!File_error) ReadCompanion();
 }
 
 void FidData::ReadFID(std::uint16_t nnn) {
@@ -321,14 +449,14 @@ void FidData::ReadFID(std::uint16_t nnn) {
     if (m == ".gxp") GETGXD(nnn);
     else if (m == ".cmp") GETCMD(nnn);
     else if (m == ".smd") GETSMD();
-    else if (m == ".dmp") GETDMD(nnn);
-    else if (m == ".vnp") GETVND(nnn);
+    else if (m == ".dmp" || m == BrukerFolder) GETDMD(nnn);
+    else if (m == ".vnp" || m == VarianFolder) GETVND(nnn);
     else if (m == ".als") GETALS(nnn);
     else if (m == ".tnt") GETtnt(nnn);
     else if (m == ".jdf") GETjdf(nnn);
     else if (m == ".sm2p") GETSM2D(nnn);
     else if (m == ".opp") GETOPD(nnn);
-    else if (m == ".dx") GETDX(nnn);
+    else if (m == ".dx" || m == ".jdx") GETDX(nnn);
   } catch (const std::exception& e) {
     File_error = true;
     Message(e.what());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Session.h"
+#include "import/DataSet.h"
 
 namespace sorvel {
 
@@ -108,6 +109,27 @@ class BinFile {
   std::int64_t size_ = 0;
 };
 
+// The status word of a Varian fid file header or block header.
+struct VarianStatus {
+  bool data = false;          // holds data (an FID or a spectrum)
+  bool spectrum = false;      // transformed data
+  bool int32 = false;         // 32-bit integers (else 16-bit ones, unless float)
+  bool float32 = false;       // IEEE singles
+  bool complex = false;
+  bool hypercomplex = false;
+};
+VarianStatus DecodeVarianStatus(std::uint16_t status);
+
+// Where the processing lines (phase, reference) of the open data set are kept.
+struct ProcessingFile {
+  std::string path;        // empty: the format keeps none
+  bool smd = false;        // the SMD rules for placing new lines
+  bool companion = false;  // a file of the program's own beside data it must not change
+};
+ProcessingFile ProcessingLinesFile(const Session& S);
+// The first line of a new companion file, saying what it is.
+inline const std::string CompanionHeader = "# Sorvel: phase and reference of the data beside this file\n";
+
 class FidData {
  public:
   explicit FidData(App& app);
@@ -121,8 +143,14 @@ class FidData {
   bool HB200 = false;
   std::int32_t endian = 0;
   std::int32_t D_size = 4;
-  // Exact Bruker group delay (points) where the parameter file gives it; LF_Point is its rounding.
+  // Exact delay (points) of a Bruker digital filter, 0 when the data have none or it is unknown;
+  // LF_Point holds the whole points of it that are cut from the head.
   double GroupDelay = 0;
+  // The folders and files of a data set opened as the spectrometer wrote it (kind None for the
+  // renamed layouts and single files).
+  DataSetFiles Set;
+  // A stored reference line ("rmp=", "rmv=") was read: it wins over the spectrometer's axis.
+  bool RefLineSeen = false;
 
   // --- the dispatch ---
   void get_FID_data();
@@ -131,6 +159,12 @@ class FidData {
   void ReadFID(std::uint16_t nnn);
   // Lower-case extensions the dispatch knows, in test order.
   static const std::vector<std::string>& Extensions();
+  // Chooses the reader of a file whose extension says nothing from its first bytes: the `mask`
+  // it is read with, empty when they are no format the program reads.
+  static std::string MaskFromContent(const std::string& path);
+  // `mask` of a data set opened as its folder, which has no extension to go by.
+  static inline const std::string BrukerFolder = "<bruker folder>";
+  static inline const std::string VarianFolder = "<varian folder>";
 
   // --- shared conventions ---
   // Applies a processing-parameter line ("rmp=", "rmv=", "p0 =", ...); true when it was one.
@@ -145,6 +179,13 @@ class FidData {
   // A count outside the 32-bit range is no count at all.
   void RealPointsFromTD(std::string_view value);
   void Message(const std::string& text);
+  // The parameter file and the data file of the open data set: the vendor's own files for a
+  // folder, otherwise `DataFile` and the same name with extension `ext`.
+  std::string ParameterFile() const;
+  std::string DataPartFile(const std::string& ext) const;
+  // Takes the spectrometer's ppm axis, the shift of the centre point (the carrier), unless a
+  // stored reference line was read or a series is being processed.
+  void VendorAxis(double centrePPM);
   // Replaces values of sigr/sigi[1..n] that are not finite numbers by 0 and, when there were
   // any, tells the user which file held them (NaN or infinity would spoil every later step).
   void CheckFinite(const std::string& path, std::int32_t n);
@@ -189,6 +230,14 @@ class FidData {
   std::function<void(const std::string&)> OnTwoDFile;
 
  private:
+  // Opens a data set found from a folder or one of its vendor files.
+  void getFolder(const DataSetFiles& set);
+  // Reads the processing lines of the companion file, when there is one.
+  void ReadCompanion();
+  // Inside get_FID_data: the spectrometer's axis is taken only when a data set is opened, never
+  // when a further FID of it is read.
+  bool opening_ = false;
+
   App& A;
   Session& S;
 };

@@ -182,7 +182,10 @@ void FidData::GETjdf(std::uint16_t nnn) {
   };
 
   S.fr = GetParamVal("X_SWEEP");
-  S.obsrf = S.obsrf + GetParamVal("X_OFFSET") * S.obsrf / 1e6;
+  const double offset = GetParamVal("X_OFFSET");
+  S.obsrf = S.obsrf + offset * S.obsrf / 1e6;
+  // The base frequency is 0 ppm: the carrier lies at the offset. A new ".jdp" keeps this axis.
+  if (params.Find("X_OFFSET", true)) VendorAxis(offset);
   if (!std::isfinite(S.fr) || S.fr <= 0 || !std::isfinite(S.obsrf) || S.obsrf <= 0) {
     File_error = true;
     Message("Unable to get parameters! from " + path);

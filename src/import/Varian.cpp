@@ -67,14 +67,30 @@ std::string AfterFirstBlank(const std::string& l) {
 
 }  // namespace
 
+VarianStatus DecodeVarianStatus(std::uint16_t s) {
+  VarianStatus v;
+  v.data = (s & 0x1) != 0;
+  v.spectrum = (s & 0x2) != 0;
+  v.int32 = (s & 0x4) != 0;
+  v.float32 = (s & 0x8) != 0;
+  v.complex = (s & 0x10) != 0;
+  v.hypercomplex = (s & 0x20) != 0;
+  return v;
+}
+
 void FidData::GETVNP() {
   S.datano = 1;
   S.fr = 0;
   real_points = 0;
   File_error = true;
+  const std::string path = ParameterFile();
+  // The spectrometer's referencing: the reference line rfl Hz from the right edge is rfp Hz, and
+  // 0 ppm lies at reffrq MHz. NaN: not in the file.
+  const double none = std::nan("");
+  double rfl = none, rfp = none, reffrq = none;
 
   std::string data;
-  if (!ReadWholeFile(S.DataFile, data)) {
+  if (!ReadWholeFile(path, data)) {
     Message("VNP File access error!!");
     return;
   }
@@ -110,6 +126,18 @@ void FidData::GETVNP() {
         S.fr = cr ? crValue(false) : StrToFloatOrThrow(AfterFirstBlank(t.ReadByChars()));
       } else if (KeyIs(l, "sfrq")) {
         S.obsrf = cr ? crValue(false) : StrToFloatOrThrow(AfterFirstBlank(t.ReadByChars()));
+      } else if (KeyIs(l, "rfl ") || KeyIs(l, "rfp ") || KeyIs(l, "reffrq ")) {
+        // Only for the default axis: a value that does not read is left out.
+        double v = none;
+        if (cr) {
+          long long count = 0;
+          const std::string c = t.Word(), w = t.Word();
+          t.SkipLine();
+          if (!StrToIntStrict(c, count) || !StrToFloatStrict(w, v)) v = none;
+        } else if (!StrToFloatStrict(AfterFirstBlank(t.ReadByChars()), v)) {
+          v = none;
+        }
+        (KeyIs(l, "rfl ") ? rfl : KeyIs(l, "rfp ") ? rfp : reffrq) = v;
       } else if (KeyIs(l, "rmp=") || KeyIs(l, "rmv=") || KeyIs(l, "rmp1=") || KeyIs(l, "rmv1=") ||
                  KeyIs(l, "p0 =") || KeyIs(l, "p1 =") || KeyIs(l, "rpp=")) {
         ProcessingLine(l);
@@ -123,7 +151,17 @@ void FidData::GETVNP() {
   File_error = false;
   if (S.points <= 0 || S.fr == 0) {
     File_error = true;
-    Message("Unable to get parameters! from " + S.DataFile);
+    Message("Unable to get parameters! from " + path);
+    return;
+  }
+  // The right edge of the spectrum is at (rfp - rfl) Hz from 0 ppm, its centre sw/2 above that.
+  const bool lines = std::isfinite(rfl) && std::isfinite(rfp);
+  if (lines) {
+    const double offset = S.fr / 2 - rfl + rfp;  // Hz from 0 ppm to the carrier
+    const double zero = std::isfinite(reffrq) && reffrq > 0 ? reffrq : S.obsrf - offset * 1e-6;
+    if (zero > 0) VendorAxis(offset / zero);
+  } else if (std::isfinite(reffrq) && reffrq > 0 && S.obsrf > 0) {
+    VendorAxis((S.obsrf / reffrq - 1) * 1e6);
   }
 }
 
@@ -132,47 +170,78 @@ void FidData::GETVND(std::uint16_t nnn) {
   std::string path;
   if (!OpenCompanion(".vnd", f, &path)) return;
   File_error = true;
-  std::uint8_t head[32];
-  if (!f.ReadAt(0, sizeof head, head)) {
+  std::uint8_t head[60] = {};
+  if (!f.ReadAt(0, 32, head)) {
     Message("VND File access error!!");
     return;
   }
-  const int status = static_cast<std::uint16_t>(I16BE(head + 26));
-  if (status != 0x45 && status != 0x49 && status != 0xC9) {
+  // The file header says what the file holds; some consoles leave its data bit unset and set it
+  // in the block headers only, so the first block header decides then.
+  const VarianStatus file = DecodeVarianStatus(static_cast<std::uint16_t>(I16BE(head + 26)));
+  VarianStatus block;
+  if (f.ReadAt(32, 28, head + 32)) block = DecodeVarianStatus(static_cast<std::uint16_t>(I16BE(head + 34)));
+  if (file.spectrum || (!file.data && block.data && block.spectrum)) {
+    Message(path + " holds transformed data (a spectrum), not an FID: only FIDs are read.");
+    return;
+  }
+  if (!file.data && !block.data) {
     Message("VND File format is unacceptable!");
     return;
   }
+  const VarianStatus& st = file.data ? file : block;
+  const int ebytes = st.float32 || st.int32 ? 4 : 2;
   if (real_points <= 0 || S.o_points <= 0) {
     Message("VND File access error!!");
     return;
   }
-  // A 32-byte file header, then per FID a 28-byte block header and R complex pairs: count the
-  // FIDs that are wholly in the file.
-  const std::int64_t perFid = 8LL * real_points + 28;
-  const auto todat = static_cast<std::int32_t>(std::min<std::int64_t>(std::max<std::int64_t>(f.Size() - 32, 0) / perFid, INT32_MAX));
+  // The layout from the header when it describes these data: blocks of `ntraces` FIDs, each
+  // block behind `nbheaders` headers of 28 bytes. Otherwise one FID per block after one header.
+  const std::int64_t nblocks = I32BE(head), ntraces = I32BE(head + 4), np = I32BE(head + 8),
+                     hebytes = I32BE(head + 12), tbytes = I32BE(head + 16), bbytes = I32BE(head + 20),
+                     nbheaders = I32BE(head + 28);
+  if (hebytes != 0 && hebytes != ebytes) {
+    Message("VND File format is unacceptable!");
+    return;
+  }
+  std::int64_t traceBytes = 2LL * ebytes * real_points, perTrace = 1, headerBytes = 28, blockBytes = traceBytes + 28;
+  const bool described =
+      np == 2LL * real_points && hebytes == ebytes && tbytes == traceBytes && ntraces >= 1 && nbheaders >= 1 &&
+      nbheaders < 1000 && ntraces < (1 << 24) && bbytes == ntraces * tbytes + 28 * nbheaders;
+  if (described) {
+    perTrace = ntraces;
+    headerBytes = 28 * nbheaders;
+    blockBytes = bbytes;
+  }
+  // Count the FIDs that are wholly in the file (a header may promise more than was written).
+  const std::int64_t body = std::max<std::int64_t>(f.Size() - 32, 0);
+  std::int64_t traces = body / blockBytes * perTrace;
+  const std::int64_t rest = body % blockBytes;
+  if (rest >= headerBytes + traceBytes) traces += (rest - headerBytes) / traceBytes;
+  if (described && nblocks > 0) traces = std::min(traces, nblocks * perTrace);
+  const auto todat = static_cast<std::int32_t>(std::min<std::int64_t>(traces, INT32_MAX));
   if (todat < 1) {  // not even one whole FID: a cut file
     Message("VND File access error!!");
     return;
   }
-  std::int64_t pos = 60;
+  std::int64_t k = 0;
   if (todat > 1) {
     if (nnn < 1 || nnn > todat) {
       Message("No FID " + std::to_string(nnn) + " in " + path + ": it holds " + std::to_string(todat) + ".");
       return;
     }
-    pos += (nnn - 1) * perFid;
+    k = nnn - 1;
   }
+  const std::int64_t pos = 32 + (k / perTrace) * blockBytes + headerBytes + (k % perTrace) * traceBytes;
   std::vector<std::uint8_t> buf;
-  if (!f.ReadAt(pos, 8u * static_cast<std::size_t>(S.o_points), buf)) {
+  if (!f.ReadAt(pos, 2u * static_cast<std::size_t>(ebytes) * static_cast<std::size_t>(S.o_points), buf)) {
     Message("VND File access error!!");
     return;
   }
-  const bool ints = status == 0x45;
   std::vector<double> v(2u * static_cast<std::size_t>(S.o_points));
-  for (std::size_t k = 0; k < v.size(); ++k) {
-    const std::uint8_t* p = buf.data() + 4 * k;
-    v[k] = ints ? static_cast<double>(I32BE(p)) : static_cast<double>(F32BE(p));
-    if (!std::isfinite(v[k])) {
+  for (std::size_t j = 0; j < v.size(); ++j) {
+    const std::uint8_t* p = buf.data() + ebytes * j;
+    v[j] = st.float32 ? static_cast<double>(F32BE(p)) : st.int32 ? static_cast<double>(I32BE(p)) : I16BE(p);
+    if (!std::isfinite(v[j])) {
       Message(path + " holds values that are not numbers.");
       return;
     }

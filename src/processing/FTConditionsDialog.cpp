@@ -6,6 +6,8 @@
 #include "app/App.h"
 #include "app/MainForm.h"
 #include "display/Plotting.h"
+#include "dsp/GroupDelay.h"
+#include "import/FidData.h"
 #include "processing/PhaseDialog.h"
 #include "processing/Conditioning.h"
 #include "settings/IniFile.h"
@@ -58,6 +60,9 @@ TFT_Dlg::TFT_Dlg(App& app) : DialogBase(app.D, "FT Conditions"), A(app) {
   SwapRIBox.hint = "Invert F1 Axis";
   reg(ThisIsSpec, "ThisIsSpec", ControlKind::CheckBox, "CondGroup").caption = "This is a spectrum!";
   ThisIsSpec.hint = "If your data is spectrum not FID., try this.";
+  reg(FilterCorrBox, "FilterCorrBox", ControlKind::CheckBox, "CondGroup").caption = "Correct the digital-filter delay";
+  FilterCorrBox.hint = "Removes what the head cut leaves of the filter's delay as a first-order phase";
+  FilterCorrBox.checked = true;
 
   // Page2
   reg(DCGroup, "DCGroup", ControlKind::GroupBox, "Page2").caption = " DC offset correction ";
@@ -231,7 +236,9 @@ void TFT_Dlg::FormShow() {
   LineBroad.text = "0";
   Skew_Value_Edit.enabled = SkewCheckBox.checked;
   // 7.
-  Label15.caption = S.mask == ".dmp" ? I(S.LF_Point) : std::string();
+  const bool filtered = A.Fid->GroupDelay > 0;
+  Label15.caption = S.mask == ".dmp" || S.mask == FidData::BrukerFolder || filtered ? I(S.LF_Point) : std::string();
+  FilterCorrBox.enabled = filtered;
   // 8.
   if (S.Two_Dim && S.AutoDC) {
     A.convert->offset_k = static_cast<std::int32_t>(Round(S.o_points * S.AutoDCRatio / 100));
@@ -698,6 +705,10 @@ void TFT_Dlg::OKBtnClick() {
     if (S.AutoDC) cv.Dc_offset();
     if (!cv.Wapplied) lbwind();
     if (!cv.ZFapplied) ZF();
+    // The filter's delay less the points cut from the head goes with the transform, so that a
+    // zero-order phase alone phases the spectrum.
+    if (A.Fid->GroupDelay > 0)
+      S.pdiz = FilterCorrBox.checked ? dsp::DelayPhase(A.Fid->GroupDelay - cv.Total_Cut_Point) : 0;
   }
   if (S.Two_Dim && S.T2_FTed) {
     S.Dim1.points0 = S.points;

@@ -31,6 +31,9 @@ class TFT_Dlg : public DialogBase {
   Control WindowGroup, WndGrp, Label1, LineBroad, HzLabel, window;
   Control ZFGroup, Label2, ZFPoint, Apply;
   Control CondGroup, ZFcond, LBcon, DCcon, SwapRIBox, ThisIsSpec;
+  // On for data with a digital filter of known delay: what the head cut leaves of the delay is
+  // removed as a first-order phase with the transform.
+  Control FilterCorrBox;
   // Page2 "DC Offset/Cut"
   Control DCGroup, AutoDCck, AutoDCEdit, Label3, Label4, Offset, Label5, DCoff;
   Control CutGroup, FID_Image, Cut, Recover, Label6, Cut_No, Label15, CutBtn;

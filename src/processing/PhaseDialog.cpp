@@ -14,6 +14,7 @@
 #include "display/Canvas.h"
 #include "display/ExpandDialog.h"
 #include "display/Plotting.h"
+#include "import/FidData.h"
 
 namespace sorvel {
 
@@ -160,15 +161,17 @@ std::string RewriteParamText(const std::string& content, const std::vector<Param
   return r;
 }
 
-bool RewriteParamFile(const std::string& path, const std::vector<ParamLine>& lines, bool smd, std::string& error) {
+bool RewriteParamFile(const std::string& path, const std::vector<ParamLine>& lines, bool smd, std::string& error,
+                      bool create, const std::string& header) {
   std::string old;
-  if (!ReadWholeFile(path, old)) {
+  const bool fresh = create && !FileExists(path);
+  if (!fresh && !ReadWholeFile(path, old)) {
     error = "Can not read the parameter file " + path;
     return false;
   }
-  std::string now = RewriteParamText(old, lines, smd);
-  if (now == old) return true;
-  if (!writable(path)) {
+  std::string now = RewriteParamText(fresh ? header : old, lines, smd);
+  if (!fresh && now == old) return true;
+  if (!fresh && !writable(path)) {
     error = "The parameter file is read-only: " + path;
     return false;
   }
@@ -564,12 +567,10 @@ void TPhaseDlg::FormMouseMove() {
 bool TPhaseDlg::WritePhaseLines() {
   Session& S = A.S;
   if (S.DataFile.empty() || S.points < 1) return true;
-  const std::string ext = ToLower(ExtractFileExt(S.DataFile));
-  static const char* const plain[] = {".cmp", ".gxp", ".dmp", ".vnp", ".sm2p", ".jdf", ".opp", ".dx"};
-  const bool smd = ext == ".smd";
-  const bool handled = smd || std::find(std::begin(plain), std::end(plain), ext) != std::end(plain);
-  if (!handled) return true;
-  const std::string P = ext == ".jdf" ? ChangeFileExt(S.DataFile, ".jdp") : S.DataFile;
+  const ProcessingFile where = ProcessingLinesFile(S);
+  if (where.path.empty()) return true;
+  const bool smd = where.smd;
+  const std::string& P = where.path;
   const double rpp = static_cast<double>(S.phase_center - 1) / S.points;
   std::vector<ParamLine> lines;
   if (S.Two_Dim && S.T2_FTed && !smd)
@@ -578,7 +579,7 @@ bool TPhaseDlg::WritePhaseLines() {
     lines = {{"p0 =", "p0 =" + Fw(S.p0, 7, 3)}, {"p1 =", "p1 =" + Fw(S.p1, 7, 3)}, {"rpp=", "rpp=" + E23(rpp)}};
   std::string error;
   if (!A.WriteParamFiles) return true;
-  if (!RewriteParamFile(P, lines, smd, error)) {
+  if (!RewriteParamFile(P, lines, smd, error, where.companion, CompanionHeader)) {
     D.ShowMessage(error);
     return false;
   }

@@ -32,8 +32,10 @@ struct ParamLine {
 // none). Line ends are kept; added lines take the file's first line end ("\n" if it has none).
 std::string RewriteParamText(const std::string& content, const std::vector<ParamLine>& lines, bool smd);
 // Applies RewriteParamText to a file, replacing it atomically. On failure the file is untouched
-// and `error` tells why (unreadable, read-only file or folder, write failure).
-bool RewriteParamFile(const std::string& path, const std::vector<ParamLine>& lines, bool smd, std::string& error);
+// and `error` tells why (unreadable, read-only file or folder, write failure). With `create` a
+// missing file is made, starting with `header`.
+bool RewriteParamFile(const std::string& path, const std::vector<ParamLine>& lines, bool smd, std::string& error,
+                      bool create = false, const std::string& header = {});
 
 class TPhaseDlg : public DialogBase {
  public:

@@ -8,6 +8,7 @@
 #include "app/MainForm.h"
 #include "display/Canvas.h"
 #include "display/Plotting.h"
+#include "import/FidData.h"
 #include "settings/IniFile.h"
 
 namespace sorvel {
@@ -16,15 +17,31 @@ namespace {
 
 const std::string kCMX = "CMX|*.cmp;*.2dp";
 const std::string kYours = "Yours|*.smd;*.sm2p;*.2dp;*.opp";
-const std::string kOthers = "Others|*.dx;*.tnt";
+const std::string kOthers = "Others|*.dx;*.jdx;*.tnt";
 const std::string kJeol = "Jeol|*.gxp;*.2dp;*.jdf";
 const std::string kALS = "ALS|*.als";
-const std::string kDMX = "DMX|*.dmp;*.2dp";
-const std::string kVNMR = "VNMR|*.vnp;*.2dp";
+// The spectrometers' own names too: a data set opens from its acqus, fid or ser, or procpar.
+const std::string kDMX = "DMX|*.dmp;*.2dp;acqus;fid;ser";
+const std::string kVNMR = "VNMR|*.vnp;*.2dp;procpar;fid";
 
 std::string join(std::initializer_list<std::string> parts) {
   std::string r;
   for (const auto& p : parts) r += (r.empty() ? "" : "|") + p;
+  return r;
+}
+
+// The entry names of a filter ("CMX|*.cmp|Yours|*.smd" -> "CMX|Yours").
+std::string FilterLabels(const std::string& filter) {
+  std::string r, cur;
+  int field = 0;
+  for (char ch : filter + "|") {
+    if (ch != '|') {
+      cur += ch;
+      continue;
+    }
+    if (field++ % 2 == 0) r += cur + "|";
+    cur.clear();
+  }
   return r;
 }
 
@@ -160,11 +177,21 @@ void TSetUpDlg::DefaultSetup() {
   S.FID_Dir = Ini.ReadString("Form", "FID directory", A.ExeDir());
   S.FID_Filter = Ini.ReadString("Style", "Machine", FidStyleFilters[0]);
   FidStyle.itemIndex = 0;
+  bool known = false;
   for (int k : {0, 1, 2, 5, 3, 6, 7}) {
     if (S.FID_Filter == FidStyleFilters[k]) {
       FidStyle.itemIndex = k;
+      known = true;
       break;
     }
+  }
+  // A filter saved before the spectrometers' own file names joined it: the same entries in the
+  // same order are that style, and it gets today's patterns.
+  for (int k : {0, 1, 2, 5, 3, 6, 7}) {
+    if (known || FilterLabels(S.FID_Filter) != FilterLabels(FidStyleFilters[k])) continue;
+    FidStyle.itemIndex = k;
+    S.FID_Filter = FidStyleFilters[k];
+    break;
   }
 
   // 4. styles
@@ -351,7 +378,9 @@ void TSetUpDlg::GetSetFilter() {
   else if (ext == ".sm2p" || ext == ".opp") k = 4;
   else if (ext == ".dmp") k = 5;
   else if (ext == ".vnp") k = 6;
-  else if (ext == ".tnt" || ext == ".dx") k = 7;
+  else if (ext == ".tnt" || ext == ".dx" || ext == ".jdx") k = 7;
+  if (S.mask == FidData::BrukerFolder) k = 5;
+  else if (S.mask == FidData::VarianFolder) k = 6;
   if (k < 0) {
     // By the first letter of the label of the filter entry chosen in the open dialog.
     std::vector<std::string> parts;

@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -53,8 +54,38 @@ ModalResult QtDesktop::Question(const std::string& text, const std::string& capt
   return ModalResult::Cancel;
 }
 
+namespace {
+
+// An open dialog that hands back a folder the caller reads as a whole: chosen with the OK button
+// (or the folder the user stands in when nothing is chosen) instead of being entered.
+class FolderAwareFileDialog : public QFileDialog {
+ public:
+  FolderAwareFileDialog(QWidget* parent, const QString& title, std::function<bool(const std::string&)> acceptFolder)
+      : QFileDialog(parent, title), acceptFolder_(std::move(acceptFolder)) {}
+  QString folder;
+
+  void accept() override {
+    if (acceptFolder_) {
+      const QStringList sel = selectedFiles();
+      QString candidate = sel.size() == 1 ? sel.first() : QString();
+      if (candidate.isEmpty() || !QFileInfo(candidate).exists()) candidate = directory().absolutePath();
+      if (QFileInfo(candidate).isDir() && acceptFolder_(candidate.toStdString())) {
+        folder = candidate;
+        QDialog::accept();
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  std::function<bool(const std::string&)> acceptFolder_;
+};
+
+}  // namespace
+
 static std::optional<FileDialogResult> runFileDialog(QWidget* parent, const FileDialogOptions& o, bool save) {
-  QFileDialog dlg(parent, qs(o.title));
+  FolderAwareFileDialog dlg(parent, qs(o.title), save ? nullptr : o.acceptFolder);
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);  // so the button captions can be set
@@ -70,9 +101,9 @@ static std::optional<FileDialogResult> runFileDialog(QWidget* parent, const File
   if (!o.defaultExt.empty()) dlg.setDefaultSuffix(qs(o.defaultExt));
   if (!o.okCaption.empty()) dlg.setLabelText(QFileDialog::Accept, qs(o.okCaption));
   if (!o.cancelCaption.empty()) dlg.setLabelText(QFileDialog::Reject, qs(o.cancelCaption));
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+  if (dlg.exec() != QDialog::Accepted || (dlg.folder.isEmpty() && dlg.selectedFiles().isEmpty())) return std::nullopt;
   FileDialogResult r;
-  r.fileName = dlg.selectedFiles().first().toStdString();
+  r.fileName = dlg.folder.isEmpty() ? dlg.selectedFiles().first().toStdString() : dlg.folder.toStdString();
   QStringList fl = dlg.nameFilters();
   r.filterIndex = static_cast<int>(fl.indexOf(dlg.selectedNameFilter())) + 1;
   if (r.filterIndex < 1) r.filterIndex = 1;

@@ -195,6 +195,57 @@ TEST(Cli, PicturesAreWritten) {
   EXPECT_EQ(test::readFile(d.file("tiny.png")).substr(1, 3), "PNG");
 }
 
+// Data sets as the spectrometer left them: a Bruker experiment folder or one of its files, a
+// Varian folder, a JCAMP-DX file; the filter correction can be switched off.
+TEST(Cli, VendorFoldersAndTheFilterCorrection) {
+  const std::string bruker = real("bruker/aspirin_1h_300_xwinnmr/1"), varian = real("varian/1H.fid"),
+                    jcamp = real("jcampdx/nanalysis_60mhz/1h.jdx");
+  for (const std::string& p : {bruker, varian, jcamp})
+    if (!std::filesystem::exists(p)) GTEST_SKIP() << "missing " << p;
+  test::TempDir d;
+  namespace fs = std::filesystem;
+  fs::copy(bruker, d.file("1"), fs::copy_options::recursive);
+  fs::copy(varian, d.file("1H.fid"), fs::copy_options::recursive);
+  fs::copy_file(jcamp, d.file("1h.jdx"));
+  const struct {
+    const char* entry;
+    const char* format;
+    const char* points;
+  } cases[] = {{"1", "Bruker", "8192"}, {"1/fid", "Bruker", "8192"}, {"1H.fid", "Varian", "16384"},
+               {"1H.fid/procpar", "Varian", "16384"}, {"1h.jdx", "JCAMP-DX", "2048"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    CliRun r = cli(std::string("info ") + c.entry + " --json", d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(std::string("\"format\": \"") + c.format + "\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string("\"points\": ") + c.points), std::string::npos) << r.out;
+  }
+  CliRun r = cli("info 1 --json", d);
+  EXPECT_NE(r.out.find("\"group_delay\": 61.0208"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"file\": \"" + d.file("1") + "\""), std::string::npos) << r.out;
+
+  // With the correction (the default) and without: the spectra differ; the folder and its fid
+  // give the same one.
+  ASSERT_EQ(cli("process 1 --cut 61 --zf 32768 --format realimag -o a.dat", d).code, 0);
+  ASSERT_EQ(cli("process 1/fid --cut 61 --zf 32768 --format realimag -o b.dat", d).code, 0);
+  ASSERT_EQ(cli("process 1 --cut 61 --zf 32768 --no-filter-correction --format realimag -o c.dat", d).code, 0);
+  EXPECT_EQ(test::readFile(d.file("a.dat")), test::readFile(d.file("b.dat")));
+  EXPECT_NE(test::readFile(d.file("a.dat")), test::readFile(d.file("c.dat")));
+  // Nothing was written into the vendor's folder.
+  EXPECT_FALSE(fs::exists(d.file("1/fid.sorvel")));
+
+  // The Varian axis without --ref: the first point at the spectrometer's left edge.
+  ASSERT_EQ(cli("process 1H.fid --format xy -o h.dat", d).code, 0);
+  std::istringstream in(test::readFile(d.file("h.dat")));
+  double ppm = 0;
+  ASSERT_TRUE(in >> ppm);
+  EXPECT_NEAR(ppm, (6009.615 - 592.0116) / 599.790763, 3e-4);
+
+  r = cli("info " + d.file("none"), d);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("does not exist!"), std::string::npos) << r.err;
+}
+
 // Pictures hold what is seen: a zoom on the real proton spectrum gives a small SVG with the
 // points of the range only and no strokes in the background colour.
 TEST(Cli, ZoomedPicturesHoldOnlyTheViewDrawnOnce) {

@@ -21,26 +21,26 @@ struct BrukerSet {
   double fr;         // SW_h
   double obsrf;      // SFO1
   int lf;            // filter delay in points
-  double group;      // exact delay
+  double group;      // exact delay, 0 when there is none to correct
   int peakWithin = 0;  // where the largest point may lie, when not near the start
 };
 
 // Values from each acqus: TD, SW_h, SFO1, and DECIM/DSPFVS or GRPDLY for the delay.
 const BrukerSet kBruker[] = {
-    {"aspirin_1h_300_xwinnmr/1", "fid", 8192, 1, 4789.27203065134, 300.132250975, 61, 61},
-    {"cadmium_113Cd_wsolids_dcoffset/100", "fid", 956, 1, 81300.8130081301, 110.998058, -1, -1},
+    {"aspirin_1h_300_xwinnmr/1", "fid", 8192, 1, 4789.27203065134, 300.132250975, 61, 61.0208},
+    {"cadmium_113Cd_wsolids_dcoffset/100", "fid", 956, 1, 81300.8130081301, 110.998058, -1, 0},
     {"coffee_1h_400_topspin21", "fid", 32768, 1, 8223.68421052631, 400.13188235, 76, 76},
     // Double-quantum filtered COSY: the antiphase signal grows as sin(pi J t2) before it decays,
     // so the first increment peaks near 1/(2J), some 70 ms (280 points) in.
     {"cosy_hsqc_400/2", "ser", 1024, 256, 4000, 400.131800585, 68, 67.9851226806641, 350},
     {"cosy_hsqc_400/3", "ser", 512, 256, 4000, 400.13160052, 68, 67.9851226806641},
-    {"cp_contact_series_13C_xwinnmr/80", "fid", 2013, 1, 40322.5806451613, 100.66805215095, 67, 67},
-    {"cp_contact_series_13C_xwinnmr/94", "fid", 2013, 1, 40322.5806451613, 100.66805215095, 67, 67},
+    {"cp_contact_series_13C_xwinnmr/80", "fid", 2013, 1, 40322.5806451613, 100.66805215095, 67, 66.625},
+    {"cp_contact_series_13C_xwinnmr/94", "fid", 2013, 1, 40322.5806451613, 100.66805215095, 67, 66.625},
     {"cyclosporin_cosy_processed/1", "ser", 1024, 128, 5498.53372434018, 500.13224958474, 68, 67.9873504638672},
     {"h3po4_1h_wsolids_nodigfilter/4", "fid", 8192, 1, 50000, 300.129997, 0, 0},
     {"inversion_recovery_1h_pseudo2d/1", "ser", 4096, 10, 3607.50360750361, 600.20152017, 68, 67.9852447509766},
     {"relax_29Si_satrec_dnp/100", "ser", 2048, 9, 156250, 158.84896602, 68, 67.9814453125},
-    {"t1_15N_fir_lowfield_dnp/28", "ser", 7983, 8, 9980.03992015968, 14.83141327, 60, 60},
+    {"t1_15N_fir_lowfield_dnp/28", "ser", 7983, 8, 9980.03992015968, 14.83141327, 60, 60.375},
 };
 
 // Copies a Bruker experiment as the user keeps it: acqus -> name.dmp, fid or ser -> name.dmd.
@@ -162,13 +162,13 @@ TEST(BrukerReader, FilterDelay) {
     int lf;
     double group;
   } cases[] = {
-      {"##$DECIM= 16\n##$DSPFVS= 10\n", 70, 70},
-      {"##$DECIM= 16\n##$DSPFVS= 13\n", 3, 3},
+      {"##$DECIM= 16\n##$DSPFVS= 10\n", 70, 69.5313},
+      {"##$DECIM= 16\n##$DSPFVS= 13\n", 3, 2.9688},
       {"##$DECIM= 128\n##$DSPFVS= 13\n", 0, 0},  // an empty entry
       {"##$DECIM= 5\n##$DSPFVS= 10\n", 0, 0},
       {"##$DECIM= 3000\n##$DSPFVS= 11\n", 0, 0},
       {"##$DECIM= 3637.33333333333\n##$DSPFVS= 12\n##$GRPDLY= 67.98\n", 0, 0},
-      {"##$DSPFVS= 20\n##$GRPDLY= -1\n", -1, -1},
+      {"##$DSPFVS= 20\n##$GRPDLY= -1\n", -1, 0},
       {"##$DECIM= 3637.33333333333\n##$DSPFVS= 20\n##$GRPDLY= 67.9851226806641\n", 68, 67.9851226806641},
       {"##$DSPFVS= 21\n##$GRPDLY= 76\n", 76, 76},
       {"##$DSPFVS= 0\n", 0, 0},

@@ -216,7 +216,8 @@ TEST_F(ImportTest, MissingFilesAndFoldersAreNamed) {
   std::filesystem::create_directory(folder);
   Open(folder);
   EXPECT_TRUE(F.File_error);
-  EXPECT_EQ(D.messages, std::vector<std::string>{folder + " is a folder, not a data file!"});
+  EXPECT_EQ(D.messages, std::vector<std::string>{folder + " holds no data set: a Bruker experiment has acqus with fid "
+                                                            "or ser, a Varian one procpar with fid."});
 }
 
 TEST_F(ImportTest, ReadOnlyDataFileIsMadeWritable) {

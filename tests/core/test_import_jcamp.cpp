@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "ImportTestUtil.h"
@@ -26,8 +27,9 @@ std::string WithoutCr(const std::string& s) {
 
 }  // namespace
 
-// The benchtop FID: $TD 4096, $SWH, $SFO1 with $O1P = 6 ppm; ##FIRST gives the first values
-// and ##LAST the last ones of each part, which the scaled data must reproduce.
+// The benchtop FID: $TD 4096, $SWH, $SFO1 (the carrier itself, its offset $O1P = 6 ppm
+// included); ##FIRST gives the first values and ##LAST the last ones of each part, which the
+// scaled data must reproduce.
 TEST(JcampReader, BenchtopFid) {
   for (bool crlf : {true, false}) {
     SCOPED_TRACE(crlf ? "CR LF" : "LF");
@@ -43,7 +45,7 @@ TEST(JcampReader, BenchtopFid) {
     EXPECT_EQ(S.o_points, 2048);
     EXPECT_EQ(S.todat, 1);
     EXPECT_DOUBLE_EQ(S.fr, 862.06898729493571);
-    EXPECT_DOUBLE_EQ(S.obsrf, 60.12396860678224 * (1 + 6e-6));
+    EXPECT_DOUBLE_EQ(S.obsrf, 60.12396860678224);
     EXPECT_DOUBLE_EQ(S.sigr[1], 1343.438596);
     EXPECT_DOUBLE_EQ(S.sigi[1], 713.999472);
     EXPECT_NEAR(S.sigr[2048], -0.217617, 1e-5);
@@ -52,35 +54,106 @@ TEST(JcampReader, BenchtopFid) {
   }
 }
 
-// Real files this reader does not take, each with a message that says why.
-TEST(JcampReader, RealFilesItDoesNotRead) {
+// Spectra are no FIDs: each is refused with a message that says why.
+TEST(JcampReader, RealSpectraAreRefused) {
   const struct {
     const char* file;
     const char* message;
   } cases[] = {
-      // Bruker exports: the data are in the compressed (DIFDUP) form.
-      {"jcampdx/aspirin_1h_bruker/1h.fid.dx", "compressed JCAMP-DX forms are not read"},
-      {"jcampdx/naphtoicAcid_1h_bruker/1h.fid.dx", "compressed JCAMP-DX forms are not read"},
-      {"jcampdx/19f_baseline_bruker/19F_baseline_FID.dx", "compressed JCAMP-DX forms are not read"},
-      // Pseudo-2D and 2D sets: pages of several FIDs with parameters of each dimension.
-      {"jcampdx/nanalysis_60mhz/pseudoT1.jdx", "multi-dimensional JCAMP-DX set, which is not read"},
-      {"jcampdx/t1_pseudo2d_bruker/1H_T1_2D.dx", "multi-dimensional JCAMP-DX set, which is not read"},
-      // A spectrum without $TD.
-      {"jcampdx/jeol_1h_spectrum/1h.dx", "Unable to get parameters! from "},
-      // Plain numbers, but no $SWH: the spectral width is unknown.
-      {"jcampdx/oxford_60mhz/1h.jdx", "Unable to get parameters! from "},
+      {"jcampdx/aspirin_1h_bruker/1h.dx", " holds a spectrum, not an FID: only FIDs are read."},
+      {"jcampdx/jeol_1h_spectrum/1h.dx", " holds a spectrum, not an FID: only FIDs are read."},
+      {"jcampdx/t1_pseudo2d_bruker/1H_T1_2D.dx", " holds a multi-dimensional JCAMP-DX spectrum, which is not read."},
+      {"jcampdx/ethylbenzene_cosy_2d/cosy.jdx", " holds a multi-dimensional JCAMP-DX spectrum, which is not read."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
+    if (!std::filesystem::exists(Real(c.file))) GTEST_SKIP() << "missing " << Real(c.file);
     test::TempDir T;
     Program P;
     P.app.S.sigr[1] = 42;
-    EXPECT_FALSE(P.Open(T.copy(Real(c.file), "exp.dx")));
+    const std::string f = T.copy(Real(c.file), ExtractFileName(c.file));
+    EXPECT_FALSE(P.Open(f));
     EXPECT_TRUE(P.app.Fid->File_error);
-    ASSERT_FALSE(P.D.messages.empty());
-    EXPECT_NE(P.D.messages.back().find(c.message), std::string::npos) << P.D.messages.back();
+    EXPECT_EQ(P.D.messages, std::vector<std::string>{f + c.message});
     EXPECT_EQ(P.app.S.sigr[1], 42);
   }
+}
+
+// Every JCAMP-DX FID of the real folder: plain and compressed tables, the width as $SW_h, $SWH,
+// $SweepWidth, and the pseudo-2D set of eight FIDs as a series.
+TEST(JcampReader, EveryRealFid) {
+  const struct {
+    const char* file;
+    int points, todat;
+    double fr, obsrf;
+    int lf;  // whole points of a Bruker filter's delay
+  } cases[] = {
+      {"jcampdx/aspirin_1h_bruker/1h.fid.dx", 8192, 1, 4789.27203065134, 300.132250975, 61},
+      {"jcampdx/naphtoicAcid_1h_bruker/1h.fid.dx", 8192, 1, 17482.5174825175, 500.13750195, 53},
+      {"jcampdx/19f_baseline_bruker/19F_baseline_FID.dx", 65536, 1, 71428.5714285714, 282.3761145645, 68},
+      {"jcampdx/nanalysis_60mhz/1h.jdx", 2048, 1, 862.06898729493571, 60.12396860678224, 0},
+      {"jcampdx/nanalysis_60mhz/pseudoT1.jdx", 2048, 8, 242.71845273352560, 60.12268915934747, 0},
+      {"jcampdx/oxford_60mhz/1h.jdx", 32768, 1, 5208, 59.692341601, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (!std::filesystem::exists(Real(c.file))) GTEST_SKIP() << "missing " << Real(c.file);
+    test::TempDir T;
+    Program P;
+    ASSERT_TRUE(P.Open(T.copy(Real(c.file), ExtractFileName(c.file))))
+        << (P.D.messages.empty() ? "" : P.D.messages.back());
+    const Session& S = P.app.S;
+    EXPECT_TRUE(P.D.messages.empty());
+    EXPECT_EQ(S.points, c.points);
+    EXPECT_EQ(S.todat, c.todat);
+    EXPECT_DOUBLE_EQ(S.fr, c.fr);
+    EXPECT_DOUBLE_EQ(S.obsrf, c.obsrf);
+    EXPECT_EQ(S.LF_Point, c.lf);
+    EXPECT_TRUE(LooksLikeFid(S, c.lf)) << "peak at " << PeakIndex(S);
+    // The last FID of a series, too.
+    P.app.Fid->ReadFID(static_cast<std::uint16_t>(c.todat));
+    ASSERT_FALSE(P.app.Fid->File_error);
+    EXPECT_TRUE(LooksLikeFid(S, c.lf));
+  }
+}
+
+// The compressed export of the aspirin acquisition holds exactly the integers of Bruker's fid.
+TEST(JcampReader, AspirinExportEqualsTheBrukerFid) {
+  const std::string dx = Real("jcampdx/aspirin_1h_bruker/1h.fid.dx");
+  const std::string fid = Real("bruker/aspirin_1h_300_xwinnmr/1/fid");
+  if (!std::filesystem::exists(dx)) GTEST_SKIP() << "missing " << dx;
+  if (!std::filesystem::exists(fid)) GTEST_SKIP() << "missing " << fid;
+  test::TempDir T;
+  Program P;
+  ASSERT_TRUE(P.Open(T.copy(dx, "1h.fid.dx")));
+  const std::string raw = test::readFile(fid);
+  ASSERT_EQ(raw.size(), 8192u * 8);
+  const auto* p = reinterpret_cast<const std::uint8_t*>(raw.data());
+  int differ = 0;
+  for (int j = 1; j <= 8192; ++j) {
+    differ += P.app.S.sigr[j] != I32BE(p + 8 * (j - 1));  // BYTORDA 1: big-endian
+    differ += P.app.S.sigi[j] != I32BE(p + 8 * (j - 1) + 4);
+  }
+  EXPECT_EQ(differ, 0);
+}
+
+// The series of the pseudo-2D file: the first delay is inverted, the last relaxed.
+TEST(JcampReader, PseudoTwoDimensionalSeries) {
+  const std::string f = Real("jcampdx/nanalysis_60mhz/pseudoT1.jdx");
+  if (!std::filesystem::exists(f)) GTEST_SKIP() << "missing " << f;
+  test::TempDir T;
+  Program P;
+  ASSERT_TRUE(P.Open(T.copy(f, "t1.jdx")));
+  // Each page's own ##FIRST scales it.
+  EXPECT_NEAR(P.app.S.sigr[1], -1936.20389772, 1e-6);
+  EXPECT_NEAR(P.app.S.sigi[1], -288.25158209, 1e-6);
+  P.app.Fid->ReadFID(2);
+  ASSERT_FALSE(P.app.Fid->File_error);
+  EXPECT_NEAR(P.app.S.sigr[1], -1792.69877216, 1e-6);
+  EXPECT_NEAR(P.app.S.sigi[1], 63.33537327, 1e-6);
+  P.app.Fid->ReadFID(9);
+  EXPECT_TRUE(P.app.Fid->File_error);
+  EXPECT_NE(P.D.messages.back().find("No FID 9"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- small files
@@ -104,7 +177,7 @@ TEST(JcampReader, SmallFile) {
   const Session& S = P.app.S;
   EXPECT_EQ(S.points, 5);
   EXPECT_DOUBLE_EQ(S.fr, 5000);  // written without a blank after "="
-  EXPECT_DOUBLE_EQ(S.obsrf, 400.13 * 1.0000047);
+  EXPECT_DOUBLE_EQ(S.obsrf, 400.13);  // $SFO1 holds the offset $O1P already
   for (int i = 1; i <= 5; ++i) {
     EXPECT_DOUBLE_EQ(S.sigr[i], 2.0 * i) << i;
     EXPECT_DOUBLE_EQ(S.sigi[i], -3.0 * i) << i;
@@ -135,19 +208,61 @@ TEST(JcampReader, FirstValuesAndShortData) {
   }
 }
 
+// The forms of the standard in small files: compressed tables with the Y-check, XYDATA blocks,
+// labels written without blanks, the width from the time axis, another extension.
+TEST(JcampReader, FormsOfTheStandard) {
+  const struct {
+    const char* name;
+    std::string file;
+    double fr;
+  } cases[] = {
+      {"compressed", Dx(kParams, "0A0J0J0\n3C0J0J0\n", "0A0J0J0\n3C0J0J0\n"), 5000},
+      {"XYDATA blocks", kParams + "##XYDATA=(X++(R..R))\n0 10 20 30 40\n4 50\n##XYDATA=(X++(I..I))\n0 1 2 3 4\n4 5\n", 5000},
+      {"labels without blanks",
+       "##DATATYPE= NMR FID\n##$SFO1= 400.13\n##$SW_h= 5000\n##$TD= 10\n##FIRST=0,2.0,-3.0\n##DATATABLE= (X++(R..R)), "
+       "XYDATA\n0 10 20 30 40 50\n##DATATABLE= (X++(I..I)), XYDATA\n0 1 2 3 4 5\n##END=\n",
+       5000},
+      {"width from the time axis",
+       "##$SFO1= 400.13\n##$TD= 10\n##NTUPLES= NMR FID\n##SYMBOL= X, R, I\n##FIRST= 0, 2.0, -3.0\n##LAST= 0.001, 10, "
+       "-15\n##PAGE= N=1\n##DATA TABLE= (X++(R..R)), XYDATA\n0 10 20 30 40 50\n##PAGE= N=2\n##DATA TABLE= "
+       "(X++(I..I)), XYDATA\n0 1 2 3 4 5\n##END=\n",
+       4000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"s.dx", "s.jdx", "s.txt"}) {
+      SCOPED_TRACE(name);
+      test::TempDir T;
+      Program P;
+      ASSERT_TRUE(P.Open(T.write(name, c.file))) << (P.D.messages.empty() ? "" : P.D.messages.back());
+      const Session& S = P.app.S;
+      EXPECT_EQ(S.points, 5);
+      EXPECT_DOUBLE_EQ(S.fr, c.fr);
+      EXPECT_EQ(S.mask, std::string(name) == "s.dx" ? ".dx" : ".jdx");
+      for (int i = 1; i <= 5; ++i) {
+        EXPECT_DOUBLE_EQ(S.sigr[i], 2.0 * i) << i;
+        EXPECT_DOUBLE_EQ(S.sigi[i], -3.0 * i) << i;
+      }
+    }
+  }
+}
+
 TEST(JcampReader, BadInput) {
   const struct {
     const char* name;
     std::string file;
     const char* message;
   } cases[] = {
-      {"compressed", Dx(kParams, "0A0J0J0J0J0\n", "0A0\n"), "compressed JCAMP-DX forms are not read"},
-      {"not a number", Dx(kParams, "0 10 nan 30 40\n4 50\n", "0 1 2 3 4\n4 5\n"), "not numbers"},
+      {"Y-check broken", Dx(kParams, "0A0J0J0\n3D1J0\n", "0 1 2 3 4\n4 5\n"),
+       "b.dx line 10: the Y-check fails: the line repeats 41 where the line before ended with 30"},
+      {"undecodable line", Dx(kParams, "0 10 20\n2 30 40 #\n", "0 1 2 3 4\n4 5\n"),
+       "b.dx line 10: the character '#' at column 9 is no JCAMP-DX number"},
+      {"number out of range", Dx(kParams, "0 10 1E+999 30 40\n4 50\n", "0 1 2 3 4\n4 5\n"), "b.dx line 9: '1e+999' is not a number"},
       {"scaled beyond range", Dx(Replace(kParams, "2.0,", "1e308,"), "0 1 1e10 3 4\n4 5\n", "0 1 2 3 4\n4 5\n"), "not numbers"},
-      {"no pages", kParams + "##XYDATA=(X++(Y..Y))\n1 2 3\n", "Unable to find FID_blocks in "},
+      {"no tables", kParams + "##END=\n", "Unable to find FID_blocks in "},
       {"no TD", Dx("##$SWH= 5000\n", "0 1 2 3 4\n", "0 1 2 3 4\n"), "Unable to get parameters! from "},
       {"absurd TD", Dx("##$SWH= 5000\n##$TD= -1e300\n", "0 1\n", "0 1\n"), "Unable to get parameters! from "},
-      {"comma decimal", Dx("##$TD= 8\n##$SWH= 5000,5\n", "0 1\n", "0 1\n"), "5000,5' is not a valid"},
+      {"comma decimal", Dx("##$TD= 8\n##$SWH= 5000,5\n", "0 1\n", "0 1\n"), "b.dx line 3: ' 5000,5' is not a valid"},
       {"infinite frequency", Dx("##$TD= 8\n##$SWH= 500\n##$SFO1= inf\n", "0 1\n", "0 1\n"), "'inf' is not a valid"},
   };
   for (const auto& c : cases) {

@@ -188,7 +188,9 @@ TEST_F(JeolTest, RealFiles) {
     EXPECT_EQ(tailLines[0], "end pulse;");
     EXPECT_EQ(tailLines[1], "**************");
     EXPECT_EQ(tailLines[2].rfind("p0 =", 0), 0u);
-    EXPECT_EQ(tailLines[6], "rmv= 0.00000000000000E+0000p");
+    // A new companion keeps the spectrometer's axis: 0 ppm at the base frequency.
+    EXPECT_EQ(tailLines[6], "rmv=" + E23(c.offset) + "p");
+    EXPECT_DOUBLE_EQ(S.ppm0, c.offset);
   }
 }
 
@@ -374,7 +376,7 @@ TEST_F(JeolTest, CompanionFromAShortFile) {
   EXPECT_EQ(Lines(dir.file("d.jdp")),
             (std::vector<std::string>{"filename => \"x\";", "  scans => 4;", "end pulse;", "**************",
                                       "p0 =  0.000", "p1 =  0.000", "rpp= 0.00000000000000E+0000",
-                                      "rmp= 5.00000000000000E-0001", "rmv= 0.00000000000000E+0000p"}));
+                                      "rmp= 5.00000000000000E-0001", "rmv= 5.00000000000000E+0000p"}));
 
   // Without a pulse program the processing lines alone.
   d.tail = "x;";

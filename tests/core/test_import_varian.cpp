@@ -2,10 +2,12 @@
 
 #include <bit>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ImportTestUtil.h"
+#include "test_import_fixture.h"
 
 using namespace sorvel;
 using namespace sorvel::importtest;
@@ -131,13 +133,45 @@ TEST(VarianReader, ArrayMembersByNumber) {
   }
 }
 
-// This Inova file's header carries the status word 0x4104, which the reader does not take.
-TEST(VarianReader, UnacceptedStatusWordOfRealFile) {
+// This Inova file's header carries the status word 0x4104 (32-bit integers, no data bit); its
+// block header says 0x45: an FID of integers.
+TEST(VarianReader, StatusBitsOfTheBlockHeader) {
+  if (!std::filesystem::exists(Real("varian/PROTON_01.fid"))) GTEST_SKIP() << "missing " << Real("varian/PROTON_01.fid");
   test::TempDir T;
   Program P;
-  EXPECT_FALSE(P.Open(CopyVarian(T, "PROTON_01.fid")));
-  ASSERT_FALSE(P.D.messages.empty());
-  EXPECT_EQ(P.D.texts().back(), "VND File format is unacceptable!");
+  ASSERT_TRUE(P.Open(CopyVarian(T, "PROTON_01.fid")));
+  const Session& S = P.app.S;
+  EXPECT_TRUE(P.D.messages.empty());
+  EXPECT_EQ(S.points, 2048);
+  EXPECT_EQ(S.todat, 1);
+  EXPECT_DOUBLE_EQ(S.fr, 50000);
+  EXPECT_DOUBLE_EQ(S.obsrf, 14.6045652);
+  const std::string fid = test::readFile(T.file("exp.vnd"));
+  const auto* p = reinterpret_cast<const std::uint8_t*>(fid.data()) + 60;
+  EXPECT_EQ(S.sigr[1], I32BE(p));
+  EXPECT_EQ(S.sigi[1], -I32BE(p + 4));
+  EXPECT_TRUE(LooksLikeFid(S)) << "peak at " << PeakIndex(S);
+}
+
+TEST(VarianReader, StatusBits) {
+  const struct {
+    std::uint16_t status;
+    bool data, spectrum, int32, float32, complex, hypercomplex;
+  } cases[] = {
+      {0x45, true, false, true, false, false, false},   {0x49, true, false, false, true, false, false},
+      {0xC9, true, false, false, true, false, false},   {0x4104, false, false, true, false, false, false},
+      {0x1B, true, true, false, true, true, false},     {0x2B, true, true, false, true, false, true},
+      {0x41, true, false, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    const VarianStatus v = DecodeVarianStatus(c.status);
+    EXPECT_EQ(v.data, c.data) << c.status;
+    EXPECT_EQ(v.spectrum, c.spectrum) << c.status;
+    EXPECT_EQ(v.int32, c.int32) << c.status;
+    EXPECT_EQ(v.float32, c.float32) << c.status;
+    EXPECT_EQ(v.complex, c.complex) << c.status;
+    EXPECT_EQ(v.hypercomplex, c.hypercomplex) << c.status;
+  }
 }
 
 // ---------------------------------------------------------------- small files
@@ -151,7 +185,8 @@ std::string Procpar(const std::string& np, const std::string& sw, const std::str
   return s;
 }
 
-// A fid file of `n` FIDs of `R` float pairs; every value of FID k is (k, -k).
+// A fid file of `n` FIDs of `R` float pairs; every value of FID k is (k, -k). Only the status
+// words of the headers are set, as in files whose writers left the rest empty.
 std::string Fid(int n, int R, int status = 0xC9) {
   std::string s(32 + static_cast<std::size_t>(n) * (28 + 8 * static_cast<std::size_t>(R)), '\0');
   s[26] = static_cast<char>(status >> 8);
@@ -167,6 +202,36 @@ std::string Fid(int n, int R, int status = 0xC9) {
 }
 
 }  // namespace
+
+// A file whose header describes its layout: 16-bit integers (neither the 32-bit nor the float
+// bit), two traces per block behind one block header.
+TEST(VarianReader, HeaderLayoutAndShortIntegers) {
+  const int R = 4, traces = 2, blocks = 3;
+  std::string s;
+  for (int v : {blocks, traces, 2 * R, 2, 4 * R, traces * 4 * R + 28}) s += test::BEi(v);
+  s += std::string(2, '\0') + std::string{0, 0x41} + test::BEi(1);  // version, status, nbheaders
+  for (int b = 0; b < blocks; ++b) {
+    s += std::string(2, '\0') + std::string{0, 0x41} + std::string(24, '\0');
+    for (int t = 0; t < traces; ++t)
+      for (int j = 0; j < 2 * R; ++j) {
+        const int v = (j % 2 ? -1 : 1) * (10 * (b * traces + t + 1) + j / 2);
+        s.push_back(static_cast<char>(v >> 8 & 0xFF));
+        s.push_back(static_cast<char>(v & 0xFF));
+      }
+  }
+  test::TempDir T;
+  Program P;
+  T.write("a.vnd", s);
+  ASSERT_TRUE(P.Open(T.write("a.vnp", Procpar("8", "1000", "400"))));
+  EXPECT_EQ(P.app.S.todat, 6);
+  EXPECT_EQ(P.app.S.sigr[1], 10);
+  EXPECT_EQ(P.app.S.sigi[4], 13);
+  P.app.Fid->ReadFID(4);  // block 2, second trace
+  ASSERT_FALSE(P.app.Fid->File_error);
+  EXPECT_EQ(P.app.S.sigr[1], 40);
+  EXPECT_EQ(P.app.S.sigr[3], 42);
+  EXPECT_EQ(P.app.S.sigi[3], 42);
+}
 
 // Three FIDs of 1024 points: FID 2 starts at byte 8280.
 TEST(VarianReader, SmallArray) {
@@ -197,7 +262,9 @@ TEST(VarianReader, BadInput) {
       {"negative np", Procpar("-2048", "1000", "400"), Fid(1, 1024), "Unable to get parameters! from "},
       {"CR LF, not a number", "np 7\r\n1 x\r\nsw 1\r\n1 1000\r\n", Fid(1, 1024), "VNP File access error!!"},
       {"CR LF, no count", "np 7\r\nx 2048\r\nsw 1\r\n1 1000\r\n", Fid(1, 1024), "VNP File access error!!"},
-      {"status 0x41", Procpar("2048", "1000", "400"), Fid(1, 1024, 0x41), "VND File format is unacceptable!"},
+      {"no data bit", Procpar("2048", "1000", "400"), Fid(1, 1024, 0x48), "VND File format is unacceptable!"},
+      {"transformed", Procpar("2048", "1000", "400"), Fid(1, 1024, 0x1B),
+       "a.vnd holds transformed data (a spectrum), not an FID: only FIDs are read."},
       {"truncated", Procpar("2048", "1000", "400"), Fid(1, 1024).substr(0, 4000), "VND File access error!!"},
       {"data shorter than np", Procpar("140000", "1000", "400"), Fid(1, 65536), "VND File access error!!"},
       {"header only", Procpar("2048", "1000", "400"), std::string(20, '\0'), "VND File access error!!"},

@@ -190,7 +190,9 @@ TEST_F(OpenTest, FailedOpenKeepsWhatIsOnScreen) {
   } cases[] = {
       {"unknown extension", [&] { F().ReadFIDData = nullptr; Choose(unknown); }, "Unknown FID type -> *.abc"},
       {"missing file", [&] { Choose(missing); }, missing + " does not exist!"},
-      {"folder", [&] { Choose(dir.file("folder.smd")); }, dir.file("folder.smd") + " is a folder, not a data file!"},
+      {"folder", [&] { F().ReadFIDData = nullptr; Choose(dir.file("folder.smd")); },
+       dir.file("folder.smd") + " holds no data set: a Bruker experiment has acqus with fid or ser, a Varian one procpar "
+                                "with fid."},
       {"reader fails part-way", [&] { failNext = true; Choose(dir.write("bad.smd", "x")); }, "cannot read"},
       {"no data points", [&] { emptyNext = true; Choose(dir.write("empty.smd", "x")); }, dir.file("empty.smd") + " holds no data points!"},
       {"data not finite", [&] { rottenNext = true; Choose(dir.write("rot.smd", "x")); }, "Your FID is rotten!! *"},
@@ -246,7 +248,7 @@ TEST_F(OpenTest, DroppedDataFilesOpenThroughTheirParameterFiles) {
   EXPECT_TRUE(D.messages.empty());
 
   reads.clear();
-  for (const char* ignored : {"x.txt", "x.nmf", "x.abc", "noext", ""}) F().WMDropFiles({dir.write(ignored, "x")});
+  for (const char* ignored : {"x.txt", "x.nmf", "x.abc", "noext"}) F().WMDropFiles({dir.write(ignored, "x")});
   F().WMDropFiles({});
   EXPECT_TRUE(reads.empty());
   EXPECT_TRUE(D.messages.empty());

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "AppFixture.h"
+#include "import/FidData.h"
 
 using namespace sorvel;
 using sorvel::test::readFile;
@@ -339,9 +340,11 @@ TEST_F(PhaseTest, LeavingWritesTheAnglesForEveryHandledExtension) {
   const struct {
     const char* data;
     const char* param;  // written file, empty: nothing written
-  } cases[] = {{"s.cmp", "s.cmp"},   {"s.gxp", "s.gxp"}, {"s.dmp", "s.dmp"}, {"s.vnp", "s.vnp"},
-               {"s.sm2p", "s.sm2p"}, {"s.opp", "s.opp"}, {"s.dx", "s.dx"},   {"s.CMP", "s.CMP"},
-               {"s.jdf", "s.jdp"},   {"s.tnt", ""},      {"s.als", ""}};
+  } cases[] = {{"s.cmp", "s.cmp"},   {"s.gxp", "s.gxp"},         {"s.dmp", "s.dmp"},
+               {"s.vnp", "s.vnp"},   {"s.sm2p", "s.sm2p"},       {"s.opp", "s.opp"},
+               {"s.CMP", "s.CMP"},   {"s.jdf", "s.jdp"},         {"s.als", ""},
+               // Files a spectrometer or its export wrote keep theirs in a companion file.
+               {"s.dx", "s.dx.sorvel"}, {"s.jdx", "s.jdx.sorvel"}, {"s.tnt", "s.tnt.sorvel"}};
   for (const auto& c : cases) {
     sorvel::test::TempDir dir;
     const std::string data = dir.write(c.data, body);
@@ -440,29 +443,45 @@ TEST_F(PhaseTest, AFileThatCannotBeRewrittenStaysAsItWas) {
 
 // A real JCAMP-DX file (CRLF lines): the phase and reference lines are added after its last
 // line in its own line ends, every original byte stays, and a second pass changes nothing.
+// A real parameter file keeps every byte it had and gets the lines in its own line ends; an
+// export the spectrometer wrote stays as it is and the lines go to its companion file.
 TEST_F(PhaseTest, RealParameterFileKeepsEveryOriginalByte) {
-  const std::string src = std::string(SORVEL_REAL_DATA) + "/jcampdx/aspirin_1h_bruker/1h.fid.dx";
-  if (!std::filesystem::exists(src)) GTEST_SKIP() << "real data not present";
-  MakeSpectrum(8192);
-  const std::string path = tmp.copy(src, "aspirin.dx");
-  const std::string original = readFile(path);
-  S->DataFile = path;
-  S->phase_center = 2049;
-  S->ppm0 = 4.7;
-  S->ref_point = 4097;
-  P().Show();
-  P().p0value.text = "-106.2";
-  P().p1value.text = "9.2";
-  P().OKBtn.OnClick();
-  ASSERT_TRUE(app->ShiftDlg->Modify_Param_File());
-  const std::string once = readFile(path);
-  const std::string added =
-      "p0 =-106.200\r\np1 =  9.200\r\nrpp= 2.50000000000000E-0001\r\n"
-      "rmp= 5.00000000000000E-0001\r\nrmv= 4.70000000000000E+0000p\r\n";
-  EXPECT_EQ(once, original + added);
-  P().Show();
-  P().OKBtn.OnClick();
-  app->ShiftDlg->Modify_Param_File();
-  EXPECT_EQ(readFile(path), once);
-  EXPECT_TRUE(desk.messages.empty());
+  const struct {
+    const char* src;
+    const char* name;
+    const char* written;
+    const char* eol;
+  } cases[] = {
+      {"bruker/aspirin_1h_300_xwinnmr/1/acqus", "aspirin.dmp", "aspirin.dmp", "\n"},
+      {"jcampdx/aspirin_1h_bruker/1h.fid.dx", "aspirin.dx", "aspirin.dx.sorvel", "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.src);
+    const std::string src = std::string(SORVEL_REAL_DATA) + "/" + c.src;
+    if (!std::filesystem::exists(src)) GTEST_SKIP() << "missing " << src;
+    MakeSpectrum(8192);
+    sorvel::test::TempDir dir;
+    const std::string path = dir.copy(src, c.name), written = dir.file(c.written);
+    const std::string original = readFile(path);
+    S->DataFile = path;
+    S->phase_center = 2049;
+    S->ppm0 = 4.7;
+    S->ref_point = 4097;
+    P().Show();
+    P().p0value.text = "-106.2";
+    P().p1value.text = "9.2";
+    P().OKBtn.OnClick();
+    ASSERT_TRUE(app->ShiftDlg->Modify_Param_File());
+    const std::string once = readFile(written);
+    const std::string eol = c.eol;
+    const std::string added = "p0 =-106.200" + eol + "p1 =  9.200" + eol + "rpp= 2.50000000000000E-0001" + eol +
+                              "rmp= 5.00000000000000E-0001" + eol + "rmv= 4.70000000000000E+0000p" + eol;
+    EXPECT_EQ(once, (written == path ? original : CompanionHeader) + added);
+    EXPECT_EQ(readFile(path), written == path ? once : original);
+    P().Show();
+    P().OKBtn.OnClick();
+    app->ShiftDlg->Modify_Param_File();
+    EXPECT_EQ(readFile(written), once);
+    EXPECT_TRUE(desk.messages.empty());
+  }
 }

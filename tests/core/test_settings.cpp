@@ -122,7 +122,8 @@ const std::vector<std::array<const char*, 3>> kEveryKey = {
     {"Form", "Width", "777"},
     {"Form", "Height", "555"},
     {"Form", "FID directory", "/data/nmr runs"},
-    {"Style", "Machine", "DMX|*.dmp;*.2dp|Yours|*.smd;*.sm2p;*.2dp;*.opp|CMX|*.cmp;*.2dp|Jeol|*.gxp;*.2dp;*.jdf|Others|*.dx;*.tnt"},
+    {"Style", "Machine",
+     "DMX|*.dmp;*.2dp;acqus;fid;ser|Yours|*.smd;*.sm2p;*.2dp;*.opp|CMX|*.cmp;*.2dp|Jeol|*.gxp;*.2dp;*.jdf|Others|*.dx;*.jdx;*.tnt"},
     {"Style", "Reset Y when phasing", "1"},
     {"Style", "Show all points when phasing", "1"},
     {"Style", "Line mode", "dot"},
@@ -189,6 +190,18 @@ TEST(Settings, EveryKeyRoundTripsThroughStartAndQuit) {
     EXPECT_EQ(p.disk(sec, key), value) << sec << "/" << key;
     EXPECT_NE(written.find(std::string(key) + "=" + value + "\n"), std::string::npos) << key;
   }
+}
+
+// A style filter saved before the spectrometers' own names (acqus, fid, procpar, .jdx) joined
+// the patterns is the same style, written back with today's patterns.
+TEST(Settings, FilterOfAnOlderVersionKeepsItsStyle) {
+  Program p;
+  p.writeIni("[Style]\nMachine=VNMR|*.vnp;*.2dp|Yours|*.smd;*.sm2p;*.2dp;*.opp|CMX|*.cmp;*.2dp|Jeol|*.gxp;*.2dp;*.jdf|"
+             "Others|*.dx;*.tnt\n");
+  p.start();
+  EXPECT_EQ(p.Setup().FidStyle.itemIndex, 6);
+  EXPECT_EQ(p.S().FID_Filter, TSetUpDlg::FidStyleFilters[6]);
+  EXPECT_NE(p.S().FID_Filter.find("procpar"), std::string::npos);
 }
 
 TEST(Settings, WriteKeepsOtherKeysAndSections) {

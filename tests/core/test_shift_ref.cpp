@@ -157,7 +157,7 @@ TEST_F(ShiftRefTest, ReferenceLinesInTheParameterFile) {
     std::string in, want;
   } cases[] = {
       {"a.cmp", "a.cmp", "x\n", "x\nrmp= 5.00000000000000E-0001\nrmv= 1.23400000000000E+0000p\n"},
-      {"a.dx", "a.dx", "rmv=0k\nrmp=0.1\n", "rmv= 1.23400000000000E+0000p\nrmp= 5.00000000000000E-0001\n"},
+      {"a.dx", "a.dx.sorvel", "rmv=0k\nrmp=0.1\n", "rmv= 1.23400000000000E+0000p\nrmp= 5.00000000000000E-0001\n"},
       {"a.jdf", "a.jdp", "**\n", "**\nrmp= 5.00000000000000E-0001\nrmv= 1.23400000000000E+0000p\n"},
       {"a.smd", "a.smd", "h\n#\n1\n", "h\nrmp= 5.00000000000000E-0001\nrmv= 1.23400000000000E+0000p\n#\n1\n"},
       {"a.opp", "", "x\n", "x\n"},
