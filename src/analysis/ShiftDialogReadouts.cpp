@@ -7,6 +7,7 @@
 #include "analysis/PeakDialog.h"
 #include "analysis/ShiftDialog.h"
 #include "app/App.h"
+#include "app/Undo.h"
 #include "app/MainForm.h"
 #include "display/Plotting.h"
 #include "processing/PhaseDialog.h"
@@ -168,6 +169,7 @@ void TShiftDlg::Measure_Area(int st0X, int, int st1X, int, bool Shift) {
 void TShiftDlg::Set_Baseline(int st0X, int st0Y, int st1X, int st1Y) {
   Session& S = A.S;
   if (S.points < 1) return;
+  if (A.Undo) A.Undo->Record("baseline");
   if (A.MainForm) A.MainForm->Del_Line();
   A.Plot->Del_Base();
   EnableRefControls(true);

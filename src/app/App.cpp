@@ -4,6 +4,7 @@
 #include "analysis/PeakDialog.h"
 #include "analysis/ShiftDialog.h"
 #include "app/MainForm.h"
+#include "app/Undo.h"
 #include "display/ExpandDialog.h"
 #include "display/Plotting.h"
 #include "import/FidData.h"
@@ -24,6 +25,7 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   Plot = std::make_unique<Plot_nmr>(*this);
   Fid = std::make_unique<FidData>(*this);
   MainForm = std::make_unique<TMainForm>(*this);
+  Undo = std::make_unique<UndoHistory>(*this);
 }
 
 App::~App() = default;

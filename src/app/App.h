@@ -24,6 +24,7 @@ class Plot_nmr;
 class Convert;
 class FT0;
 class FidData;
+class UndoHistory;
 
 class App {
  public:
@@ -54,6 +55,7 @@ class App {
   std::unique_ptr<TNote> Note;
   std::unique_ptr<TPeakDlg> PeakDlg;
   std::unique_ptr<TMainForm> MainForm;
+  std::unique_ptr<UndoHistory> Undo;  // over the processing of the data on screen
 
   // False for batch runs, which read a data set's processing lines but never rewrite them.
   bool WriteParamFiles = true;

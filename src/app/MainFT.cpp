@@ -4,6 +4,7 @@
 #include "analysis/ShiftDialog.h"
 #include "app/App.h"
 #include "app/MainForm.h"
+#include "app/Undo.h"
 #include "display/ExpandDialog.h"
 #include "display/Plotting.h"
 #include "processing/FTConditionsDialog.h"
@@ -51,6 +52,7 @@ void TMainForm::FT1Click() {
     } else {
       S.ON_Screen = 0;
     }
+    if (A.Undo) A.Undo->Record("transform");  // back to the FID with its conditions
     A.Plot->cls();
     bool done = S.points >= 1 && S.points <= MaxPoints;
     if (done) {

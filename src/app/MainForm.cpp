@@ -8,6 +8,7 @@
 #include "analysis/ShiftDialog.h"
 #include "app/App.h"
 #include "app/DialogPlacement.h"
+#include "app/Undo.h"
 #include "display/ExpandDialog.h"
 #include "processing/FTConditionsDialog.h"
 #include "processing/PhaseDialog.h"
@@ -30,6 +31,8 @@ TMainForm::TMainForm(App& app) : DialogBase(app.D, "  Sorvel (Ver.1.71)  "), A(a
   reg(FT1, "FT1", ControlKind::MenuItem);
   reg(Phase, "Phase", ControlKind::MenuItem);
   reg(Peaks1, "Peaks1", ControlKind::MenuItem);
+  reg(Undo1, "Undo1", ControlKind::MenuItem);
+  reg(Redo1, "Redo1", ControlKind::MenuItem);
   reg(OutPut, "OutPut", ControlKind::MenuItem);
   reg(Param, "Param", ControlKind::MenuItem);
   reg(Help1, "Help1", ControlKind::MenuItem);
@@ -39,6 +42,8 @@ TMainForm::TMainForm(App& app) : DialogBase(app.D, "  Sorvel (Ver.1.71)  "), A(a
   menu(FT1, "F&T", "Do FT!", false);
   menu(Phase, "&Phase", "Adjust phases", false);
   menu(Peaks1, "Pea&ks", "Peaks and integrals", false);
+  menu(Undo1, "&Undo", "Take back the last processing step", false);
+  menu(Redo1, "&Redo", "Do the step taken back again", false);
   menu(OutPut, "&OutPut", "Output data", false);
   menu(Param, "P&aram", "", false);
   menu(Help1, "&Help", "", true);
@@ -231,6 +236,7 @@ void TMainForm::SetUp1Click() {
 
 void TMainForm::PhaseClick() {
   Del_Line();
+  if (A.Undo) A.Undo->Record("phase");
   if (A.S.ShiftDlgFlag) A.ShiftDlg->Hide();
   OutPut.enabled = false;
   ExpBtn.checked = true;
@@ -238,6 +244,26 @@ void TMainForm::PhaseClick() {
   A.PhaseDlg->Show();
   OutPut.enabled = true;
   Changed();
+}
+
+void TMainForm::Undo1Click() {
+  Del_Line();
+  if (A.Undo) A.Undo->Undo();
+  Changed();
+}
+
+void TMainForm::Redo1Click() {
+  Del_Line();
+  if (A.Undo) A.Undo->Redo();
+  Changed();
+}
+
+void TMainForm::UpdateUndoItems() {
+  const UndoHistory* U = A.Undo.get();
+  Undo1.enabled = U && U->CanUndo();
+  Redo1.enabled = U && U->CanRedo();
+  Undo1.caption = Undo1.enabled ? "&Undo " + U->UndoName() : "&Undo";
+  Redo1.caption = Redo1.enabled ? "&Redo " + U->RedoName() : "&Redo";
 }
 
 std::vector<DialogBase*> TMainForm::ToolDialogs() const {

@@ -38,6 +38,7 @@ class TMainForm : public DialogBase {
   // --- controls ---
   Control SetUp1, FID1, FT1, Phase, OutPut, Param, Help1, Quit4;  // main menu
   Control Peaks1;                  // menu: peaks and integrals
+  Control Undo1, Redo1;            // menu: undo and redo of the processing
   Control Panel1, aisatu1, aisatu2, Image1;
   Control MouseModePanel, ExpBtn, ppmBtn;
   Control GoBackPanel, NextBtn, PrevBtn, datano_Edit;
@@ -66,6 +67,10 @@ class TMainForm : public DialogBase {
   void PhaseClick();
   void OutPutClick();
   void PeaksClick();
+  void Undo1Click();
+  void Redo1Click();
+  // The undo and redo items name the step they take back or do again.
+  void UpdateUndoItems();
   void SetOrigin(DialogBase& Dlg);
 
   // --- opening data files ---

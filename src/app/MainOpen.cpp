@@ -7,6 +7,7 @@
 #include "analysis/PeakDialog.h"
 #include "app/App.h"
 #include "app/MainForm.h"
+#include "app/Undo.h"
 #include "display/Plotting.h"
 #include "import/FidData.h"
 #include "processing/PhaseDialog.h"
@@ -213,6 +214,7 @@ void TMainForm::NewFID() {
   S.Signal0 = S.sigr[1];
   S.Shift_Prev = -1;
   if (A.PeakDlg) A.PeakDlg->NewData();
+  if (A.Undo) A.Undo->Forget();
   A.SetUpDlg->ClearScreen();
   Image1.visible = true;
   if (!A.Plot->Plot_FID()) return;  // told the user; nothing usable is on screen

@@ -223,6 +223,8 @@ void MainWindow::buildMenu() {
   const std::vector<Item> items = {
       {&F.SetUp1, "Ctrl+S", [&F] { F.SetUp1Click(); }},
       {&F.FID1, "Ctrl+F", [&F] { F.FID1Click(); }},
+      {&F.Undo1, "Ctrl+Z", [&F] { F.Undo1Click(); }},
+      {&F.Redo1, "Ctrl+Shift+Z", [&F] { F.Redo1Click(); }},
       {&F.FT1, "Ctrl+T", [&F] { F.FT1Click(); }},
       {&F.Phase, "Ctrl+P", [&F] { F.PhaseClick(); }},
       {&F.Peaks1, "Ctrl+K", [&F] { F.PeaksClick(); }},
@@ -250,9 +252,21 @@ void MainWindow::buildMenu() {
       afterCommand();
     });
     addAction(a);  // shortcuts work while the window has focus, whatever widget has it
-    if (it.c == &F.Help1) right->addAction(a);
-    else if (it.c == &F.FID1) buildFidMenu(a);
-    else menuBar()->addAction(a);
+    if (it.c == &F.Help1) {
+      right->addAction(a);
+    } else if (it.c == &F.FID1) {
+      buildFidMenu(a);
+    } else if (it.c == &F.Undo1 || it.c == &F.Redo1) {
+      // "&Edit" holds the undo and redo of the processing
+      if (!editMenu_) {
+        editMenu_ = new QMenu("&Edit", this);
+        editMenu_->setObjectName("EditMenu");
+        menuBar()->addMenu(editMenu_)->setObjectName("EditMenuBar");
+      }
+      editMenu_->addAction(a);
+    } else {
+      menuBar()->addAction(a);
+    }
     actions_[qs(it.c->name)] = a;
   }
   menuBar()->setCornerWidget(right, Qt::TopRightCorner);

@@ -87,6 +87,7 @@ class MainWindow : public QMainWindow {
   std::vector<QLabel*> xyPanels_;
   QToolButton* fileBtn_ = nullptr;
   QMenu* fidMenu_ = nullptr;
+  QMenu* editMenu_ = nullptr;
   QAction* fidMenuBar_ = nullptr;
   QAction* fidOpen_ = nullptr;
   std::vector<QAction*> recent_;

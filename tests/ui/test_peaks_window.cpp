@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "QtConvert.h"
+#include "TempDir.h"
 #include "UiTestUtil.h"
 #include "analysis/PeakDialog.h"
 #include "analysis/ShiftDialog.h"
@@ -21,6 +22,7 @@
 #include "display/ExpandDialog.h"
 #include "display/Plotting.h"
 #include "processing/PhaseDialog.h"
+#include "settings/StyleDialog.h"
 
 namespace sorvel::ui {
 namespace {
@@ -141,6 +143,37 @@ TEST_F(PeaksWindow, TheFidMenuListsTheDataSetOpenedAndOpensItAgain) {
   EXPECT_EQ(S().status, status_type::FID);
   EXPECT_EQ(S().DataFile, set->vnp);
   EXPECT_EQ(w->form().XYBarPanels[0], "16384 points");  // the new data set's values at once
+}
+
+// Undo in the window: Ctrl+Z takes a phasing back (the plot and the parameter file as they were),
+// Ctrl+Shift+Z does it again; the Edit menu names the step.
+TEST_F(PeaksWindow, UndoAndRedoAPhasingFromTheKeyboard) {
+  w->app().SetUpDlg->Reset_Image();
+  const QImage before = w->canvas().toImage();
+  const std::string file = test::readFile(set->vnp);
+  QTest::keySequence(w.get(), QKeySequence("Ctrl+P"));
+  QApplication::processEvents();
+  QWidget* phase = w->desktop().existingView(*w->app().PhaseDlg)->widget();
+  typeAndEnter(find<QLineEdit>(phase, "p0value"), "45");
+  QTest::mouseClick(find<QPushButton>(phase, "OKBtn"), Qt::LeftButton);
+  w->sync();
+  ASSERT_TRUE(test::readFile(set->vnp) != file);
+  EXPECT_EQ(w->action("Undo1")->text(), "&Undo phase");
+  EXPECT_TRUE(w->action("Undo1")->isEnabled());
+  // the keys go to the main window again, as when the user clicks it
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  QApplication::setActiveWindow(w.get());
+  QTest::keySequence(w.get(), QKeySequence("Ctrl+Z"));
+  QApplication::processEvents();
+  EXPECT_TRUE(w->canvas().toImage() == before);
+  EXPECT_TRUE(test::readFile(set->vnp) == file);
+  EXPECT_EQ(S().p0, 0);
+  EXPECT_TRUE(w->action("Redo1")->isEnabled());
+  QTest::keySequence(w.get(), QKeySequence("Ctrl+Shift+Z"));
+  QApplication::processEvents();
+  EXPECT_EQ(S().p0, 45);
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 }  // namespace
