@@ -160,6 +160,7 @@ void GenericDialogView::sync() {
   if (!binder_.alive()) return;
   setWindowTitle(qs(dlg_.Caption));
   if (!isVisible() && (dlg_.Left != 0 || dlg_.Top != 0)) move(dlg_.Left, dlg_.Top);
+  expectedPos_ = pos();
   binder_.sync();
   fitContents();
 }
@@ -173,6 +174,7 @@ void GenericDialogView::fitContents() {
   if (width() >= want.width() && height() >= want.height()) return;
   resize(size().expandedTo(want));
   desk_.keepOnScreen(this);
+  expectedPos_ = pos();  // the program's own move, not the user's
 }
 
 void GenericDialogView::afterEvent(Control& c) {
@@ -221,8 +223,9 @@ void GenericDialogView::moveEvent(QMoveEvent* e) {
   if (isVisible() && binder_.alive()) {
     dlg_.Left = x();
     dlg_.Top = y();
-    // Once the window manager has placed the window, a move is the user's: it opens there again.
-    if (settled_) dlg_.UserPlaced = true;
+    // Once the window manager has placed the window, a move the program did not make is the
+    // user's: the window opens there again.
+    if (settled_ && pos() != expectedPos_) dlg_.UserPlaced = true;
   }
 }
 
@@ -231,6 +234,7 @@ void GenericDialogView::showEvent(QShowEvent* e) {
   if (!binder_.alive()) return;
   settled_ = false;
   desk_.keepOnScreen(this);
+  expectedPos_ = pos();
   dlg_.Width = frameGeometry().width();
   dlg_.Height = frameGeometry().height();
   QTimer::singleShot(500, this, [this] { settled_ = isVisible(); });

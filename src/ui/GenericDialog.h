@@ -45,6 +45,7 @@ class GenericDialogView : public QDialog, public QtDesktop::View {
   ControlBinder binder_;
   bool modal_ = false;
   bool settled_ = false;  // shown and placed: later moves are the user's
+  QPoint expectedPos_;    // where the program last put the window
 };
 
 }  // namespace sorvel::ui

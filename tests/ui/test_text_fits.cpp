@@ -238,6 +238,25 @@ TEST_F(TextFits, EveryToolDialogShowsItsTextsWholeBesideTheMainWindow) {
   }
 }
 
+// A tool dialog the user moved opens there again (and the next start reads the place back from
+// the settings, which the core tests check).
+TEST_F(TextFits, AToolDialogOpensWhereTheUserLeftIt) {
+  App& A = w->app();
+  A.ExpandDlg->Show();
+  QWidget* v = viewOf(*A.ExpandDlg);
+  ASSERT_NE(v, nullptr);
+  EXPECT_FALSE(A.ExpandDlg->UserPlaced);
+  QTest::qWait(700);  // placed and settled
+  v->move(300, 500);  // what the window manager does when the user drags it
+  QApplication::processEvents();
+  EXPECT_TRUE(A.ExpandDlg->UserPlaced);
+  A.ExpandDlg->Hide();
+  A.ExpandDlg->Show();
+  QApplication::processEvents();
+  EXPECT_EQ(v->pos(), QPoint(300, 500));
+  A.ExpandDlg->Hide();
+}
+
 TEST_F(TextFits, TheModalDialogsToo) {
   App& A = w->app();
   modal(*A.SetUpDlg, [&](QWidget* dlg) {
