@@ -123,7 +123,7 @@ TEST_F(CmxTest, ArrayPositionsInBothLayouts) {
     // No FID 5: the read fails instead of running past the end.
     F.GETCMD(5);
     EXPECT_TRUE(F.File_error);
-    EXPECT_EQ(D.messages.back(), "CMD File access error!!");
+    EXPECT_EQ(D.texts().back(), "CMD File access error!!");
   }
 }
 
@@ -202,7 +202,7 @@ TEST_F(CmxTest, BadDataFiles) {
     SCOPED_TRACE(c.name);
     Open(Write(c.cmp, c.cmd));
     EXPECT_TRUE(F.File_error);
-    EXPECT_EQ(D.messages, std::vector<std::string>{c.msg});
+    EXPECT_EQ(D.texts(), std::vector<std::string>{c.msg});
   }
 
   std::filesystem::remove(cmd);

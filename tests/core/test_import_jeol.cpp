@@ -289,7 +289,7 @@ TEST_F(JeolTest, DigitalFilterPhase) {
     d.data = Blocks(16, false);
     S.pdiz = 1;
     Open(Make(d));
-    EXPECT_EQ(D.messages, c.msgs);
+    EXPECT_EQ(D.texts(), c.msgs);
     EXPECT_EQ(F.File_error, c.error);
     EXPECT_DOUBLE_EQ(S.pdiz, c.pdiz);
   }
@@ -340,7 +340,7 @@ TEST_F(JeolTest, TwoDimensionalRowsFromSubmatrices) {
   }
   F.GETjdf(129);
   EXPECT_TRUE(F.File_error);
-  EXPECT_EQ(D.messages.back(), "Delta FID data access error!!");
+  EXPECT_EQ(D.texts().back(), "Delta FID data access error!!");
 }
 
 TEST_F(JeolTest, ArrayRowsOfTypeTwelve) {
@@ -427,7 +427,7 @@ TEST_F(JeolTest, DamagedFiles) {
       if (auto at = m.find('@'); at != std::string::npos) m.replace(at, 1, p);
       want.push_back(m);
     }
-    EXPECT_EQ(D.messages, want);
+    EXPECT_EQ(D.texts(), want);
     EXPECT_EQ(std::filesystem::exists(dir.file("bad.jdp")), c.jdp);
   }
   // A missing parameter is reported and stood in for: the file still opens.
@@ -441,7 +441,7 @@ TEST_F(JeolTest, TruncatedRealFile) {
   const std::string full = readFile(test::RealData("jeol/chcl3_600_dnplab/50percCHCL3.jdf"));
   Open(dir.write("cut.jdf", full.substr(0, 200000)));
   EXPECT_TRUE(F.File_error);
-  EXPECT_EQ(D.messages, std::vector<std::string>{"Delta FID data access error!!"});
+  EXPECT_EQ(D.texts(), std::vector<std::string>{"Delta FID data access error!!"});
 }
 
 TEST_F(JeolTest, CompanionThatCannotBeWritten) {

@@ -101,7 +101,7 @@ TEST_F(OwnTest, SmdFaults) {
       if (auto at = m.find('@'); at != std::string::npos) m.replace(at, 1, p);
       want.push_back(m);
     }
-    EXPECT_EQ(D.messages, want);
+    EXPECT_EQ(D.texts(), want);
     EXPECT_EQ(F.File_error, c.error);
     EXPECT_EQ(S.points, c.points);
   }
@@ -133,7 +133,7 @@ TEST_F(OwnTest, Sm2pSm2dArray) {
   EXPECT_EQ(S.sigr[4096], 8191);
   F.GETSM2D(4);
   EXPECT_TRUE(F.File_error);
-  EXPECT_EQ(D.messages.back(), "SM2D File access error!!");
+  EXPECT_EQ(D.texts().back(), "SM2D File access error!!");
 }
 
 TEST_F(OwnTest, OppOpdSingleFid) {
@@ -199,12 +199,12 @@ TEST_F(OwnTest, BinaryPairFaults) {
     std::string m = c.msg;
     if (auto at = m.find('@'); at != std::string::npos) m.replace(at, 1, p);
     EXPECT_TRUE(F.File_error);
-    EXPECT_EQ(D.messages, std::vector<std::string>{m});
+    EXPECT_EQ(D.texts(), std::vector<std::string>{m});
   }
   dir.write("e.opd", Pairs(8, false));  // singles where doubles belong: half the size
   Open(dir.write("e.opp", "point=16\n"));
   EXPECT_TRUE(F.File_error);
-  EXPECT_EQ(D.messages, std::vector<std::string>{"OPD File access error!!"});
+  EXPECT_EQ(D.texts(), std::vector<std::string>{"OPD File access error!!"});
 
   const std::string missing = dir.file("m.sm2d");
   Open(dir.write("m.sm2p", "point=16\n"));
