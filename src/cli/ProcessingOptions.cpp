@@ -24,40 +24,11 @@ void AddProcessingOptions(CLI::App& cmd, ProcessOptions& o, ProcessingArgs& a) {
 }
 
 std::string CheckProcessingOptions(const ProcessingArgs& a, ProcessOptions& o) {
-  if (a.dc != "auto" && a.dc != "off") {
-    long long n = 0;
-    if (!StrToIntStrict(a.dc, n) || n < 0) return "--dc: expected auto, off or a point count, got '" + a.dc + "'";
-  }
-  if (!a.window.empty()) {
-    std::string e;
-    if (!TakeConditions({a.dc, a.window, "", ""}, o, e)) return e;
-  }
-  o.dc = a.dc;
+  const bool autoPhase = a.phase == "auto" || a.phase == "auto0";
+  std::string e;
+  if (!TakeConditions({a.dc, a.window, autoPhase ? "" : a.phase, a.ref}, o, e)) return e;
   o.filterCorrection = !a.noFilterCorrection;
-  for (int n : {o.zf, o.cutEnd})
-    if (n != 0 && (n & (n - 1)) != 0) return "--zf/--cut-end: the transform needs a power of two, got " + I(n);
-  if (a.phase == "auto" || a.phase == "auto0") {
-    o.autoPhase = a.phase == "auto" ? AutoPhaseMode::ZeroAndFirst : AutoPhaseMode::Zero;
-  } else if (!a.phase.empty()) {
-    auto comma = a.phase.find(',');
-    double p0 = 0, p1 = 0;
-    if (!StrToFloatStrict(a.phase.substr(0, comma), p0)) return "--phase: not a number: '" + a.phase + "'";
-    o.p0 = p0;
-    if (comma != std::string::npos) {
-      if (!StrToFloatStrict(a.phase.substr(comma + 1), p1)) return "--phase: not a number: '" + a.phase + "'";
-      o.p1 = p1;
-    }
-  }
-  if (!a.ref.empty()) {
-    auto eq = a.ref.find('=');
-    long long p = 0;
-    double v = 0;
-    if (eq == std::string::npos || !StrToIntStrict(a.ref.substr(0, eq), p) || p < 1 ||
-        !StrToFloatStrict(a.ref.substr(eq + 1), v))
-      return "--ref: expected POINT=PPM, got '" + a.ref + "'";
-    o.refPoint = static_cast<int>(p);
-    o.refPPM = v;
-  }
+  if (autoPhase) o.autoPhase = a.phase == "auto" ? AutoPhaseMode::ZeroAndFirst : AutoPhaseMode::Zero;
   return {};
 }
 

@@ -41,6 +41,7 @@ TEST(CliBatches, AllOnEveryCoreWritesWhatOneJobAndTheDialogsWrite) {
       "--lb 0.5 --zf 8192 --phase 30,-10 --ref 4097=4.7",
       "--gb 1 --cut 2 --zf 16384 --pivot 3000 --format realimag",
       "--dc 100 --cut-end 2048 --magnitude --format xy --unit hz",
+      "--window qsine,0.5 --zf 8192 --phase 10",
   };
   for (const char* c : conditions) {
     SCOPED_TRACE(c);
