@@ -3,6 +3,7 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <QSvgGenerator>
 
@@ -87,7 +88,8 @@ ModalResult BatchDesktop::ShowModal(DialogBase& dlg) {
 
 bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& error) {
   app.WriteParamFiles = false;
-  if (!FileExists(file) && !DirectoryExists(file)) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
     error = file + " does not exist!";
     return false;
   }
@@ -126,8 +128,8 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
   if (!(D.fresh && n == 1)) {
     // Another member, read by number as the series commands do, with the state a new FID gets.
     restore(D.opened, S);
-    S.datano = static_cast<std::uint16_t>(n);
-    app.Fid->ReadFID(static_cast<std::uint16_t>(n));
+    S.datano = n;
+    app.Fid->ReadFID(n);
     if (app.Fid->File_error) {
       error = joinMessages(D, file + ": FID " + I(n) + " cannot be read");
       return false;
@@ -230,6 +232,14 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
 
 bool WriteOutput(App& app, const ProcessOptions& o, const std::string& out, std::string& error) {
   Session& S = app.S;
+  // The data set is only read: an output named like one of its files is refused, not written.
+  for (const std::string& f : app.Fid->FilesOfDataSet()) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(out, f, ec)) {
+      error = out + " is a file of the data set " + S.DataFile + ": the output must go elsewhere";
+      return false;
+    }
+  }
   const std::string ext = ToLower(ExtractFileExt(out));
   if (ext == ".png" || ext == ".svg" || ext == ".pdf") {
     Canvas* keep = S.Bitmap;

@@ -217,12 +217,13 @@ TEST_F(ImportTest, MissingFilesAndFoldersAreNamed) {
                                                             "or ser, a Varian one procpar with fid."});
 }
 
-TEST_F(ImportTest, ReadOnlyDataFileIsMadeWritable) {
-  const std::string p = dir.write("ro.abc", "x");
+// Opening only reads: a read-only data set opens and stays read-only.
+TEST_F(ImportTest, ReadOnlyDataFileOpensAndStaysReadOnly) {
+  const std::string p = dir.write("ro.smd", "point=2\ndw=50\nsf1=100\n#\n1 0\n0 1\n");
   std::filesystem::permissions(p, std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
   Open(p);
-  EXPECT_TRUE((std::filesystem::status(p).permissions() & std::filesystem::perms::owner_write) !=
-              std::filesystem::perms::none);
+  EXPECT_FALSE(F.File_error) << Messages();
+  EXPECT_EQ(std::filesystem::status(p).permissions(), std::filesystem::perms::owner_read);
 }
 
 // Parameter readers called on something that cannot be read as text (the series and 2D code
