@@ -23,7 +23,7 @@ struct Surface {
     S.Ymax = S.YAxis - 10;
     S.iro[0] = 0xFFFFFF;
     S.iro[8] = 0;
-    S.points = sorvel::MaxPoints;
+    S.points = 65536;
     for (int i = 1; i <= S.points; ++i) {
       S.sigr[i] = std::cos(i * 0.05) * std::exp(-i / 8000.0);
       S.sigi[i] = std::sin(i * 0.05) * std::exp(-i / 8000.0);
@@ -48,7 +48,7 @@ BENCHMARK(BM_Plot_FID_65536);
 static void BM_Plot_Spec_Fine_65536(benchmark::State& st) {
   Surface s;
   s.app.S.start_p = 1;
-  s.app.S.stop_p = sorvel::MaxPoints;
+  s.app.S.stop_p = 65536;
   s.app.S.Y_top = 1;
   s.app.S.Y_bottom = -0.1;
   s.app.S.Gmode = 2;

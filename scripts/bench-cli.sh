@@ -1,27 +1,61 @@
 #!/usr/bin/env bash
-# Throughput of the batch tool over every FID of a real arrayed data set: read, DC offset, zero
-# fill, window, FFT, phase, reference and write, one spectrum file per FID. Prints FIDs per second.
+# Throughput of the batch tool over every FID of a real 400-FID Varian data set (read, DC offset,
+# zero fill, window, FFT, phase, reference and one spectrum file per FID), with one job and with
+# all cores, side by side with the same work done by nmrglue and numpy (../shared/peer), and one
+# process of a 262144-point spectrum. The commands take turns, three rounds; best times count.
 #   scripts/bench-cli.sh [build-dir] [zero-fill points]
 set -euo pipefail
 build=${1:-build}
 zf=${2:-8192}
 here=$(cd "$(dirname "$0")/.." && pwd)
-data="$here/../shared/data/real/varian/gDQCOSY.fid"
-cli="$build/bin/sorvel-cli"
+real="$here/../shared/data/real"
+peer="$here/../shared/peer"
+data="$real/varian/gDQCOSY.fid"
+cli="$(cd "$build" && pwd)/bin/sorvel-cli"
 [ -x "$cli" ] || { echo "build first: make build" >&2; exit 1; }
 [ -d "$data" ] || { echo "real data not found at $data" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$data/procpar" "$work/set.vnp"
 cp "$data/fid" "$work/set.vnd"
-mkdir "$work/out"
+cp "$real/varian/1H.fid/procpar" "$work/h1.vnp"
+cp "$real/varian/1H.fid/fid" "$work/h1.vnd"
 n=$("$cli" info "$work/set.vnp" --json | sed -n 's/.*"todat": \([0-9]*\).*/\1/p')
-best=0
-for run in 1 2 3; do
-  rm -f "$work"/out/*
+cores=$(nproc)
+python=/usr/bin/python3
+have_peer=0
+if [ -d "$peer/nmrglue" ] && PYTHONPATH="$peer" "$python" -c 'import nmrglue, numpy' 2>/dev/null; then have_peer=1; fi
+
+# seconds of wall time of one run of "$@"
+run() {
+  local t0 t1
   t0=$(date +%s%N)
-  "$cli" process "$work/set.vnp" --all --lb 1 --zf "$zf" --phase 30,0 -o "$work/out/s.spc"
+  "$@" >/dev/null
   t1=$(date +%s%N)
-  best=$(awk -v n="$n" -v ns=$((t1 - t0)) -v b="$best" 'BEGIN { r = n / (ns / 1e9); print (r > b ? r : b) }')
+  echo $(((t1 - t0) / 1000))
+}
+declare -A best
+keep() { if [ -z "${best[$1]:-}" ] || [ "$2" -lt "${best[$1]}" ]; then best[$1]=$2; fi; }
+for round in 1 2 3; do
+  for what in one all peer big; do
+    rm -rf "$work/out" && mkdir "$work/out"
+    case $what in
+      one) keep one "$(run "$cli" process "$work/set.vnp" --all --jobs 1 --lb 1 --zf "$zf" --phase 30,0 -o "$work/out/s.spc")" ;;
+      all) keep all "$(run "$cli" process "$work/set.vnp" --all --jobs "$cores" --lb 1 --zf "$zf" --phase 30,0 -o "$work/out/s.spc")" ;;
+      peer) [ $have_peer = 1 ] && keep peer "$(run env PYTHONPATH="$peer" "$python" "$peer/batch_nmrglue.py" "$work" set.vnd set.vnp "$work/out/s" "$zf" write)" ;;
+      big) keep big "$(run "$cli" process "$work/h1.vnp" --lb 0.3 --zf 262144 -o "$work/out/big.spc")" ;;
+    esac
+  done
 done
-printf '%d FIDs zero-filled to %d points: %.0f FIDs per second (best of 3, whole process incl. start-up)\n' "$n" "$zf" "$best"
+rate() { awk -v n="$n" -v us="$1" 'BEGIN { printf "%.0f", n / (us / 1e6) }'; }
+printf '%d FIDs zero-filled to %d points, one spectrum file each (whole process, best of 3):\n' "$n" "$zf"
+printf '  sorvel-cli, 1 job:        %8.3f s  %6s FIDs/s\n' "$(awk -v u="${best[one]}" 'BEGIN{print u/1e6}')" "$(rate "${best[one]}")"
+printf '  sorvel-cli, %d jobs:       %8.3f s  %6s FIDs/s\n' "$cores" "$(awk -v u="${best[all]}" 'BEGIN{print u/1e6}')" "$(rate "${best[all]}")"
+if [ $have_peer = 1 ]; then
+  printf '  nmrglue + numpy:          %8.3f s  %6s FIDs/s\n' "$(awk -v u="${best[peer]}" 'BEGIN{print u/1e6}')" "$(rate "${best[peer]}")"
+  printf '  nmrglue / sorvel-cli (%d jobs): %.1f\n' "$cores" "$(awk -v a="${best[peer]}" -v b="${best[all]}" 'BEGIN{print a/b}')"
+else
+  echo "  (nmrglue not run: needs $peer and python3-numpy)"
+fi
+printf 'one 16384-point Varian FID zero-filled to 262144 points, spectrum file: %.3f s\n' \
+  "$(awk -v u="${best[big]}" 'BEGIN{print u/1e6}')"

@@ -8,6 +8,9 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   libsimpleini-dev libcli11-dev libfmt-dev nlohmann-json3-dev
   xvfb xauth fonts-dejavu-core fonts-liberation xdg-utils
+  x11-utils desktop-file-utils shared-mime-info libglib2.0-bin dpkg-dev file
+  # the nmrglue yardstick of scripts/bench-cli.sh
+  python3-numpy python3-scipy
 )
 missing=()
 for p in "${PKGS[@]}"; do

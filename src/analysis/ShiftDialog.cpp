@@ -304,23 +304,25 @@ void TShiftDlg::xshiftDone() {
 // ---------------------------------------------------------------------------------------------
 
 void TShiftDlg::Calc_Baseline() {
-  Session& S = A.S;
-  if (S.points < 1) return;
-  if (Base_x0 == Base_x1) {
-    if (Base_x0 >= 1 && Base_x0 <= S.points) S.baseline = S.yr[Base_x0];
-    return;
-  }
-  double mean = 0;
+  if (A.S.points < 1) return;
+  if (const auto level = dsp::BaselineLevel(Spectrum(), CurrentBaselineRegion())) A.S.baseline = *level;
+}
+
+dsp::BaselineRegion TShiftDlg::CurrentBaselineRegion() const {
+  dsp::BaselineRegion r;
+  r.x0 = Base_x0;
+  r.x1 = Base_x1;
   if (bandValid_ && Base_x0 == bandX0_ && Base_x1 == bandX1_ && Base_y0 == bandY0_ && Base_y1 == bandY1_) {
     // the dragged band, in intensities: the vertical scale may have changed since
-    double sum = 0;
-    std::int32_t n = 0;
-    for (std::int32_t i = std::max(1, Base_x0); i <= std::min(S.points, Base_x1); ++i)
-      if (S.yr[i] >= bandBottom_ && S.yr[i] <= bandTop_) sum += S.yr[i], ++n;
-    if (n > 0) S.baseline = sum / n;
-  } else if (EnclosedMean(Base_x0, Base_x1, Base_y0, Base_y1, mean)) {
-    S.baseline = mean;
+    r.lo = bandBottom_;
+    r.hi = bandTop_;
+  } else {
+    r.rows = Rows();
+    r.rowTop = Base_y0;
+    r.rowBottom = Base_y1;
+    r.scaleToExtremes = !A.S.Reset_Y_When_Phasing;
   }
+  return r;
 }
 
 void TShiftDlg::FormShow() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Dialog.h"
+#include "dsp/BaselineAndAreas.h"
 
 namespace sorvel {
 
@@ -65,6 +66,9 @@ class TShiftDlg : public DialogBase {
   void RewriteShiftEdit();
   // Recomputes the baseline level from the stored baseline region on the current spectrum.
   void Calc_Baseline();
+  // The stored baseline region as Calc_Baseline applies it now (for replays on other FIDs:
+  // there the rows follow each spectrum's own extremes, as the plot does after phasing).
+  dsp::BaselineRegion CurrentBaselineRegion() const;
 
   // --- read-outs, peaks, areas and the baseline (fed by the main plot's mouse) ---
   // The point or range that series processing evaluates in every FID of a series.
@@ -117,6 +121,10 @@ class TShiftDlg : public DialogBase {
   // Mean of yr over x0..x1 (within 1..points) of the points drawn in rows y0..y1; false when
   // no point lies in the band.
   bool EnclosedMean(std::int32_t x0, std::int32_t x1, int y0, int y1, double& mean) const;
+  // How yr is drawn now.
+  dsp::RowScale Rows() const;
+  // yr[1..points] as the kernels see it.
+  std::span<const double> Spectrum() const;
   // The enclosing rectangle's rows as intensities at the time it was drawn, so that a later
   // rescaling (after re-phasing) does not move the band; valid while the region is the dragged one.
   bool bandValid_ = false;

@@ -39,35 +39,22 @@ std::int32_t TShiftDlg::PointAt(int X) const {
   return std::clamp<std::int32_t>(static_cast<std::int32_t>(Round(p)) + S.start_p, 1, std::max(S.points, 1));
 }
 
-int TShiftDlg::DrawnRow(double v) const {
+dsp::RowScale TShiftDlg::Rows() const {
   const Session& S = A.S;
-  double takasa = S.Ymax / (S.Y_top - S.Y_bottom);
-  if (!std::isfinite(takasa)) takasa = 0;
-  const int bottom = S.Ymax + S.Yoff;
-  const double h = (v - S.Y_bottom) * takasa;
-  if (!(h > -1e9)) return bottom;          // far below, or not a number
-  if (h > 1e9) return S.Yoff;
-  return std::clamp(bottom - static_cast<int>(Round(h)), S.Yoff, bottom);
+  return {S.Y_bottom, S.Ymax / (S.Y_top - S.Y_bottom), S.Yoff, S.Ymax + S.Yoff};
 }
 
-bool TShiftDlg::EnclosedMean(std::int32_t x0, std::int32_t x1, int y0, int y1, double& mean) const {
+std::span<const double> TShiftDlg::Spectrum() const {
   const Session& S = A.S;
-  if (x1 < x0) std::swap(x0, x1);
-  x0 = std::max(x0, 1);
-  x1 = std::min(x1, S.points);
-  if (y1 < y0) std::swap(y0, y1);
-  double sum = 0;
-  std::int32_t count = 0;
-  for (std::int32_t i = x0; i <= x1; ++i) {
-    const int row = DrawnRow(S.yr[i]);
-    if (row >= y0 && row <= y1) {
-      sum += S.yr[i];
-      ++count;
-    }
-  }
-  if (count == 0) return false;
-  mean = sum / count;
-  return true;
+  return {S.yr.data() + 1, static_cast<std::size_t>(std::clamp(S.points, 0, S.Capacity()))};
+}
+
+int TShiftDlg::DrawnRow(double v) const { return Rows().Row(v); }
+
+bool TShiftDlg::EnclosedMean(std::int32_t x0, std::int32_t x1, int y0, int y1, double& mean) const {
+  const auto level = dsp::RowBandMean(Spectrum(), x0, x1, Rows(), y0, y1);
+  if (level) mean = *level;
+  return level.has_value();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -135,12 +122,7 @@ void TShiftDlg::Calc_Area(std::int32_t x0, std::int32_t x1) {
   if (x1 < x0) std::swap(x0, x1);
   x0 = std::clamp(x0, 1, S.points);
   x1 = std::clamp(x1, 1, S.points);
-  double sum = 0;
-  for (std::int32_t i = x0; i <= x1; ++i) {
-    sum += S.yr[i];
-    sum -= S.baseline;
-  }
-  Current_Intensity = sum;
+  Current_Intensity = dsp::AreaSum(Spectrum(), x0, x1, S.baseline);
   Selected_Point = x0;
   Selected_Point1 = x1;
   Selected.caption = " Selected Area ";

@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <filesystem>
+
 #include "analysis/NotesWindow.h"
 #include "analysis/ShiftDialog.h"
 #include "app/MainForm.h"
@@ -30,6 +32,15 @@ App::~App() = default;
 std::string App::ExeDir() const {
   std::string d = ExtractFileDir(ExePath);
   return d.empty() ? std::string("./") : d + "/";
+}
+
+std::string App::ResourceDir() const {
+  const std::string exe = ExeDir();
+  std::error_code ec;
+  if (std::filesystem::is_directory(exe + "help", ec)) return exe;
+  const std::filesystem::path installed = std::filesystem::path(exe + "../share/sorvel/").lexically_normal();
+  if (std::filesystem::is_directory(installed / "help", ec)) return installed.string();
+  return exe;
 }
 
 }  // namespace sorvel

@@ -58,6 +58,9 @@ class App {
 
   // Folder of the executable, with a trailing "/".
   std::string ExeDir() const;
+  // Folder holding help/ and examples/, with a trailing "/": the executable's own folder in a
+  // build tree, ../share/sorvel/ beside it when installed.
+  std::string ResourceDir() const;
 };
 
 }  // namespace sorvel

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,32 +28,76 @@ std::int64_t Trunc(double x) {
 
 namespace {
 
-// Writes the 15 significant digits of ax (> 0) correctly rounded, and its decimal exponent, with
-// long double arithmetic. Gives up (false) near a rounding tie or out of the exact power range, where
-// the exact formatter decides; spectrum files are mostly written through here, so it must be quick.
-bool e23Digits(double ax, char* digits, int& e10) {
-  static const long double pow10[28] = {
-      1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
-      1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
-  int e = static_cast<int>(std::floor(std::log10(ax)));
+// 10^k as c * 2^s with a 64-bit c (exact for k >= 0, correctly rounded below), k = -27..27.
+struct Pow10 {
+  std::uint64_t c[55];
+  int s[55];
+  Pow10() {
+    long double p = 1;
+    for (int k = 0; k <= 27; ++k, p *= 10) set(k, p);
+    static const long double down[28] = {
+        1e-0L,  1e-1L,  1e-2L,  1e-3L,  1e-4L,  1e-5L,  1e-6L,  1e-7L,  1e-8L,  1e-9L,  1e-10L, 1e-11L, 1e-12L, 1e-13L,
+        1e-14L, 1e-15L, 1e-16L, 1e-17L, 1e-18L, 1e-19L, 1e-20L, 1e-21L, 1e-22L, 1e-23L, 1e-24L, 1e-25L, 1e-26L, 1e-27L};
+    for (int k = 1; k <= 27; ++k) set(-k, down[k]);
+  }
+  void set(int k, long double v) {
+    int e = 0;
+    const long double f = std::frexp(v, &e);  // f in [0.5, 1): 64 significant bits
+    c[k + 27] = static_cast<std::uint64_t>(std::ldexp(f, 64));
+    s[k + 27] = e - 64;
+  }
+};
+
+// The 15 significant digits of ax (> 0, finite) correctly rounded, written to field[1] and
+// field[3..16] of an E23 field, and its decimal exponent:
+// ax * 10^k as one exact 128-bit product of the mantissas, good to 2^-64 of itself (a few units
+// of 1e-5 at 15 digits, against a margin of 2^-10 kept from a rounding tie). Gives up near a tie,
+// for subnormal numbers and outside about 1e-13..1e41, where the exact formatter decides.
+__extension__ typedef unsigned __int128 u128;
+
+bool e23Digits(double ax, char* field, int& e10) {
+  static const Pow10 P;
+  static const char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const auto bits = std::bit_cast<std::uint64_t>(ax);
+  const int E = static_cast<int>(bits >> 52);
+  if (E == 0) return false;
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int q = E - 1075;  // ax = m * 2^q, 2^(q+52) <= ax < 2^(q+53)
+  int e = ((q + 52) * 1262611) >> 22;  // floor((q + 52) log10 2): floor(log10 ax), or one less
   for (int tries = 0; tries < 3; ++tries) {
     const int k = 14 - e;
     if (k > 27 || k < -27) return false;
-    const long double v = k >= 0 ? static_cast<long double>(ax) * pow10[k] : static_cast<long double>(ax) / pow10[-k];
-    if (v >= 1e15L) { ++e; continue; }
-    if (v < 1e14L) { --e; continue; }
-    const long double fl = std::floor(v);
-    const long double frac = v - fl;
-    if (std::fabs(frac - 0.5L) < 1e-3L) return false;
-    auto m = static_cast<std::uint64_t>(fl) + (frac > 0.5L ? 1u : 0u);
-    if (m >= 1000000000000000ULL) {
-      m /= 10;
+    const u128 prod = static_cast<u128>(m) * P.c[k + 27];
+    const int sh = -(q + P.s[k + 27]);  // fraction bits of prod
+    if (sh < 12 || sh > 120) return false;
+    const auto whole = static_cast<std::uint64_t>(prod >> sh);
+    if (whole >= 1000000000000000ULL) { ++e; continue; }
+    if (whole < 100000000000000ULL) { --e; continue; }
+    const u128 one = static_cast<u128>(1) << sh;
+    const u128 frac = prod & (one - 1), half = one >> 1, margin = one >> 10;
+    if ((frac > half ? frac - half : half - frac) < margin) return false;
+    std::uint64_t n = whole + (frac > half ? 1u : 0u);
+    if (n == 1000000000000000ULL) {
+      n /= 10;
       ++e;
     }
-    for (int d = 14; d >= 0; --d) {
-      digits[d] = static_cast<char>('0' + m % 10);
-      m /= 10;
-    }
+    // Straight into the field (" d.dddddddddddddd"), two digits at a time: the low 8, then
+    // the 6 after the point, then the first.
+    auto put = [&](std::uint32_t v, char* end, int count) {
+      for (; count > 0; count -= 2) {
+        const std::uint32_t d = v / 100, r = v - 100 * d;
+        end -= 2;
+        std::memcpy(end, pairs + 2 * r, 2);
+        v = d;
+      }
+    };
+    const auto low = static_cast<std::uint32_t>(n % 100000000u), high = static_cast<std::uint32_t>(n / 100000000u);
+    put(low, field + 17, 8);
+    put(high % 1000000u, field + 9, 6);
+    field[1] = static_cast<char>('0' + high / 1000000u);
     e10 = e;
     return true;
   }
@@ -60,30 +106,29 @@ bool e23Digits(double ax, char* digits, int& e10) {
 
 }  // namespace
 
-std::string E23(double x) {
+void E23Into(char* r, double x) {
   if (!std::isfinite(x)) {
-    std::string t = std::isnan(x) ? "NAN" : (x > 0 ? "+INF" : "-INF");
-    return fmt::format("{:>23}", t);
+    const char* t = std::isnan(x) ? "NAN" : (x > 0 ? "+INF" : "-INF");
+    const std::size_t n = std::strlen(t);
+    std::memset(r, ' ', 23 - n);
+    std::memcpy(r + 23 - n, t, n);
+    return;
   }
-  char digits[15];
   int exp10 = 0;
   const double ax = std::fabs(x);
   if (ax == 0.0) {
-    std::memset(digits, '0', sizeof digits);
-  } else if (!e23Digits(ax, digits, exp10)) {
+    std::memset(r, '0', 17);
+  } else if (!e23Digits(ax, r, exp10)) {
     // The exact path: scientific form with 14 decimals (it rounds 9.99...e0 up to 1.0e+01).
     char buf[40];
     auto res = std::to_chars(buf, buf + sizeof buf - 1, ax, std::chars_format::scientific, 14);
     *res.ptr = '\0';
-    digits[0] = buf[0];
-    std::memcpy(digits + 1, buf + 2, 14);
+    r[1] = buf[0];
+    std::memcpy(r + 3, buf + 2, 14);
     exp10 = static_cast<int>(std::strtol(std::strchr(buf, 'e') + 1, nullptr, 10));
   }
-  std::string r(23, ' ');
-  if (x < 0) r[0] = '-';
-  r[1] = digits[0];
+  r[0] = x < 0 ? '-' : ' ';
   r[2] = '.';
-  std::memcpy(&r[3], digits + 1, 14);
   r[17] = 'E';
   r[18] = exp10 < 0 ? '-' : '+';
   const int a = std::abs(exp10);
@@ -91,7 +136,18 @@ std::string E23(double x) {
   r[20] = static_cast<char>('0' + a / 100 % 10);
   r[21] = static_cast<char>('0' + a / 10 % 10);
   r[22] = static_cast<char>('0' + a % 10);
+}
+
+std::string E23(double x) {
+  std::string r(23, ' ');
+  E23Into(r.data(), x);
   return r;
+}
+
+void AppendE23(std::string& out, double x) {
+  const std::size_t n = out.size();
+  out.resize(n + 23);
+  E23Into(out.data() + n, x);
 }
 
 std::string Fw(double x, int w, int d) { return fmt::format("{:>{}.{}f}", x, w, d); }
@@ -221,7 +277,7 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
   return true;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view content, std::string* error) {
+bool WriteFileAtomically(const std::string& path, std::string_view content, std::string* error, FileSync sync) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -250,9 +306,11 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, std:
   }
   // Keep the permissions of the file being replaced.
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  const bool replacing = ::stat(path.c_str(), &st) == 0;
+  if (replacing) ::fchmod(fd, st.st_mode & 07777);
   else ::fchmod(fd, 0644);
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  const bool flush = replacing || sync == FileSync::Now;
+  if ((flush && ::fsync(fd) != 0) || ::close(fd) != 0) {
     int e = errno;
     ::unlink(tmp.c_str());
     return fail(path + ": " + std::strerror(e));
@@ -262,6 +320,18 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, std:
     ::unlink(tmp.c_str());
     return fail(path + ": " + std::strerror(e));
   }
+  return true;
+}
+
+bool SyncFolder(const std::string& dir, std::string* error) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || ::syncfs(fd) != 0 || ::fsync(fd) != 0) {
+    const int e = errno;
+    if (fd >= 0) ::close(fd);
+    if (error) *error = dir + ": " + std::strerror(e);
+    return false;
+  }
+  ::close(fd);
   return true;
 }
 

@@ -46,8 +46,11 @@ std::int64_t Round(double x);
 // Cut toward zero, pinned the same way.
 std::int64_t Trunc(double x);
 
-// E23: a real in exactly 23 characters, " 1.50000000000000E+0000" for 1.5.
+// E23: a real in exactly 23 characters, " 1.50000000000000E+0000" for 1.5, correctly rounded
+// to 15 significant digits. E23Into writes them to out[0..22]; AppendE23 adds them to a text.
 std::string E23(double x);
+void E23Into(char* out, double x);
+void AppendE23(std::string& out, double x);
 // F(w:d): fixed notation with d decimals, right-aligned in at least w characters.
 std::string Fw(double x, int w, int d);
 // I(w): integer right-aligned in at least w characters; I: the digits only.
@@ -80,7 +83,14 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 // Writes a file so that a failure part-way never leaves a damaged file in place of the old one:
 // the content goes to a temporary file in the same folder, is flushed, then renamed over the target.
 // On failure `error` names the reason and the old file is untouched.
-bool WriteFileAtomically(const std::string& path, std::string_view content, std::string* error = nullptr);
+// FileSync::Later (batches writing many new files): a file that did not exist yet is not flushed
+// to the disk one by one; the batch calls SyncFolder once at its end. A file that is replaced is
+// always flushed before the rename.
+enum class FileSync { Now, Later };
+bool WriteFileAtomically(const std::string& path, std::string_view content, std::string* error = nullptr,
+                         FileSync sync = FileSync::Now);
+// Flushes everything written to the file system of `dir`, and the folder itself, to the disk.
+bool SyncFolder(const std::string& dir, std::string* error = nullptr);
 
 // "File attribute reset": gives the owner write permission; false when that is impossible.
 bool ResetReadOnly(const std::string& path);

@@ -71,16 +71,14 @@ TMainForm::TMainForm(App& app) : DialogBase(app.D, "  Sorvel (Ver.1.71)  "), A(a
 TMainForm::~TMainForm() = default;
 
 namespace {
-// The 1D buffers and FFT tables for the largest trace, allocated once for the whole run.
+// The 1D buffers, for traces of up to InitialPoints; a longer trace makes them grow.
 void allocateBuffers(Session& S) {
-  S.sigr.assign(MaxPoints + 1, 0.0);
-  S.sigi.assign(MaxPoints + 1, 0.0);
-  S.yp.assign(MaxPoints + 1, ScreenPoint{});
-  S.yr.assign(MaxPoints + 1, 0.0);
-  S.ssigr.assign(MaxPoints + 1, 0.0f);
-  S.ssigi.assign(MaxPoints + 1, 0.0f);
-  S.s.assign(32769, 0.0);
-  S.c.assign(32769, 0.0);
+  S.sigr.assign(InitialPoints + 1, 0.0);
+  S.sigi.assign(InitialPoints + 1, 0.0);
+  S.yp.assign(InitialPoints + 1, ScreenPoint{});
+  S.yr.assign(InitialPoints + 1, 0.0);
+  S.ssigr.assign(InitialPoints + 1, 0.0f);
+  S.ssigi.assign(InitialPoints + 1, 0.0f);
 }
 
 template <class V>
@@ -102,7 +100,7 @@ void TMainForm::FormCreate() {
   Caption = "  Sorvel (Ver.1.71)  ";
   aisatu2.caption = "Ver. 1.71 26/09/10";
   // 3. help file
-  HelpFile = A.ExeDir() + "help/index.html";
+  HelpFile = A.ResourceDir() + "help/index.html";
   // 4. screen scale
   S.ScreenScale = A.D.ScreenPixelsPerInch() / 96.0;
   S.Yoff = static_cast<std::int32_t>(Round(S.ScreenScale * 5));
@@ -167,8 +165,6 @@ void TMainForm::Owari(const Control* Sender) {
     release(S.ssigr);
     release(S.ssigi);
     release(S.yp);
-    release(S.s);
-    release(S.c);
     release(S.yr);
   } catch (const std::exception&) {
     A.D.ShowMessage("Can not dispose memories!");
@@ -202,7 +198,7 @@ void TMainForm::Hide_Dialogs() {
 
 void TMainForm::Help1Click() {
   Del_Line();
-  HelpFile = A.ExeDir() + "help/index.html";
+  HelpFile = A.ResourceDir() + "help/index.html";
   // Without a viewer or the page nothing would happen at all; say why.
   if (!FileExists(HelpFile) || !A.D.OpenDocument(HelpFile))
     A.D.ShowMessage("Cannot show the help file " + HelpFile);

@@ -6,14 +6,30 @@
 namespace sorvel {
 
 Session::Session()
-    : s(32769, 0.0),
-      c(32769, 0.0),
-      sigr(MaxPoints + 1, 0.0),
-      sigi(MaxPoints + 1, 0.0),
-      yr(MaxPoints + 1, 0.0),
-      ssigr(MaxPoints + 1, 0.0f),
-      ssigi(MaxPoints + 1, 0.0f),
-      yp(MaxPoints + 1) {}
+    : sigr(InitialPoints + 1, 0.0),
+      sigi(InitialPoints + 1, 0.0),
+      yr(InitialPoints + 1, 0.0),
+      ssigr(InitialPoints + 1, 0.0f),
+      ssigi(InitialPoints + 1, 0.0f),
+      yp(InitialPoints + 1) {}
+
+void Session::Reserve(std::int32_t n) {
+  const auto want = static_cast<std::size_t>(std::clamp(n, 0, MaxPoints)) + 1;
+  auto grow = [want](auto& v) {
+    if (v.size() < want) v.resize(want);
+  };
+  grow(sigr);
+  grow(sigi);
+  grow(yr);
+  grow(ssigr);
+  grow(ssigi);
+  grow(yp);
+}
+
+std::int32_t Session::Capacity() const {
+  const std::size_t n = std::min({sigr.size(), sigi.size(), yr.size(), yp.size()});
+  return n == 0 ? 0 : static_cast<std::int32_t>(n - 1);
+}
 
 void Session::SetPerPoint(Par& A) const {
   const double MHzOrigin = A.obsrf0 / (1 + ppm0 * 1e-6);
@@ -44,6 +60,7 @@ void Session::Recover_Par(const Par& A) {
   rmp = A.rmp0;
   ref_point = A.ref_point0;
   Uaxis = A.UAxis0;
+  Reserve(std::max(points, o_points));
   ppm_per_point = A.ppm_per_point0;
   Hz_per_point = A.Hz_per_point0;
   Dim0 = A;

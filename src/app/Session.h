@@ -14,7 +14,8 @@ namespace sorvel {
 
 class Canvas;
 
-constexpr int MaxPoints = 65536;  // the largest number of complex points of a trace
+constexpr int MaxPoints = 1 << 20;     // the largest number of complex points of a trace
+constexpr int InitialPoints = 65536;  // what the buffers hold before a longer trace needs more
 
 enum class Axis_Unit : int { ppm = 0, kHz = 1, Hz = 2, pointNO = 3 };
 enum class status_type : int { none = 0, SPEC = 1, FID = 2 };
@@ -23,15 +24,15 @@ enum class P_Mode : int { line = 0, dot = 1 };
 inline const std::array<std::string, 4> Axis_Name = {"Chemical Shift / ppm", "Offset / kHz",
                                                      "Offset / Hz", "Point"};
 
-// 1-based buffers: element 0 is unused so that indices read as in the formulas.
-using fid_data = std::vector<double>;        // MaxPoints + 1 doubles
-using small_fid_data = std::vector<float>;   // MaxPoints + 1 singles
+// 1-based buffers: element 0 is unused so that indices read as in the formulas. They hold
+// InitialPoints + 1 elements at first and grow (Session::Reserve) up to MaxPoints + 1.
+using fid_data = std::vector<double>;
+using small_fid_data = std::vector<float>;
 struct ScreenPoint {
   std::int32_t X = 0;
   std::int32_t Y = 0;
 };
-using pfid = std::vector<ScreenPoint>;       // MaxPoints + 1 points
-using table = std::vector<double>;           // 32769 doubles, index 0..32768
+using pfid = std::vector<ScreenPoint>;
 
 struct Par {
   double fr0 = 0;
@@ -70,7 +71,6 @@ struct Session {
   Session();
 
   // --- module Common ---
-  table s, c;
   bool Array_Process = false;
 
   // --- signal buffers ---
@@ -174,6 +174,11 @@ struct Session {
   double max_sig = 0, min_sig = 0;
 
   // --- operations on the session ---
+  // Makes every 1-based buffer hold points 1..n (n at most MaxPoints); contents are kept and new
+  // elements are zero. Readers, zero filling and whatever lengthens a trace call it first.
+  void Reserve(std::int32_t n);
+  // The highest point index every buffer can hold now.
+  std::int32_t Capacity() const;
   void SetPerPoint(Par& A) const;
   void Store_Par(Par& A) const;
   void Recover_Par(const Par& A);

@@ -2,21 +2,27 @@
 
 #include <QPdfWriter>
 #include <QSvgGenerator>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <functional>
-#include <QSvgGenerator>
+#include <mutex>
+#include <thread>
 
 #include "PictureCanvas.h"
 #include "analysis/ShiftDialog.h"
 #include "app/App.h"
 #include "app/MainForm.h"
 #include "display/Plotting.h"
+#include "dsp/FourierTransform.h"
+#include "dsp/ProcessingChain.h"
 #include "import/FidData.h"
 #include "output/SpecFile.h"
 #include "processing/FTConditionsDialog.h"
 #include "processing/PhaseDialog.h"
 #include "processing/Conditioning.h"
+#include "processing/RecordedConditions.h"
 #include "settings/StyleDialog.h"
 
 namespace sorvel::cli {
@@ -187,6 +193,8 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
       S.rpp = static_cast<double>(*o.pivot - 1) / S.points;
       S.Pick_Phase_Center = false;
     }
+    D.rppAtFT = S.rpp;
+    D.pickAtFT = S.Pick_Phase_Center;
     f.OKBtnClick();
     return ModalResult::OK;
   };
@@ -230,7 +238,21 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
   return true;
 }
 
-bool WriteOutput(App& app, const ProcessOptions& o, const std::string& out, std::string& error) {
+namespace {
+
+SpcOptions SpcOptionsOf(const ProcessOptions& o) {
+  SpcOptions so;
+  if (o.format == "column") so.format = SpcFormat::Column;
+  else if (o.format == "xy") so.format = SpcFormat::XY;
+  else if (o.format == "realimag") so.format = SpcFormat::RealImag;
+  else if (o.format == "polar") so.format = SpcFormat::Polar;
+  so.absoluteMode = o.magnitude;
+  return so;
+}
+
+}  // namespace
+
+bool WriteOutput(App& app, const ProcessOptions& o, const std::string& out, std::string& error, FileSync sync) {
   Session& S = app.S;
   // The data set is only read: an output named like one of its files is refused, not written.
   for (const std::string& f : app.Fid->FilesOfDataSet()) {
@@ -284,19 +306,167 @@ bool WriteOutput(App& app, const ProcessOptions& o, const std::string& out, std:
     }
     return ok;
   }
-  SpcOptions so;
-  if (o.format == "column") so.format = SpcFormat::Column;
-  else if (o.format == "xy") so.format = SpcFormat::XY;
-  else if (o.format == "realimag") so.format = SpcFormat::RealImag;
-  else if (o.format == "polar") so.format = SpcFormat::Polar;
-  so.absoluteMode = o.magnitude;
+  const SpcOptions so = SpcOptionsOf(o);
   if (so.format == SpcFormat::Sequential || so.format == SpcFormat::Column) app.ShiftDlg->Calc_Baseline();
   std::string why;
-  if (!WriteFileAtomically(out, SpectrumText(S, so), &why)) {
+  if (!WriteFileAtomically(out, SpectrumText(S, so), &why, sync)) {
     error = "SPC FileOutput Access Error!! (" + why + ")";
     return false;
   }
   return true;
+}
+
+namespace {
+
+// One FID as read, waiting for a worker.
+struct RawFid {
+  int k = 0;
+  std::vector<double> re, im;
+  std::int32_t points = 0;
+  double signal0 = 0;
+};
+
+// The program's message for a step the chain refused (the dialogs show the same texts).
+std::string FaultText(const dsp::Status& st) {
+  switch (st.fault) {
+    case dsp::Fault::CutTooMany: return "Error!! Try to cut too many points! " + I(st.value);
+    case dsp::Fault::CutNegative: return "Error!! Can not cut a negative number of points! " + I(st.value);
+    case dsp::Fault::DcOffset: return "Error!! DC offset error! ";
+    case dsp::Fault::ZeroFillRange:
+      return "Error!! Zero fill point out of range (1.." + I(MaxPoints) + ")! " + I(st.value);
+    case dsp::Fault::CutEndTooLong: return "Error! Try to cut off more than the point number!->" + I(st.value);
+    case dsp::Fault::CutEndTooShort: return "Error! A signal needs at least one point!->" + I(st.value);
+    case dsp::Fault::NoWidth: return "Error!! A window needs a positive frequency range! ";
+    case dsp::Fault::TransformSize:
+      return "Error!! The FFT needs a power of two between 4 and " + I(MaxPoints) + " points! " + I(st.value);
+    case dsp::Fault::WindowNumber:
+    case dsp::Fault::None: break;
+  }
+  return "the processing failed";
+}
+
+// What the FT command leaves in the session for FID k, put into a worker's own session.
+void PutSpectrum(Session& W, const dsp::Spectrum& s, double signal0) {
+  W.Reserve(s.points);
+  std::copy(s.re.begin(), s.re.end(), W.sigr.begin() + 1);
+  std::copy(s.im.begin(), s.im.end(), W.sigi.begin() + 1);
+  std::copy(s.yr.begin(), s.yr.end(), W.yr.begin() + 1);
+  W.points = s.points;
+  W.o_points = s.acquired;
+  W.baseline = s.baseline;
+  W.DC_offset_r = s.dcRe;
+  W.DC_offset_i = s.dcIm;
+  W.Signal0 = signal0;
+  W.max_i = s.largest;
+  W.phase_center = s.pivot;
+  W.rpp = static_cast<double>(s.pivot - 1) / s.points;
+}
+
+}  // namespace
+
+bool ProcessSeries(App& app, BatchDesktop& D, const ProcessOptions& o, const std::string& out, int jobs,
+                   std::string& error) {
+  Session& S = app.S;
+  const int todat = S.todat;
+  const std::string ext = ExtractFileExt(out);
+  const std::string stem = out.substr(0, out.size() - ext.size());
+  auto target = [&](int k) { return stem + SeriesSuffix(k, todat) + ext; };
+  auto syncAll = [&] {
+    std::string why;
+    if (!SyncFolder(ExtractFileDir(out), &why)) error = "SPC FileOutput Access Error!! (" + why + ")";
+    return error.empty();
+  };
+  if (!ProcessFID(app, D, 1, o, error) || !WriteOutput(app, o, target(1), error, FileSync::Later)) return false;
+  if (todat < 2) return syncAll();
+
+  // FID 1 as the dialogs processed it, as data: every further FID gets the same.
+  const dsp::Conditions c = AppliedConditions(app, D.rppAtFT, D.pickAtFT);
+  const SpcOptions so = SpcOptionsOf(o);
+  const Session first = S;
+  dsp::PlanFor(S.points, todat - 1);
+
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<RawFid> queue;
+  bool reading = true;
+  std::string failure;  // the first error of any thread; everything stops at it
+  auto fail = [&](const std::string& why) {
+    std::lock_guard<std::mutex> g(lock);
+    if (failure.empty()) failure = why;
+    changed.notify_all();
+  };
+  auto work = [&](Session& W, dsp::Spectrum& spec, const RawFid& f) {
+    const dsp::Status st = dsp::Process({f.re, f.im, f.points}, c, spec);
+    if (!st) return fail(S.DataFile + ": FID " + I(f.k) + ": " + FaultText(st));
+    PutSpectrum(W, spec, f.signal0);
+    std::string why;
+    if (!WriteFileAtomically(target(f.k), SpectrumText(W, so), &why, FileSync::Later))
+      fail("SPC FileOutput Access Error!! (" + why + ")");
+  };
+  auto worker = [&] {
+    try {
+      Session W = first;
+      dsp::Spectrum spec;
+      for (;;) {
+        RawFid f;
+        {
+          std::unique_lock<std::mutex> g(lock);
+          changed.wait(g, [&] { return !queue.empty() || !reading || !failure.empty(); });
+          if (!failure.empty() || queue.empty()) return;
+          f = std::move(queue.front());
+          queue.pop_front();
+          changed.notify_all();
+        }
+        work(W, spec, f);
+      }
+    } catch (const std::exception& e) {
+      fail(e.what());
+    }
+  };
+  jobs = std::max(1, std::min(jobs, todat - 1));
+  std::vector<std::thread> pool;
+  if (jobs > 1)
+    for (int j = 0; j < jobs; ++j) pool.emplace_back(worker);
+  std::optional<Session> W1;
+  if (jobs == 1) W1.emplace(first);
+  dsp::Spectrum spec1;
+  for (int k = 2; k <= todat; ++k) {
+    {
+      std::lock_guard<std::mutex> g(lock);
+      if (!failure.empty()) break;
+    }
+    // Read FID k as the series commands do, from the state the open left.
+    restore(D.opened, S);
+    S.datano = k;
+    app.Fid->ReadFID(k);
+    if (app.Fid->File_error) {
+      fail(joinMessages(D, S.DataFile + ": FID " + I(k) + " cannot be read"));
+      break;
+    }
+    const auto n = static_cast<std::size_t>(std::clamp(S.o_points, 0, S.Capacity()));
+    RawFid f{k, std::vector<double>(S.sigr.begin() + 1, S.sigr.begin() + 1 + static_cast<std::ptrdiff_t>(n)),
+             std::vector<double>(S.sigi.begin() + 1, S.sigi.begin() + 1 + static_cast<std::ptrdiff_t>(n)), S.points,
+             S.sigr[1]};
+    if (jobs == 1) {
+      work(*W1, spec1, f);
+      continue;
+    }
+    std::unique_lock<std::mutex> g(lock);
+    changed.wait(g, [&] { return queue.size() < static_cast<std::size_t>(2 * jobs) || !failure.empty(); });
+    queue.push_back(std::move(f));
+    changed.notify_all();
+  }
+  {
+    std::lock_guard<std::mutex> g(lock);
+    reading = false;
+    changed.notify_all();
+  }
+  for (auto& t : pool) t.join();
+  if (!failure.empty()) {
+    error = failure;
+    return false;
+  }
+  return syncAll();
 }
 
 }  // namespace sorvel::cli

@@ -58,6 +58,9 @@ class BatchDesktop : public QuietDesktop {
   OpenedTrace opened{};
   bool fresh = false;
   std::unique_ptr<Canvas> surface;
+  // The phase centre's rule as the FT dialog left it (the FT command places the centre from it).
+  double rppAtFT = 0;
+  bool pickAtFT = true;
 
   std::optional<FileDialogResult> OpenFile(const FileDialogOptions&) override;
   ModalResult ShowModal(DialogBase& dlg) override;
@@ -68,6 +71,15 @@ bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& e
 // Reads FID `n` (1-based) of the open data set, conditions, transforms, phases and references it.
 bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::string& error);
 // Writes the processed spectrum: ".png", ".svg", ".pdf" pictures, otherwise a spectrum text file.
-bool WriteOutput(App& app, const ProcessOptions& o, const std::string& out, std::string& error);
+// FileSync::Later leaves a new text file for the batch's closing SyncFolder.
+bool WriteOutput(App& app, const ProcessOptions& o, const std::string& out, std::string& error,
+                 FileSync sync = FileSync::Now);
+
+// Every FID of the open array into its own spectrum text file (`out` with the series suffix).
+// FID 1 goes through the dialogs as a single FID does; its conditions are then replayed on the
+// others by the processing chain, on `jobs` threads (reading stays on this one), each with a
+// session of its own. The files are those one job writes, flushed to the disk once at the end.
+bool ProcessSeries(App& app, BatchDesktop& D, const ProcessOptions& o, const std::string& out, int jobs,
+                   std::string& error);
 
 }  // namespace sorvel::cli

@@ -1,11 +1,15 @@
 // sorvel-cli: batch processing on the same core as the window.
 #include <CLI/CLI.hpp>
 #include <QGuiApplication>
+#include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "Batch.h"
 #include "app/App.h"
@@ -75,6 +79,17 @@ bool parseRange(const std::string& r, cli::ProcessOptions& o) {
   return true;
 }
 
+// Folders named in the output path that do not exist yet are made, as a user would expect.
+bool MakeFolderFor(const std::string& out, std::string& error) {
+  const std::filesystem::path dir = std::filesystem::path(out).parent_path();
+  std::error_code ec;
+  if (dir.empty() || std::filesystem::is_directory(dir, ec)) return true;
+  std::filesystem::create_directories(dir, ec);
+  if (!ec) return true;
+  error = dir.string() + ": the folder cannot be made (" + ec.message() + ")";
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,15 +107,18 @@ int main(int argc, char** argv) {
   std::string out, dc = "auto", phase, ref, range, size = "1200x600";
   int fid = 1;
   bool all = false;
+  int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   auto* proc = cl.add_subcommand("process", "Transform, phase, reference and write a spectrum");
   proc->add_option("FILE", file, "Parameter or data file, or a data set's folder")->required();
   proc->add_option("-o,--output", out, "Output: .spc/.dat text, or .png/.svg/.pdf picture")->required();
   proc->add_option("--fid", fid, "FID number of an array (1-based)")->check(CLI::PositiveNumber);
   proc->add_flag("--all", all, "Every FID of an array, one output each (stem_NNN)");
+  proc->add_option("--jobs", jobs, "FIDs processed at once with --all (default: the number of cores)")
+      ->check(CLI::Range(1, 256));
   proc->add_option("--dc", dc, "DC offset: auto, off or the number of final points averaged");
   proc->add_option("--cut", o.cut, "Cut N head points")->check(CLI::NonNegativeNumber);
-  auto* zf = proc->add_option("--zf", o.zf, "Zero fill to N points")->check(CLI::Range(4, 65536));
-  proc->add_option("--cut-end", o.cutEnd, "Truncate to N points")->check(CLI::Range(4, 65536))->excludes(zf);
+  auto* zf = proc->add_option("--zf", o.zf, "Zero fill to N points")->check(CLI::Range(4, MaxPoints));
+  proc->add_option("--cut-end", o.cutEnd, "Truncate to N points")->check(CLI::Range(4, MaxPoints))->excludes(zf);
   auto* lb = proc->add_option("--lb", o.lb, "Exponential broadening, Hz")->check(CLI::NonNegativeNumber);
   auto* gb = proc->add_option("--gb", o.gb, "Gaussian broadening, Hz")->check(CLI::NonNegativeNumber)->excludes(lb);
   proc->add_option("--window", o.windowFile, "User window file")->check(CLI::ExistingFile)->excludes(lb)->excludes(gb);
@@ -189,10 +207,25 @@ int main(int argc, char** argv) {
     std::cerr << "sorvel-cli: " << err << "\n";
     return 1;
   }
+  // The transform needs a power of two: the window's FT command refuses other lengths and leaves
+  // the size to its dialog. A batch run without --zf or --cut-end zero-fills to the next one.
+  if (o.zf == 0 && o.cutEnd == 0 && !std::has_single_bit(static_cast<unsigned>(app.S.points))) {
+    o.zf = static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(app.S.points, 4))));
+    std::cerr << "sorvel-cli: note: " << app.S.points << " points are zero-filled to " << o.zf
+              << " (the transform needs a power of two; --zf or --cut-end sets another size)\n";
+  }
   const int todat = app.S.todat;
   if (!all && fid > todat) {
     std::cerr << "sorvel-cli: --fid " << fid << ": the data set holds " << todat << " FID(s)\n";
     return 1;
+  }
+  const std::string outExt = ToLower(ExtractFileExt(out));
+  if (all && todat > 1 && outExt != ".png" && outExt != ".svg" && outExt != ".pdf") {
+    if (!cli::ProcessSeries(app, D, o, out, jobs, err)) {
+      std::cerr << "sorvel-cli: " << err << "\n";
+      return 1;
+    }
+    return 0;
   }
   const int first = all ? 1 : fid, last = all ? todat : fid;
   for (int k = first; k <= last; ++k) {
@@ -201,7 +234,7 @@ int main(int argc, char** argv) {
       std::string ext = ExtractFileExt(out);
       target = out.substr(0, out.size() - ext.size()) + SeriesSuffix(k, todat) + ext;
     }
-    if (!cli::ProcessFID(app, D, k, o, err) || !cli::WriteOutput(app, o, target, err)) {
+    if (!cli::ProcessFID(app, D, k, o, err) || !MakeFolderFor(target, err) || !cli::WriteOutput(app, o, target, err)) {
       std::cerr << "sorvel-cli: " << err << "\n";
       return 1;
     }

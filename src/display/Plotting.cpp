@@ -79,7 +79,7 @@ void Plot_nmr::Plot_XY() {
   Canvas* C = Main();
   if (!C) return;
   Session& S = A.S;
-  const int n = std::clamp<std::int32_t>(S.plot_point, 0, MaxPoints);
+  const int n = std::clamp<std::int32_t>(S.plot_point, 0, S.Capacity());
   const pfid& yp = S.yp;
   const bool dot = S.Plot_Mode == P_Mode::dot;
   // Erasing repaints the same pixels in the background, which only works in copy mode.
@@ -225,7 +225,7 @@ void Plot_nmr::Clr_Axis() {
 }
 
 bool Plot_nmr::ScanFID(const Session& S, double& mx, double& mn) {
-  const std::int32_t n = std::clamp<std::int32_t>(S.points, 0, MaxPoints);
+  const std::int32_t n = std::clamp<std::int32_t>(S.points, 0, S.Capacity());
   mx = mn = n >= 1 ? S.sigr[1] : 0.0;
   bool finite = true;
   for (const fid_data* part : {&S.sigr, &S.sigi}) {
@@ -256,7 +256,7 @@ bool Plot_nmr::Plot_FID() {
     }
     return false;
   }
-  const std::int32_t n = std::clamp<std::int32_t>(S.points, 0, MaxPoints);
+  const std::int32_t n = std::clamp<std::int32_t>(S.points, 0, S.Capacity());
   const double sclY = std::fabs(maxsig - minsig) >= 1e-10 ? S.Ymax / (minsig - maxsig) : 1.0;
   const std::int32_t xx = S.ThinFID ? 512 : n;
   const std::int32_t pmax = S.FPmode == 2 ? 2 * xx : xx;
@@ -306,12 +306,12 @@ void Plot_nmr::Calc_yp() {
   }
   std::int64_t pp = total;
   if (S.ImageWidth < total) pp = S.Gmode == 0 ? S.ImageWidth / 2 : S.Gmode == 1 ? S.ImageWidth : total;
-  pp = std::clamp<std::int64_t>(pp, 0, MaxPoints);
+  pp = std::clamp<std::int64_t>(pp, 0, S.Capacity());
   S.plot_point = static_cast<std::int32_t>(pp);
   tobashi = pp > 1 ? static_cast<double>(total - 1) / static_cast<double>(pp - 1) : 0.0;
   const int bottom = S.Ymax + S.Yoff;
   for (std::int32_t i = 1; i <= S.plot_point; ++i) {
-    const std::int64_t k = std::clamp<std::int64_t>(Round((i - 1) * tobashi) + S.start_p, 1, MaxPoints);
+    const std::int64_t k = std::clamp<std::int64_t>(Round((i - 1) * tobashi) + S.start_p, 1, S.Capacity());
     S.yp[i].X = pp > 1 ? Px(S.ImageWidth * static_cast<double>(i - 1) / static_cast<double>(pp - 1)) : 0;
     int yv = bottom - Px((S.yr[static_cast<std::size_t>(k)] - S.Y_bottom) * takasa);
     if (yv > bottom) yv = bottom;

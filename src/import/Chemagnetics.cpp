@@ -97,7 +97,7 @@ void FidData::GETCMD(std::int32_t nnn) {
     re = spinsight ? (k - 1) * R : (k - 1) * 2 * R;
     im = spinsight ? (T + k - 1) * R : (k - 1) * 2 * R + R;
   }
-  // One block read per part; 65536 values of 4 bytes fill the 256 KiB working buffer.
+  // One block read per part.
   std::vector<std::uint8_t> bytes;
   auto readPart = [&](std::int64_t record, fid_data& into) {
     if (!ReadFIDBytes(f, path, record * 4, std::int64_t{n} * 4, nnn, "CMD File access error!!", bytes)) return false;

@@ -267,6 +267,7 @@ void FidData::SetPointsFromReal() {
   S.points = std::min(real_points, MaxPoints);
   if (S.points < 0) S.points = 0;
   S.o_points = S.points;
+  S.Reserve(S.points);
 }
 
 void FidData::RealPointsFromTD(std::string_view value) {

@@ -195,7 +195,7 @@ class FidData {
   // Opens the companion data file with extension `ext` (File_error true and the message
   // "<path> does not exist!" when it is missing or cannot be made writable).
   bool OpenCompanion(const std::string& ext, BinFile& f, std::string* path = nullptr);
-  // Sets points/o_points from real_points (capped to MaxPoints).
+  // Sets points/o_points from real_points (capped to MaxPoints) and makes the buffers hold them.
   void SetPointsFromReal();
   // "##$TD=": the count of stored values (real and imaginary), so complex points are half of it.
   // A count outside the 32-bit range is no count at all.

@@ -146,7 +146,7 @@ void FidData::GETALS(std::int32_t nnn) {
     if (!FIDInRange(nnn, todat, name)) return;
     rec += (nnn - 1) * perFid;
   }
-  // R real values, then R imaginary ones: a FID cut to 65536 points still finds its imaginary
+  // R real values, then R imaginary ones: a FID cut to MaxPoints points still finds its imaginary
   // part at value R.
   const std::size_t n = static_cast<std::size_t>(S.points);
   std::vector<std::uint8_t> re, im;

@@ -98,6 +98,7 @@ void FidData::GETSMD() {
       }
     }
     if (!hash) throw BadSMD("# missing");
+    S.Reserve(S.points);
     // The data part: a real and an imaginary number per point, the rest of the line skipped.
     // A file that ends early or holds a word among its numbers is damaged: the points it does
     // hold would be shown as a whole FID, the rest as zeros or as the last file's values.

@@ -116,8 +116,9 @@ std::string SpectrumText(Session& S, const SpcOptions& o) {
       out += E23(ppmstart) + " " + E23(S.ppm_per_point * step) + " " + E23(Hzstart) + " " +
              E23(S.Hz_per_point * step) + CRLF;
       out += E23(D) + " " + E23(norm(S.baseline, normmin, D)) + CRLF;
+      out.reserve(out.size() + 25 * v.size());
       for (std::size_t k = 0; k < v.size(); ++k) {
-        out += E23(v[k]);
+        AppendE23(out, v[k]);
         out += (seq && k + 1 < v.size()) ? " " : CRLF;
       }
       break;
@@ -142,8 +143,13 @@ std::string SpectrumText(Session& S, const SpcOptions& o) {
                  E23(norm(y, normmin, D)) + CRLF;
         }
       } else {
-        for (std::int32_t i = x0; i <= x1; ++i)
-          out += xtext(i - x0, i) + " " + E23(S.yr[i] - S.baseline) + CRLF;
+        out.reserve(out.size() + 50 * static_cast<std::size_t>(x1 - x0 + 1));
+        for (std::int32_t i = x0; i <= x1; ++i) {
+          out += xtext(i - x0, i);
+          out += ' ';
+          AppendE23(out, S.yr[i] - S.baseline);
+          out += CRLF;
+        }
       }
       break;
     }
@@ -158,10 +164,14 @@ std::string SpectrumText(Session& S, const SpcOptions& o) {
       out += std::string("#") + CRLF;
       std::vector<double> cv, sv;
       PhaseRotations(S, cv, sv);
+      out.reserve(out.size() + 49 * static_cast<std::size_t>(N));
       for (std::int32_t i = 1; i <= N; ++i) {
         const double re = cv[i] * S.sigr[i] + sv[i] * S.sigi[i];
         const double im = -sv[i] * S.sigr[i] + cv[i] * S.sigi[i];
-        out += E23(re) + " " + E23(im) + CRLF;
+        AppendE23(out, re);
+        out += ' ';
+        AppendE23(out, im);
+        out += CRLF;
       }
       break;
     }
@@ -174,7 +184,10 @@ std::string SpectrumText(Session& S, const SpcOptions& o) {
           Y = std::acos(std::clamp(S.sigr[i] / X, -1.0, 1.0)) * 180.0 / M_PI;
           if (S.sigi[i] < 0) Y = -Y;
         }
-        out += E23(X) + " " + E23(Y) + CRLF;
+        AppendE23(out, X);
+        out += ' ';
+        AppendE23(out, Y);
+        out += CRLF;
       }
       break;
     }

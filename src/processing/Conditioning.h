@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "dsp/ProcessingChain.h"
+
 namespace sorvel {
 
 class App;
@@ -48,9 +50,21 @@ class Convert {
   // Forgets which steps were applied (a new FID was loaded).
   void ResetApplied();
 
+  // --- the steps as data, for dsp::Process ---
+  // The replay above as steps (the same order and values), for series and 2D passes.
+  std::vector<dsp::Step> Recorded(int windowKind, bool useTotalLB) const;
+  // Every step applied to the current FID since it was loaded, in the order they ran (a DC
+  // correction repeated before each window or zero fill included): replayed on another FID
+  // they give exactly what the dialog gave on this one.
+  const std::vector<dsp::Step>& Applied() const { return applied_; }
+  // The weights of the user window last applied (empty for none).
+  const std::vector<double>& UserWeights() const { return weights_; }
+
  private:
   App& A;
   bool replaying_ = false;  // inside Replay: head cuts never add to Total_Cut_Point
+  std::vector<dsp::Step> applied_;
+  void Record(const dsp::Step& s);
 
   // Weights of the last window file read, kept while the file is unchanged so that a replay over
   // many FIDs reads it once.
@@ -60,9 +74,6 @@ class Convert {
   long long weightsTime_ = 0;
   bool weightsValid_ = false;
   bool LoadWeights();
-
-  // Highest index the signal buffers can hold (65536).
-  std::int32_t Capacity() const;
 };
 
 }  // namespace sorvel

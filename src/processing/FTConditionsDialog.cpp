@@ -48,7 +48,8 @@ TFT_Dlg::TFT_Dlg(App& app) : DialogBase(app.D, "FT Conditions"), A(app) {
   reg(ZFGroup, "ZFGroup", ControlKind::GroupBox, "Page1").caption = " Zero Fill / Cut tail ";
   reg(Label2, "Label2", ControlKind::Label, "ZFGroup").caption = "Point in frequency domain = ";
   reg(ZFPoint, "ZFPoint", ControlKind::ComboBox, "ZFGroup");
-  ZFPoint.items = {"256", "512", "1024", "2048", "4096", "8192", "16384", "32768", "65536"};
+  ZFPoint.items = {"256",   "512",   "1024",   "2048",   "4096",   "8192",   "16384",
+                   "32768", "65536", "131072", "262144", "524288", "1048576"};
   ZFPoint.keyFilter = "0123456789";
   reg(Apply, "Apply", ControlKind::Button, "ZFGroup").caption = "Apply";
   reg(CondGroup, "CondGroup", ControlKind::GroupBox, "Page1").caption = " FT conditions ";

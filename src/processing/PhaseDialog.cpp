@@ -14,12 +14,10 @@
 #include "display/Canvas.h"
 #include "display/ExpandDialog.h"
 #include "display/Plotting.h"
+#include "dsp/Phase.h"
 #include "import/FidData.h"
 
 namespace sorvel {
-
-// Degrees to radians, with the program's own constant (the angles in files were made with it).
-constexpr double Deg = 0.01745329252;
 
 // ---------------------------------------------------------------------------------------------
 // Number texts
@@ -236,34 +234,19 @@ TPhaseDlg::TPhaseDlg(App& app) : DialogBase(app.D, "Phasing"), A(app) {
   Show_AllBox.OnClick = [this] { Show_AllBoxClick(); };
   Reset_Y_W_P.OnClick = [this] { Reset_Y_W_PClick(); };
 
-  pyr.assign(MaxPoints + 1, 0.0);
-  px.assign(MaxPoints + 1, 0);
+  pyr.assign(2, 0.0);
+  px.assign(2, 0);
 }
 
 void TPhaseDlg::Do_Phase(double skew) {
   Session& S = A.S;
-  const std::int32_t N = S.points;
+  const std::int32_t N = std::min(S.points, S.Capacity());
   if (N < 1) return;
-  const double* sr = S.sigr.data();
-  const double* si = S.sigi.data();
-  double* yr = S.yr.data();
-  if (Absolute_Mode) {
-    for (std::int32_t i = 1; i <= N; ++i) yr[i] = std::sqrt(sr[i] * sr[i] + si[i] * si[i]);
-    return;
-  }
-  const double q1 = 5 * S.p1 / N;
-  const double pdz = S.pdiz / N;
-  const double sk = skew / N;
-  const double a0 = ((pdz + sk) * (N / 2 - 1) + ((S.phase_center - 1) * q1 + S.p0)) * Deg;
-  const double d = (q1 + sk + pdz) * (-Deg);
-  double c = std::cos(a0), s = std::sin(a0);
-  const double cd = std::cos(d), sd = std::sin(d);
-  for (std::int32_t i = 1; i <= N; ++i) {
-    const double c2 = c * cd - s * sd;
-    s = s * cd + c * sd;
-    c = c2;
-    yr[i] = c * sr[i] + s * si[i];
-  }
+  const auto n = static_cast<std::size_t>(N);
+  const std::span<const double> sr(S.sigr.data() + 1, n), si(S.sigi.data() + 1, n);
+  const std::span<double> yr(S.yr.data() + 1, n);
+  if (Absolute_Mode) dsp::Magnitude(sr, si, yr);
+  else dsp::Phase(sr, si, yr, {S.p0, S.p1, S.phase_center, S.pdiz, skew});
 }
 
 void TPhaseDlg::AcculatePhase() {
@@ -289,6 +272,10 @@ void TPhaseDlg::Setting() {
   total_point = std::max(1, S.stop_p - S.start_p + 1);
   plot_point = Show_AllBox.checked ? total_point : S.ImageWidth / 2;
   plot_point = std::clamp(plot_point, 1, total_point);
+  if (pyr.size() < static_cast<std::size_t>(plot_point) + 1) {
+    pyr.resize(static_cast<std::size_t>(plot_point) + 1);
+    px.resize(static_cast<std::size_t>(plot_point) + 1);
+  }
   if (plot_point > 1) {
     kizami0 = static_cast<double>(total_point - 1) / (plot_point - 1);
     const double xstep = S.Xmax * kizami0 / (total_point - 1);
@@ -309,25 +296,9 @@ void TPhaseDlg::Phasing() {
   Editing = false;
   A.Plot->cls();
   if (N < 1) return;
-  const double q1 = 5 * S.p1 / N;
-  const double pdz = S.pdiz / N;
-  const double a0 = ((S.phase_center - S.start_p) * q1 + S.p0 + (N / 2 - S.start_p) * pdz) * Deg;
-  const double d = (-Deg * q1 * kizami0) - (Deg * pdz * kizami0);
-  double c = std::cos(a0), s = std::sin(a0);
-  const double cd = std::cos(d), sd = std::sin(d);
-  const double* sr = S.sigr.data();
-  const double* si = S.sigi.data();
-  const std::int32_t last = std::min(N, MaxPoints);
-  const bool everyPoint = kizami0 == 1.0;
-  for (std::int32_t i = 1; i <= plot_point; ++i) {
-    std::int32_t j = everyPoint ? S.start_p + i - 1
-                                : S.start_p + static_cast<std::int32_t>(std::nearbyint((i - 1) * kizami0));
-    j = std::clamp(j, 1, last);
-    const double c2 = c * cd - s * sd;
-    s = s * cd + c * sd;
-    c = c2;
-    pyr[i] = c * sr[j] + s * si[j];
-  }
+  const auto n = static_cast<std::size_t>(std::min(N, S.Capacity()));
+  dsp::PhasePreview({S.sigr.data() + 1, n}, {S.sigi.data() + 1, n}, N, S.start_p, kizami0,
+                    {pyr.data() + 1, static_cast<std::size_t>(plot_point)}, {S.p0, S.p1, S.phase_center, S.pdiz, 0});
   if (A.S.Reset_Y_When_Phasing) {
     A.Plot->Del_Base();
     S.Y_top = S.Y_bottom = pyr[1];

@@ -173,7 +173,7 @@ void TSetUpDlg::DefaultSetup() {
   F.Height = (h >= 100 && h <= 100000) ? static_cast<int>(h) : 400;
 
   // 3. folder and filter of the open dialog
-  S.FID_Dir = Ini.ReadString("Form", "FID directory", A.ExeDir());
+  S.FID_Dir = Ini.ReadString("Form", "FID directory", A.ResourceDir());
   S.FID_Filter = Ini.ReadString("Style", "Machine", FidStyleFilters[0]);
   FidStyle.itemIndex = 0;
   bool known = false;

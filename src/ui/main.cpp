@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
@@ -18,7 +19,10 @@ void onSignal(int) {
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   QApplication::setApplicationName("Sorvel");
-  QApplication::setApplicationDisplayName("Sorvel");
+  // No display name: the platform would append it to every window title, and the captions are
+  // the program's own text. The desktop entry ties the windows to the installed icon.
+  QGuiApplication::setDesktopFileName("sorvel");
+  QApplication::setWindowIcon(QIcon::fromTheme("sorvel", QIcon(":/sorvel.svg")));
   std::vector<std::string> args;
   for (int k = 1; k < argc; ++k) args.emplace_back(argv[k]);
   sorvel::ui::MainWindow w(QApplication::applicationFilePath().toStdString(), args);

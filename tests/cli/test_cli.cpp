@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 
+#include "RealData.h"
 #include "ScriptedDesktop.h"
 #include "TempDir.h"
 #include "app/App.h"
@@ -33,8 +35,6 @@ CliRun cli(const std::string& args, const test::TempDir& d) {
   r.err = test::readFile(se);
   return r;
 }
-
-std::string real(const std::string& rel) { return std::string(SORVEL_REAL_DATA) + "/" + rel; }
 
 // A constant 4-point FID: its spectrum is one line of height 4 at zero frequency, point 3.
 std::string tinySmd(const test::TempDir& d) {
@@ -81,10 +81,10 @@ TEST(Cli, ReadErrorsExitOneWithTheProgramsMessage) {
 
 TEST(Cli, InfoJsonMatchesTheParameterFiles) {
   test::TempDir d;
-  d.copy(real("varian/1H.fid/procpar"), "h1.vnp");
-  d.copy(real("varian/1H.fid/fid"), "h1.vnd");
-  d.copy(real("bruker/inversion_recovery_1h_pseudo2d/1/acqus"), "ir.dmp");
-  d.copy(real("bruker/inversion_recovery_1h_pseudo2d/1/ser"), "ir.dmd");
+  d.copy(test::RealData("varian/1H.fid/procpar"), "h1.vnp");
+  d.copy(test::RealData("varian/1H.fid/fid"), "h1.vnd");
+  d.copy(test::RealData("bruker/inversion_recovery_1h_pseudo2d/1/acqus"), "ir.dmp");
+  d.copy(test::RealData("bruker/inversion_recovery_1h_pseudo2d/1/ser"), "ir.dmd");
   CliRun r = cli("info h1.vnp --json", d);
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("\"format\": \"Varian\""), std::string::npos);
@@ -121,8 +121,8 @@ TEST(Cli, SpectrumFileByteForByteOnAHandCheckedCase) {
 
 TEST(Cli, ProcessGivesTheSameSpectrumAsTheWindowsFTCommand) {
   test::TempDir d;
-  const std::string p = d.copy(real("varian/1H.fid/procpar"), "h1.vnp");
-  d.copy(real("varian/1H.fid/fid"), "h1.vnd");
+  const std::string p = d.copy(test::RealData("varian/1H.fid/procpar"), "h1.vnp");
+  d.copy(test::RealData("varian/1H.fid/fid"), "h1.vnd");
   CliRun r = cli("process h1.vnp --lb 1 --zf 32768 --phase 61.28 --format xy --unit point -o h1.dat", d);
   ASSERT_EQ(r.code, 0) << r.err;
 
@@ -165,8 +165,8 @@ TEST(Cli, ProcessGivesTheSameSpectrumAsTheWindowsFTCommand) {
 
 TEST(Cli, AllWritesOneFilePerFidWithPaddedNames) {
   test::TempDir d;
-  d.copy(real("bruker/inversion_recovery_1h_pseudo2d/1/acqus"), "ir.dmp");
-  d.copy(real("bruker/inversion_recovery_1h_pseudo2d/1/ser"), "ir.dmd");
+  d.copy(test::RealData("bruker/inversion_recovery_1h_pseudo2d/1/acqus"), "ir.dmp");
+  d.copy(test::RealData("bruker/inversion_recovery_1h_pseudo2d/1/ser"), "ir.dmd");
   const std::string before = test::readFile(d.file("ir.dmp"));
   CliRun r = cli("process ir.dmp --all --lb 0.5 --zf 8192 --ref 4097=4.7 -o ir.spc", d);
   ASSERT_EQ(r.code, 0) << r.err;
@@ -183,6 +183,37 @@ TEST(Cli, AllWritesOneFilePerFidWithPaddedNames) {
   EXPECT_EQ(test::readFile(d.file("ir.dmp")), before);
 }
 
+// Without --zf or --cut-end a length that is no power of two is zero-filled to the next one, with
+// a note; folders named in -o are made.
+TEST(Cli, BatchDefaultsZeroFillAndMakeTheOutputFolder) {
+  test::TempDir d;
+  d.write("six.smd", "point=6\r\ndw=1000.00\r\nsf1=100.000000\r\n#\r\n 1 0\r\n 1 0\r\n 1 0\r\n 1 0\r\n 1 0\r\n 1 0\r\n");
+  const struct {
+    const char* args;
+    const char* out;
+    int lines;
+    bool note;
+  } cases[] = {
+      {"process six.smd --dc off --format xy -o new/deeper/six.dat", "new/deeper/six.dat", 8, true},
+      {"process six.smd --dc off --format xy --zf 16 -o six16.dat", "six16.dat", 16, false},
+      {"process six.smd --dc off --format xy --cut-end 4 -o six4.dat", "six4.dat", 4, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    CliRun r = cli(c.args, d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string text = test::readFile(d.file(c.out));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), c.lines);
+    EXPECT_EQ(r.err.find("6 points are zero-filled to 8") != std::string::npos, c.note) << r.err;
+  }
+  // A file where a folder should be: refused with the name, nothing written.
+  d.write("plain", "x");
+  CliRun r = cli("process six.smd --dc off -o plain/sub/six.dat", d);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("plain/sub"), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(d.file("plain")));
+}
+
 TEST(Cli, PicturesAreWritten) {
   test::TempDir d;
   tinySmd(d);
@@ -197,10 +228,8 @@ TEST(Cli, PicturesAreWritten) {
 // Data sets as the spectrometer left them: a Bruker experiment folder or one of its files, a
 // Varian folder, a JCAMP-DX file; the filter correction can be switched off.
 TEST(Cli, VendorFoldersAndTheFilterCorrection) {
-  const std::string bruker = real("bruker/aspirin_1h_300_xwinnmr/1"), varian = real("varian/1H.fid"),
-                    jcamp = real("jcampdx/nanalysis_60mhz/1h.jdx");
-  for (const std::string& p : {bruker, varian, jcamp})
-    if (!std::filesystem::exists(p)) GTEST_SKIP() << "missing " << p;
+  const std::string bruker = test::RealData("bruker/aspirin_1h_300_xwinnmr/1"),
+                    varian = test::RealData("varian/1H.fid"), jcamp = test::RealData("jcampdx/nanalysis_60mhz/1h.jdx");
   test::TempDir d;
   namespace fs = std::filesystem;
   fs::copy(bruker, d.file("1"), fs::copy_options::recursive);

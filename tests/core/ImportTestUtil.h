@@ -1,19 +1,18 @@
-// Shared helpers of the reader tests: real data sets copied under the program's names, and a
-// check that what was read has the shape of an FID.
+// Shared helpers of the reader tests: a program to open files with, and a check that what was
+// read has the shape of an FID. Real data sets come from test::RealData.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "RealData.h"
 #include "ScriptedDesktop.h"
 #include "TempDir.h"
 #include "app/App.h"
 #include "import/FidData.h"
 
 namespace sorvel::importtest {
-
-inline std::string Real(const std::string& rel) { return std::string(SORVEL_REAL_DATA) + "/" + rel; }
 
 // A program instance with a recording desktop, as the tests of the readers use it.
 struct Program {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "RealData.h"
 #include "ScriptedDesktop.h"
 #include "TempDir.h"
 #include "app/App.h"
@@ -23,13 +24,6 @@
 #include "processing/FTConditionsDialog.h"
 
 namespace sorvel::vendortest {
-
-inline std::string Real(const std::string& rel) { return std::string(SORVEL_REAL_DATA) + "/" + rel; }
-
-// The path of a real data set, or a skipped test when a plain clone has no data beside it.
-#define SORVEL_REAL_OR_SKIP(var, rel)                               \
-  const std::string var = ::sorvel::vendortest::Real(rel);          \
-  if (!std::filesystem::exists(var)) GTEST_SKIP() << "missing " << var
 
 // Copies a file or folder into `to` (a folder), writable there; returns the copy's path.
 inline std::string CopyInto(const std::string& from, const std::string& to) {

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "TempDir.h"
@@ -52,7 +53,27 @@ TEST(Common, E23AgreesWithExactFormattingEverywhere) {
                             1234567890123456789.0, 5e-324, 1.7976931348623157e308, 999999999999999.5};
   for (int k = 0; k < 200000; ++k) xs.push_back((k % 2 ? -1 : 1) * mant(rng) * std::pow(10.0, ex(rng)));
   for (int k = 1; k < 2000; ++k) xs.push_back(k * 0.05), xs.push_back(k / 3.0);
-  for (double x : xs) ASSERT_EQ(E23(x), exact(x)) << x;
+  // Any bit pattern, and the doubles next to decimal ties of the 15th digit.
+  for (int k = 0; k < 200000; ++k) {
+    const std::uint64_t bits = rng();
+    double x = 0;
+    std::memcpy(&x, &bits, 8);
+    if (std::isfinite(x)) xs.push_back(x);
+  }
+  std::uniform_int_distribution<long long> m15(100000000000000LL, 999999999999999LL);
+  for (int k = 0; k < 20000; ++k) {
+    char t[48];
+    std::snprintf(t, sizeof t, "%lld5e%d", m15(rng), ex(rng));
+    const double tie = std::strtod(t, nullptr);
+    for (double x : {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e308)}) xs.push_back(x);
+  }
+  std::string all;
+  for (double x : xs) {
+    ASSERT_EQ(E23(x), exact(x)) << x;
+    AppendE23(all, x);
+  }
+  ASSERT_EQ(all.size(), 23 * xs.size());
+  EXPECT_EQ(all.substr(23 * 3, 23), exact(xs[3]));
 }
 
 TEST(Common, ConversionsIgnoreLocale) {

@@ -18,9 +18,10 @@ struct ConvertFixture : ::testing::Test {
   Session& S = app.S;
   Convert& C = *app.convert;
 
-  // sigr[i] = i, sigi[i] = -2i on 1..acq, zero after; points = o_points = acq.
+  // sigr[i] = i, sigi[i] = -2i on 1..acq, zero after (through the whole buffer); points = o_points = acq.
   void Ramp(int acq) {
-    for (int i = 1; i <= MaxPoints; ++i) {
+    S.Reserve(acq);
+    for (int i = 1; i < static_cast<int>(S.sigr.size()); ++i) {
       S.sigr[i] = i <= acq ? i : 0;
       S.sigi[i] = i <= acq ? -2.0 * i : 0;
     }
@@ -166,7 +167,7 @@ TEST_F(ConvertFixture, ZeroFillClearsBeyondTheAcquisition) {
 }
 
 TEST_F(ConvertFixture, ZeroFillRefusesTargetsOutsideTheBuffer) {
-  for (int target : {65537, 1 << 20, 0, -5}) {
+  for (int target : {MaxPoints + 1, 1 << 30, 0, -5}) {
     Ramp(1000);
     D.messages.clear();
     C.Zero_Fill_Point = target;
@@ -177,10 +178,11 @@ TEST_F(ConvertFixture, ZeroFillRefusesTargetsOutsideTheBuffer) {
     EXPECT_EQ(Snapshot(), before);
   }
   Ramp(1000);
-  C.Zero_Fill_Point = 65536;  // the largest allowed
+  C.Zero_Fill_Point = MaxPoints;  // the largest allowed: the buffers grow to hold it
   C.Zero_Fill();
-  EXPECT_EQ(S.points, 65536);
-  EXPECT_EQ(S.sigr[65536], 0.0);
+  EXPECT_EQ(S.points, MaxPoints);
+  EXPECT_EQ(S.sigr[MaxPoints], 0.0);
+  EXPECT_EQ(S.sigr[1000], 1000.0);
 }
 
 TEST_F(ConvertFixture, CutEndTruncates) {
@@ -368,6 +370,7 @@ TEST_F(ConvertFixture, UserWindowLengthsAgainstThePoints) {
   std::string many;
   for (int i = 0; i < MaxPoints + 100; ++i) many += "0.5\n";
   Ramp(MaxPoints);
+  ASSERT_EQ(S.sigr.size(), static_cast<std::size_t>(MaxPoints + 1));
   C.WndFile = dir.write("many.wnd", many);
   C.User_Window();
   EXPECT_TRUE(C.Wapplied);
@@ -427,7 +430,7 @@ TEST_F(ConvertFixture, ReplayRunsTheRecordedStepsInTheFixedOrder) {
   C.lb = 1;
   C.DCapplied = C.CutEndapplied = C.ZFapplied = C.CUTapplied = C.Wapplied = true;
   auto fid = [&] {
-    for (int i = 1; i <= MaxPoints; ++i) {
+    for (int i = 1; i < static_cast<int>(S.sigr.size()); ++i) {
       S.sigr[i] = i <= 1024 ? 2.0 + std::cos(0.1 * i) * std::exp(-i / 300.0) : 11.0;  // junk past the FID
       S.sigi[i] = i <= 1024 ? -1.0 + std::sin(0.1 * i) * std::exp(-i / 300.0) : 11.0;
     }

@@ -124,11 +124,6 @@ TEST_F(FftFixture, TableReuseAndSizeChangesGiveTheSameResult) {
   run(1024, false);
   EXPECT_EQ(run(64, true), b);
   EXPECT_EQ(run(1024, true), a);
-  // The session's tables describe the size last transformed.
-  run(256, false);
-  EXPECT_DOUBLE_EQ(S.s[64], 1.0);
-  EXPECT_DOUBLE_EQ(S.c[0], 1.0);
-  EXPECT_NEAR(S.c[128], -1.0, 1e-15);
   S.Array_Process = false;
 }
 
@@ -144,11 +139,11 @@ TEST_F(FftFixture, TouchesOnlyTheFirstNElements) {
 
 TEST_F(FftFixture, RefusesSizesThatAreNotPowersOfTwoInRange) {
   std::vector<double> re(MaxPoints * 2 + 1, 1.0), im(MaxPoints * 2 + 1, 2.0);
-  for (int n : {-8, 0, 1, 2, 3, 6, 100, 1000, 65535, 131072}) {
+  for (int n : {-8, 0, 1, 2, 3, 6, 100, 1000, 65535, MaxPoints * 2}) {
     D.messages.clear();
     EXPECT_FALSE(F.fft(re.data(), im.data(), n)) << n;
     ASSERT_EQ(D.messages.size(), 1u) << n;
-    EXPECT_EQ(D.messages[0], "Error!! The FFT needs a power of two between 4 and 65536 points! " + I(n));
+    EXPECT_EQ(D.messages[0], "Error!! The FFT needs a power of two between 4 and 1048576 points! " + I(n));
   }
   for (std::size_t p = 0; p < re.size(); ++p) ASSERT_TRUE(re[p] == 1.0 && im[p] == 2.0);
 }

@@ -159,7 +159,7 @@ TEST_F(FTDlgTest, ZeroFillOrTruncate) {
                {"3", 0, 4, "FID below 3 is discarded", TFT_Dlg::Lime},
                {"512", 0, 512, "FID below 512 is discarded", TFT_Dlg::Lime},
                {"1000", 0, 0, "Not Zero Filled", TFT_Dlg::Yellow},
-               {"99999", 65536, 0, "Zero Filled up to 65536", TFT_Dlg::Lime}};
+               {"9999999", MaxPoints, 0, "Zero Filled up to 1048576", TFT_Dlg::Lime}};
   for (const auto& c : cases) {
     S->points = 1000;  // each case starts from the acquired length
     F().FormShow();

@@ -45,9 +45,9 @@ const BrukerSet kBruker[] = {
 
 // Copies a Bruker experiment as the user keeps it: acqus -> name.dmp, fid or ser -> name.dmd.
 std::string CopyBruker(const test::TempDir& T, const BrukerSet& b) {
-  const std::string from = Real(std::string("bruker/") + b.dir);
-  T.copy(from + "/" + b.data, "exp.dmd");
-  return T.copy(from + "/acqus", "exp.dmp");
+  const std::string from = std::string("bruker/") + b.dir;
+  T.copy(test::RealData(from + "/" + b.data), "exp.dmd");
+  return T.copy(test::RealData(from + "/acqus"), "exp.dmp");
 }
 
 double Correlation(const Session& S, const std::vector<double>& r, const std::vector<double>& i) {
@@ -59,7 +59,7 @@ double Correlation(const Session& S, const std::vector<double>& r, const std::ve
 }  // namespace
 
 TEST(BrukerReader, RealDataSets) {
-  for (const auto& b : kBruker) {
+  test::ForEachRealCase(kBruker, [](const BrukerSet& b) {
     SCOPED_TRACE(b.dir);
     test::TempDir T;
     Program P;
@@ -78,7 +78,7 @@ TEST(BrukerReader, RealDataSets) {
     if (b.peakWithin) EXPECT_LE(PeakIndex(S), b.peakWithin);
     else EXPECT_TRUE(LooksLikeFid(S, b.lf)) << "peak at " << PeakIndex(S);
     EXPECT_GT(Energy(S), 0);
-  }
+  });
 }
 
 // The rows of a T1 inversion-recovery series: the first (10 s) is relaxed, the last (0.01 s)
@@ -124,10 +124,11 @@ TEST(BrukerReader, LastIncrementOfSerialFile) {
 TEST(BrukerReader, DecimalsDoNotDependOnTheLocale) {
   const char* old = std::setlocale(LC_ALL, nullptr);
   const std::string saved = old ? old : "C";
-  std::setlocale(LC_ALL, "de_DE.UTF-8");  // where it exists, the decimal separator is a comma
   test::TempDir T;
   Program P;
-  const bool ok = P.Open(CopyBruker(T, kBruker[0]));
+  const std::string dmp = CopyBruker(T, kBruker[0]);
+  std::setlocale(LC_ALL, "de_DE.UTF-8");  // where it exists, the decimal separator is a comma
+  const bool ok = P.Open(dmp);
   std::setlocale(LC_ALL, saved.c_str());
   ASSERT_TRUE(ok);
   EXPECT_DOUBLE_EQ(P.app.S.fr, 4789.27203065134);
@@ -184,7 +185,8 @@ TEST(BrukerReader, FilterDelay) {
   }
 }
 
-// A FID longer than a trace keeps its stored length for positioning; 8-byte big-endian values.
+// A FID longer than 65536 points is read whole and keeps its stored length for positioning;
+// 8-byte big-endian values.
 TEST(BrukerReader, LongFidOfDoubles) {
   test::TempDir T;
   Program P;
@@ -200,7 +202,7 @@ TEST(BrukerReader, LongFidOfDoubles) {
   ASSERT_TRUE(P.Open(T.write("a.dmp", Acqus("##$TD= 140000\n##$BYTORDA= 1\n##$DTYPA= 2\n##$SW_h= 1000\n##$SFO1= 100\n"))));
   Session& S = P.app.S;
   EXPECT_EQ(P.app.Fid->real_points, R);
-  EXPECT_EQ(S.points, 65536);
+  EXPECT_EQ(S.points, R);
   EXPECT_EQ(S.todat, 2);
   EXPECT_EQ(S.sigr[1], 1.5);
   EXPECT_EQ(S.sigi[1], -2.25);

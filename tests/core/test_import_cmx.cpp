@@ -57,7 +57,8 @@ TEST_F(CmxTest, ParameterLines) {
       {"al=4k\nal2=\n", 2048, 0, 0},
       {"al2=\nal=4k\n", 4096, 0, 0},
       {"al=2k\r\ndw=10u\r\nsf1=100.5\r\n", 2048, 100000, 100.5},  // CR LF as LF
-      {"al=70000\n", 65536, 0, 0},
+      {"al=70000\n", 70000, 0, 0},
+      {"al=2000000\n", MaxPoints, 0, 0},      // longer than a trace can be: cut
       {"al=2K\n", 2, 0, 0},                    // case-sensitive unit: the number before the letter
   };
   for (auto c : cases) {
@@ -161,13 +162,13 @@ TEST_F(CmxTest, OneFidIsReadWhateverTheNumber) {
   EXPECT_EQ(S.sigi[1], 8);
 }
 
-TEST_F(CmxTest, LongFidsAreCutButPositionedByTheirStoredLength) {
+TEST_F(CmxTest, LongFidsAreReadWholeAndPositionedByTheirStoredLength) {
   // Older layout, 2 FIDs of 100000 points.
   Open(Write("stat=0x8001\nal=100000\n", Ramp(400000, false)));
   ASSERT_FALSE(F.File_error) << Messages();
   EXPECT_EQ(F.real_points, 100000);
-  EXPECT_EQ(S.points, 65536);
-  EXPECT_EQ(S.o_points, 65536);
+  EXPECT_EQ(S.points, 100000);
+  EXPECT_EQ(S.o_points, 100000);
   EXPECT_EQ(S.todat, 2);
   F.GETCMD(2);
   ASSERT_FALSE(F.File_error);
@@ -200,7 +201,7 @@ TEST_F(CmxTest, BadDataFiles) {
       {"truncated", "al=8\n", Ramp(12, false), "holds 48 bytes, but its parameters place FID 1 (32 bytes) at byte 32."},
       {"odd bytes", "al=8\n", Ramp(15, false) + "xy", "holds 62 bytes, but its parameters place FID 1 (32 bytes) at byte 32."},
       {"count far beyond", "al=1e9\n", Ramp(16, false),
-       "holds 64 bytes, but its parameters place FID 1 (262144 bytes) at byte 0."},
+       "holds 64 bytes, but its parameters place FID 1 (4.0 MiB (4194304 bytes)) at byte 0."},
       {"count far beyond, spinsight", "al=100000\n", Ramp(70000, false), "holds 280000 bytes, but its parameters place FID 1"},
   };
   for (const auto& c : cases) {

@@ -79,14 +79,14 @@ TEST(JeolGXReader, HandWrittenFileAndMachineLine) {
   EXPECT_EQ(S.sigr[1], 100001);
 }
 
-// More than 65536 points: the trace is cut, the second FID is found at the stored length.
+// More than 65536 points: the trace is read whole, the second FID is found at the stored length.
 TEST(JeolGXReader, LongFid) {
   test::TempDir T;
   Program P;
   T.write("l.gxd", Gxd(2, 70000));
   ASSERT_TRUE(P.Open(T.write("l.gxp", Line("POINT", "140000") + Line("OBFRQ", "100") + Line("FREQU", "5000"))));
   EXPECT_EQ(P.app.Fid->real_points, 70000);
-  EXPECT_EQ(P.app.S.points, 65536);
+  EXPECT_EQ(P.app.S.points, 70000);
   EXPECT_EQ(P.app.S.sigr[65536], 165536);
   P.app.Fid->ReadFID(2);
   EXPECT_EQ(P.app.S.sigr[1], 200001);
@@ -180,7 +180,7 @@ TEST(AliceReader, BothLayoutsAndArrays) {
   }
 }
 
-// A FID longer than a trace: the imaginary part is taken from value R on, not from value 65536.
+// A FID longer than 65536 points: the imaginary part is taken from value R on.
 TEST(AliceReader, LongFid) {
   test::TempDir T;
   Program P;
@@ -188,7 +188,7 @@ TEST(AliceReader, LongFid) {
   h.R = 70000;
   ASSERT_TRUE(P.Open(T.write("a.als", Als(h, 1, 70000))));
   EXPECT_EQ(P.app.Fid->real_points, 70000);
-  EXPECT_EQ(P.app.S.points, 65536);
+  EXPECT_EQ(P.app.S.points, 70000);
   EXPECT_EQ(P.app.S.sigr[65536], 165536);
   EXPECT_EQ(P.app.S.sigi[1], 100001);
   EXPECT_EQ(P.app.S.sigi[65536], 165536);

@@ -36,7 +36,7 @@ TEST(JcampReader, BenchtopFid) {
     test::TempDir T;
     Program P;
     P.app.S.todat = 16;  // a series was open before
-    const std::string text = test::readFile(Real(kNanalysis));
+    const std::string text = test::readFile(test::RealData(kNanalysis));
     ASSERT_TRUE(P.Open(T.write("exp.dx", crlf ? text : WithoutCr(text))));
     const Session& S = P.app.S;
     EXPECT_TRUE(P.D.messages.empty());
@@ -65,18 +65,17 @@ TEST(JcampReader, RealSpectraAreRefused) {
       {"jcampdx/t1_pseudo2d_bruker/1H_T1_2D.dx", " holds a multi-dimensional JCAMP-DX spectrum, which is not read."},
       {"jcampdx/ethylbenzene_cosy_2d/cosy.jdx", " holds a multi-dimensional JCAMP-DX spectrum, which is not read."},
   };
-  for (const auto& c : cases) {
+  test::ForEachRealCase(cases, [](const auto& c) {
     SCOPED_TRACE(c.file);
-    if (!std::filesystem::exists(Real(c.file))) GTEST_SKIP() << "missing " << Real(c.file);
     test::TempDir T;
     Program P;
     P.app.S.sigr[1] = 42;
-    const std::string f = T.copy(Real(c.file), ExtractFileName(c.file));
+    const std::string f = T.copy(test::RealData(c.file), ExtractFileName(c.file));
     EXPECT_FALSE(P.Open(f));
     EXPECT_TRUE(P.app.Fid->File_error);
     EXPECT_EQ(P.D.messages, std::vector<std::string>{f + c.message});
     EXPECT_EQ(P.app.S.sigr[1], 42);
-  }
+  });
 }
 
 // Every JCAMP-DX FID of the real folder: plain and compressed tables, the width as $SW_h, $SWH,
@@ -95,12 +94,11 @@ TEST(JcampReader, EveryRealFid) {
       {"jcampdx/nanalysis_60mhz/pseudoT1.jdx", 2048, 8, 242.71845273352560, 60.12268915934747, 0},
       {"jcampdx/oxford_60mhz/1h.jdx", 32768, 1, 5208, 59.692341601, 0},
   };
-  for (const auto& c : cases) {
+  test::ForEachRealCase(cases, [](const auto& c) {
     SCOPED_TRACE(c.file);
-    if (!std::filesystem::exists(Real(c.file))) GTEST_SKIP() << "missing " << Real(c.file);
     test::TempDir T;
     Program P;
-    ASSERT_TRUE(P.Open(T.copy(Real(c.file), ExtractFileName(c.file))))
+    ASSERT_TRUE(P.Open(T.copy(test::RealData(c.file), ExtractFileName(c.file))))
         << (P.D.messages.empty() ? "" : P.D.messages.back());
     const Session& S = P.app.S;
     EXPECT_TRUE(P.D.messages.empty());
@@ -114,15 +112,13 @@ TEST(JcampReader, EveryRealFid) {
     P.app.Fid->ReadFID(static_cast<std::uint16_t>(c.todat));
     ASSERT_FALSE(P.app.Fid->File_error);
     EXPECT_TRUE(LooksLikeFid(S, c.lf));
-  }
+  });
 }
 
 // The compressed export of the aspirin acquisition holds exactly the integers of Bruker's fid.
 TEST(JcampReader, AspirinExportEqualsTheBrukerFid) {
-  const std::string dx = Real("jcampdx/aspirin_1h_bruker/1h.fid.dx");
-  const std::string fid = Real("bruker/aspirin_1h_300_xwinnmr/1/fid");
-  if (!std::filesystem::exists(dx)) GTEST_SKIP() << "missing " << dx;
-  if (!std::filesystem::exists(fid)) GTEST_SKIP() << "missing " << fid;
+  const std::string dx = test::RealData("jcampdx/aspirin_1h_bruker/1h.fid.dx");
+  const std::string fid = test::RealData("bruker/aspirin_1h_300_xwinnmr/1/fid");
   test::TempDir T;
   Program P;
   ASSERT_TRUE(P.Open(T.copy(dx, "1h.fid.dx")));
@@ -139,8 +135,7 @@ TEST(JcampReader, AspirinExportEqualsTheBrukerFid) {
 
 // The series of the pseudo-2D file: the first delay is inverted, the last relaxed.
 TEST(JcampReader, PseudoTwoDimensionalSeries) {
-  const std::string f = Real("jcampdx/nanalysis_60mhz/pseudoT1.jdx");
-  if (!std::filesystem::exists(f)) GTEST_SKIP() << "missing " << f;
+  const std::string f = test::RealData("jcampdx/nanalysis_60mhz/pseudoT1.jdx");
   test::TempDir T;
   Program P;
   ASSERT_TRUE(P.Open(T.copy(f, "t1.jdx")));

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "RealData.h"
 #include "test_import_fixture.h"
 
 using namespace sorvel;
@@ -152,12 +153,12 @@ TEST_F(JeolTest, RealFiles) {
       {"fluorine_phosphorus_500/phosphorus.jdf", 32768, 32768, 100806.45161290323, 202.35776576, 0, 7076.25, true},
       {"chcl3_600_dnplab/50percCHCL3.jdf", 16384, 16384, 62500, 600.17230460, 0, 6120, true},
       {"pm032220_fid_and_processed/PM032220_3000U200U_Bin_180218_qH-1-1.jdf", 32768, 32768, 7494.00479616307, 399.78219838, 5, 7076.25, true},
-      // Delta's processed spectrum: real only, longer than a trace can be.
-      {"pm032220_fid_and_processed/PM032220_3000U200U_Bin_180218_qH-1-4.jdf", 65536, 104858, 7494.00479616307, 399.78219838, 5, 7076.25, false},
+      // Delta's processed spectrum: real only, longer than 65536 points.
+      {"pm032220_fid_and_processed/PM032220_3000U200U_Bin_180218_qH-1-4.jdf", 104858, 104858, 7494.00479616307, 399.78219838, 5, 7076.25, false},
   };
-  for (const auto& c : cases) {
+  test::ForEachRealCase(cases, [&](const auto& c) {
     SCOPED_TRACE(c.file);
-    const std::string p = dir.copy(std::string(SORVEL_REAL_DATA) + "/jeol/" + c.file, "name.jdf");
+    const std::string p = dir.copy(test::RealData(std::string("jeol/") + c.file), "name.jdf");
     std::filesystem::remove(dir.file("name.jdp"));
     Open(p);
     ASSERT_FALSE(F.File_error) << Messages();
@@ -191,12 +192,12 @@ TEST_F(JeolTest, RealFiles) {
     // A new companion keeps the spectrometer's axis: 0 ppm at the base frequency.
     EXPECT_EQ(tailLines[6], "rmv=" + E23(c.offset) + "p");
     EXPECT_DOUBLE_EQ(S.ppm0, c.offset);
-  }
+  });
 }
 
 TEST_F(JeolTest, SecondOpenReadsTheCompanionInsteadOfRewritingIt) {
   const std::string p =
-      dir.copy(std::string(SORVEL_REAL_DATA) + "/jeol/chcl3_600_dnplab/50percCHCL3.jdf", "name.jdf");
+      dir.copy(test::RealData("jeol/chcl3_600_dnplab/50percCHCL3.jdf"), "name.jdf");
   S.p0 = 12.3456;
   S.p1 = -7;
   S.rpp = 0.25;
@@ -443,9 +444,7 @@ TEST_F(JeolTest, DamagedFiles) {
 }
 
 TEST_F(JeolTest, TruncatedRealFile) {
-  const std::string real = std::string(SORVEL_REAL_DATA) + "/jeol/chcl3_600_dnplab/50percCHCL3.jdf";
-  if (!std::filesystem::exists(real)) GTEST_SKIP() << "missing " << real;
-  const std::string full = readFile(real);
+  const std::string full = readFile(test::RealData("jeol/chcl3_600_dnplab/50percCHCL3.jdf"));
   const std::string p = dir.write("cut.jdf", full.substr(0, 200000));
   Open(p);
   EXPECT_TRUE(F.File_error);

@@ -73,7 +73,10 @@ TEST_F(OwnTest, SmdCutShortIsRefused) {
   const struct {
     const char* text;
     int got, of;
-  } cases[] = {{"#\r\n1 2\r\n3 4\r\n", 2, 512}, {"point=100000\n#\n", 0, 65536}, {"point=3\n#\n1 2\n3\n", 1, 3}};
+  } cases[] = {{"#\r\n1 2\r\n3 4\r\n", 2, 512},
+               {"point=100000\n#\n", 0, 100000},
+               {"point=2000000\n#\n", 0, MaxPoints},  // longer than a trace can be: cut
+               {"point=3\n#\n1 2\n3\n", 1, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const std::string p = dir.write("c.smd", c.text);
@@ -163,7 +166,7 @@ TEST_F(OwnTest, Sm2dLongFidsReadInTwoHalves) {
   dir.write("l.sm2d", Pairs(2 * 70000, false));
   Open(dir.write("l.sm2p", "point=70000\n"));
   ASSERT_FALSE(F.File_error) << Messages();
-  EXPECT_EQ(S.points, 65536);
+  EXPECT_EQ(S.points, 70000);
   EXPECT_EQ(F.real_points, 70000);
   EXPECT_EQ(S.todat, 2);
   F.GETSM2D(2);

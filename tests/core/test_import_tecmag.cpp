@@ -39,7 +39,7 @@ TEST(TecmagReader, RealDataSets) {
     SCOPED_TRACE(t.file);
     test::TempDir T;
     Program P;
-    ASSERT_TRUE(P.Open(T.copy(Real(t.file), "exp.tnt")));
+    ASSERT_TRUE(P.Open(T.copy(test::RealData(t.file), "exp.tnt")));
     const Session& S = P.app.S;
     EXPECT_TRUE(P.D.messages.empty());
     EXPECT_EQ(P.app.Fid->real_points, t.real_points);
@@ -55,7 +55,7 @@ TEST(TecmagReader, RealDataSets) {
 TEST(TecmagReader, ArrayMembersByNumber) {
   test::TempDir T;
   Program P;
-  const std::string path = T.copy(Real(kT1), "exp.tnt");
+  const std::string path = T.copy(test::RealData(kT1), "exp.tnt");
   ASSERT_TRUE(P.Open(path));
   const std::string f = test::readFile(path);
   const auto* d = reinterpret_cast<const std::uint8_t*>(f.data()) + 1056;
@@ -74,7 +74,7 @@ TEST(TecmagReader, ChannelOutsideRange) {
   for (std::int16_t c : {0, 5, -1}) {
     test::TempDir T;
     Program P;
-    std::string f = test::readFile(Real(kCP));
+    std::string f = test::readFile(test::RealData(kCP));
     PutAt(f, 216, &c, 2);
     ASSERT_TRUE(P.Open(T.write("exp.tnt", f)));
     EXPECT_DOUBLE_EQ(P.app.S.obsrf, 284.935) << c;
@@ -91,7 +91,7 @@ TEST(TecmagReader, HeaderCounts) {
   for (const auto& c : cases) {
     test::TempDir T;
     Program P;
-    std::string f = test::readFile(Real(k1D));
+    std::string f = test::readFile(test::RealData(k1D));
     PutAt(f, 24, &c.count, 4);
     ASSERT_TRUE(P.Open(T.write("exp.tnt", f))) << c.count;
     EXPECT_EQ(P.app.S.todat, c.todat) << c.count;
@@ -99,7 +99,7 @@ TEST(TecmagReader, HeaderCounts) {
 }
 
 TEST(TecmagReader, BadInput) {
-  const std::string real = test::readFile(Real(k1D));
+  const std::string real = test::readFile(test::RealData(k1D));
   auto with = [&](std::size_t at, auto v) {
     std::string f = real;
     PutAt(f, at, &v, sizeof v);

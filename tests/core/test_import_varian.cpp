@@ -38,9 +38,9 @@ const VarianSet kVarian[] = {
 
 // procpar -> name.vnp, fid -> name.vnd
 std::string CopyVarian(const test::TempDir& T, const char* dir) {
-  const std::string from = Real(std::string("varian/") + dir);
-  T.copy(from + "/fid", "exp.vnd");
-  return T.copy(from + "/procpar", "exp.vnp");
+  const std::string from = std::string("varian/") + dir;
+  T.copy(test::RealData(from + "/fid"), "exp.vnd");
+  return T.copy(test::RealData(from + "/procpar"), "exp.vnp");
 }
 
 float F32At(const std::string& s, std::size_t at) { return F32BE(reinterpret_cast<const std::uint8_t*>(s.data()) + at); }
@@ -48,7 +48,7 @@ float F32At(const std::string& s, std::size_t at) { return F32BE(reinterpret_cas
 }  // namespace
 
 TEST(VarianReader, RealDataSets) {
-  for (const auto& v : kVarian) {
+  test::ForEachRealCase(kVarian, [](const VarianSet& v) {
     SCOPED_TRACE(v.dir);
     test::TempDir T;
     Program P;
@@ -67,7 +67,7 @@ TEST(VarianReader, RealDataSets) {
     }
     if (v.peakWithin) EXPECT_LE(PeakIndex(S), v.peakWithin);
     else EXPECT_TRUE(LooksLikeFid(S)) << "peak at " << PeakIndex(S);
-  }
+  });
 }
 
 // The imaginary part is stored with the opposite sign; integers (status 0x45) and floats.
@@ -136,7 +136,6 @@ TEST(VarianReader, ArrayMembersByNumber) {
 // This Inova file's header carries the status word 0x4104 (32-bit integers, no data bit); its
 // block header says 0x45: an FID of integers.
 TEST(VarianReader, StatusBitsOfTheBlockHeader) {
-  if (!std::filesystem::exists(Real("varian/PROTON_01.fid"))) GTEST_SKIP() << "missing " << Real("varian/PROTON_01.fid");
   test::TempDir T;
   Program P;
   ASSERT_TRUE(P.Open(CopyVarian(T, "PROTON_01.fid")));

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "AppFixture.h"
+#include "RealData.h"
 #include "analysis/NotesWindow.h"
 #include "display/Plotting.h"
 
@@ -352,9 +353,8 @@ class RealSpectrumMouseTest : public ::testing::Test {
   TShiftDlg& Sh() { return *app->ShiftDlg; }
 
   void SetUp() override {
-    const std::string dir = std::string(SORVEL_REAL_DATA) + "/varian/1H.fid/";
-    tmp.copy(dir + "procpar", "x.vnp");
-    tmp.copy(dir + "fid", "x.vnd");
+    tmp.copy(sorvel::test::RealData("varian/1H.fid/procpar"), "x.vnp");
+    tmp.copy(sorvel::test::RealData("varian/1H.fid/fid"), "x.vnd");
     app = std::make_unique<App>(desk, tmp.file("sorvel"));
     M().FormCreate();
     S = &app->S;

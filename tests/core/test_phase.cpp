@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "AppFixture.h"
+#include "RealData.h"
 #include "import/FidData.h"
 
 using namespace sorvel;
@@ -464,8 +465,7 @@ TEST_F(PhaseTest, RealParameterFileKeepsEveryOriginalByte) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.src);
-    const std::string src = std::string(SORVEL_REAL_DATA) + "/" + c.src;
-    if (!std::filesystem::exists(src)) GTEST_SKIP() << "missing " << src;
+    const std::string src = sorvel::test::RealData(c.src);
     MakeSpectrum(8192);
     sorvel::test::TempDir dir;
     const std::string path = dir.copy(src, c.name), written = dir.file(c.written);

@@ -621,6 +621,27 @@ TEST(MainFrame, HelpOpensThePageBesideTheProgram) {
   EXPECT_EQ(p.desk.messages.size(), 1u);
 }
 
+// Installed, the program is prefix/bin/sorvel and its help and examples are in prefix/share/sorvel.
+TEST(MainFrame, InstalledProgramFindsHelpAndExamplesUnderShare) {
+  TempDir t;
+  std::filesystem::create_directories(t.file("usr/bin"));
+  std::filesystem::create_directories(t.file("usr/share/sorvel/help"));
+  std::filesystem::create_directories(t.file("usr/share/sorvel/examples"));
+  t.write("usr/share/sorvel/help/index.html", "<html></html>");
+  ScriptedDesktop desk;
+  MemCanvas surface{600, 300};
+  App app(desk, t.file("usr/bin/sorvel"));
+  app.S.Bitmap = &surface;
+  app.MainForm->FormCreate();
+  EXPECT_EQ(app.ResourceDir(), t.file("usr/share/sorvel/"));
+  // The open dialog first shows the folder holding the examples.
+  EXPECT_EQ(app.S.FID_Dir, t.file("usr/share/sorvel/"));
+  app.MainForm->Help1Click();
+  EXPECT_TRUE(desk.messages.empty());
+  ASSERT_EQ(desk.opened.size(), 1u);
+  EXPECT_EQ(desk.opened[0], t.file("usr/share/sorvel/help/index.html"));
+}
+
 TEST(MainFrame, MenuStartsAsTheTableSays) {
   Program p;
   p.start();

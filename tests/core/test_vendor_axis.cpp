@@ -76,9 +76,9 @@ TEST(VendorAxis, TheSpectrometersOwnAxis) {
       Left(f19, 65536, ((282.3761145645 - 282.404355) * 1e6 + 71428.5714285714 / 2) / 282.404355),
       Left("jcampdx/nanalysis_60mhz/1h.jdx", 2048, 13.16917486215450),
   };
-  for (const auto& c : cases) {
+  test::ForEachRealCase(cases, [&](const auto& c) {
     SCOPED_TRACE(testing::Message() << c.file << " point " << c.point);
-    SORVEL_REAL_OR_SKIP(from, c.file);
+    const std::string from = test::RealData(c.file);
     test::TempDir T;
     Program P(T.file("Sorvel"));
     ASSERT_TRUE(P.Open(CopyInto(from, T.path())));
@@ -87,13 +87,13 @@ TEST(VendorAxis, TheSpectrometersOwnAxis) {
     const Session& S = P.S();
     ASSERT_EQ(S.points, c.n);
     EXPECT_NEAR(S.PointToPPM(c.point), c.ppm, HalfPoint(S));
-  }
+  });
 }
 
 // A stored reference line wins over the spectrometer's axis: in the renamed parameter file, in
 // the companion file, and in a JEOL ".jdp".
 TEST(VendorAxis, StoredReferenceWins) {
-  SORVEL_REAL_OR_SKIP(from, "bruker/aspirin_1h_300_xwinnmr/1");
+  const std::string from = test::RealData("bruker/aspirin_1h_300_xwinnmr/1");
   test::TempDir T;
   const std::string exp = CopyInto(from, T.path());
   {
@@ -140,9 +140,9 @@ TEST(FilterCorrection, ZeroOrderPhaseAlonePhasesTheSpectrum) {
       {"bruker/coffee_1h_400_topspin21", 76, 65536, 76},
       {"bruker/inversion_recovery_1h_pseudo2d/1", 68, 16384, 67.9852447509766},
   };
-  for (const auto& c : cases) {
+  test::ForEachRealCase(cases, [&](const auto& c) {
     SCOPED_TRACE(c.dir);
-    SORVEL_REAL_OR_SKIP(from, c.dir);
+    const std::string from = test::RealData(c.dir);
     test::TempDir T;
     const std::string exp = CopyInto(from, T.path());
     // The reference: the same data, the filter's rise set to zero instead of cut, and the whole
@@ -164,13 +164,13 @@ TEST(FilterCorrection, ZeroOrderPhaseAlonePhasesTheSpectrum) {
       if (correct) EXPECT_LT(std::fabs(left), 1.0);
       else EXPECT_NEAR(std::fabs(left), std::fabs(360 * (c.delay - c.lf)), 1.0);
     }
-  }
+  });
 }
 
 // The box is off and disabled for data without a known filter delay.
 TEST(FilterCorrection, DataWithoutFilter) {
-  SORVEL_REAL_OR_SKIP(aspirin, "bruker/aspirin_1h_300_xwinnmr/1");
-  SORVEL_REAL_OR_SKIP(h3po4, "bruker/h3po4_1h_wsolids_nodigfilter/4");
+  const std::string aspirin = test::RealData("bruker/aspirin_1h_300_xwinnmr/1");
+  const std::string h3po4 = test::RealData("bruker/h3po4_1h_wsolids_nodigfilter/4");
   test::TempDir T;
   {
     Program P(T.file("Sorvel"));
@@ -191,9 +191,9 @@ TEST(FilterCorrection, DataWithoutFilter) {
 // Phase and reference set in the window go to "<data file>.sorvel" beside the vendor's data, are
 // read back on the next open, and the vendor's files stay byte for byte as they were.
 TEST(Companion, KeepsPhaseAndReferenceBesideTheData) {
-  SORVEL_REAL_OR_SKIP(bruker, "bruker/aspirin_1h_300_xwinnmr/1");
-  SORVEL_REAL_OR_SKIP(varian, "varian/1H.fid");
-  SORVEL_REAL_OR_SKIP(jcamp, "jcampdx/nanalysis_60mhz/1h.jdx");
+  const std::string bruker = test::RealData("bruker/aspirin_1h_300_xwinnmr/1");
+  const std::string varian = test::RealData("varian/1H.fid");
+  const std::string jcamp = test::RealData("jcampdx/nanalysis_60mhz/1h.jdx");
   test::TempDir T;
   const struct {
     std::string entry, companion, vendor;
@@ -237,7 +237,7 @@ TEST(Companion, KeepsPhaseAndReferenceBesideTheData) {
 // A read-only vendor folder: the companion cannot be written, which the user is told, and
 // nothing else is touched.
 TEST(Companion, ReadOnlyFolder) {
-  SORVEL_REAL_OR_SKIP(varian, "varian/1H.fid");
+  const std::string varian = test::RealData("varian/1H.fid");
   test::TempDir T;
   const std::string folder = CopyInto(varian, T.path());
   fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,

@@ -59,10 +59,9 @@ const char* const kFolders[] = {
 // Every real Bruker and Varian folder opens as it is and reads exactly what its renamed copy
 // reads: points, arrays, widths, frequencies, filter delays and every value of the FID.
 TEST(VendorFolders, OpenAsTheyAreLikeTheirRenamedCopies) {
-  SORVEL_REAL_OR_SKIP(root, "");
-  for (const char* rel : kFolders) {
+  test::ForEachRealCase(kFolders, [&](const char* rel) {
     SCOPED_TRACE(rel);
-    SORVEL_REAL_OR_SKIP(from, rel);
+    const std::string from = test::RealData(rel);
     test::TempDir T;
     const std::string folder = CopyInto(from, T.path());
     test::TempDir R;
@@ -86,14 +85,14 @@ TEST(VendorFolders, OpenAsTheyAreLikeTheirRenamedCopies) {
       ASSERT_FALSE(asIs.app->Fid->File_error);
       EXPECT_EQ(Trace(asIs).re, Trace(renamed).re);
     }
-  }
+  });
 }
 
 // The folder, any of its acquisition or data files, a processed-data folder of it, and the data
 // set's own folder when it holds one experiment all open the experiment.
 TEST(VendorFolders, EveryEntryOpensTheExperiment) {
-  SORVEL_REAL_OR_SKIP(aspirin, "bruker/aspirin_1h_300_xwinnmr");
-  SORVEL_REAL_OR_SKIP(varian, "varian/1H.fid");
+  const std::string aspirin = test::RealData("bruker/aspirin_1h_300_xwinnmr");
+  const std::string varian = test::RealData("varian/1H.fid");
   test::TempDir T;
   const std::string set = CopyInto(aspirin, T.path()), exp = set + "/1";
   const std::string var = CopyInto(varian, T.path());
@@ -127,8 +126,8 @@ TEST(VendorFolders, EveryEntryOpensTheExperiment) {
 
 // Arrays in ser files and arrayed fid files are series: the caption counts them.
 TEST(VendorFolders, ArraysOpenAsSeries) {
-  SORVEL_REAL_OR_SKIP(ir, "bruker/inversion_recovery_1h_pseudo2d/1");
-  SORVEL_REAL_OR_SKIP(satrec, "varian/satrec2D.fid");
+  const std::string ir = test::RealData("bruker/inversion_recovery_1h_pseudo2d/1");
+  const std::string satrec = test::RealData("varian/satrec2D.fid");
   test::TempDir T;
   const struct {
     std::string folder, caption;
@@ -145,8 +144,8 @@ TEST(VendorFolders, ArraysOpenAsSeries) {
 // Folders that hold no FID to read: a message that names the folder and what is missing, and
 // the data on screen stay as they were.
 TEST(VendorFolders, BadFoldersLeaveTheSessionAsItWas) {
-  SORVEL_REAL_OR_SKIP(good, "varian/1H.fid");
-  SORVEL_REAL_OR_SKIP(acqus, "bruker/aspirin_1h_300_xwinnmr/1/acqus");
+  const std::string good = test::RealData("varian/1H.fid");
+  const std::string acqus = test::RealData("bruker/aspirin_1h_300_xwinnmr/1/acqus");
   test::TempDir T;
   const std::string ok = CopyInto(good, T.path());
   fs::create_directories(T.file("empty"));
@@ -193,7 +192,7 @@ TEST(VendorFolders, BadFoldersLeaveTheSessionAsItWas) {
 // Opening reads the vendor's files and never changes them, nor their permissions; a read-only
 // folder opens too.
 TEST(VendorFolders, VendorFilesAreOnlyRead) {
-  SORVEL_REAL_OR_SKIP(from, "bruker/aspirin_1h_300_xwinnmr/1");
+  const std::string from = test::RealData("bruker/aspirin_1h_300_xwinnmr/1");
   test::TempDir T;
   const std::string exp = CopyInto(from, T.path());
   const auto mode = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "MainWindow.h"
+#include "RealData.h"
 #include "TempDir.h"
 
 namespace sorvel::ui::testutil {
@@ -48,8 +49,8 @@ struct Session1H {
   test::TempDir dir;
   std::string vnp;
   Session1H() {
-    vnp = dir.copy(std::string(SORVEL_REAL_DATA) + "/varian/1H.fid/procpar", "1H.vnp");
-    dir.copy(std::string(SORVEL_REAL_DATA) + "/varian/1H.fid/fid", "1H.vnd");
+    vnp = dir.copy(test::RealData("varian/1H.fid/procpar"), "1H.vnp");
+    dir.copy(test::RealData("varian/1H.fid/fid"), "1H.vnd");
   }
 };
 

@@ -22,8 +22,7 @@ namespace {
 using namespace testutil;
 
 TEST(VendorWindow, BrukerFolderWithTheFilterCorrection) {
-  const std::string from = std::string(SORVEL_REAL_DATA) + "/bruker/aspirin_1h_300_xwinnmr/1";
-  if (!std::filesystem::exists(from)) GTEST_SKIP() << "missing " << from;
+  const std::string from = test::RealData("bruker/aspirin_1h_300_xwinnmr/1");
   test::TempDir dir;
   std::filesystem::copy(from, dir.file("1"), std::filesystem::copy_options::recursive);
   qtApplication();

@@ -1,0 +1,184 @@
+#include "dsp/FourierTransform.h"
+
+#include <fcntl.h>
+#include <fftw3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+namespace sorvel::dsp {
+
+namespace {
+
+constexpr int MaxLog = 20;
+static_assert(MaxTransform == 1 << MaxLog);
+
+int Log2(std::int64_t n) {
+  int m = 0;
+  while (m <= MaxLog && (std::int64_t{1} << m) < n) ++m;
+  return m;
+}
+
+// Work (n log2 n per transform, summed) above which a measured plan is worth its planning: on the
+// development machine measuring costs some hundred to thousand estimated transforms' time and
+// saves a quarter of a transform at best.
+constexpr double MeasureWork = 4.0e9;
+
+// FFTW's planner is not reentrant: everything but fftw_execute_dft runs under this lock.
+struct Planner {
+  std::mutex lock;
+  std::array<fftw_plan, MaxLog + 1> plans{};
+  std::array<bool, MaxLog + 1> measured{};
+  std::vector<fftw_plan> retired;  // replaced by measured plans; another thread may still run one
+  std::string wisdomFile;
+  bool wisdomRead = false;
+  int measuredCount = 0;
+  ~Planner() {
+    for (fftw_plan q : plans)
+      if (q) fftw_destroy_plan(q);
+    for (fftw_plan q : retired) fftw_destroy_plan(q);
+  }
+};
+
+Planner& P() {
+  static Planner p;
+  return p;
+}
+
+// The interleaved working array of this thread, in FFTW's alignment (so one plan serves all).
+struct Scratch {
+  fftw_complex* data = nullptr;
+  std::int32_t size = 0;
+  ~Scratch() {
+    if (data) fftw_free(data);
+  }
+  fftw_complex* get(std::int32_t n) {
+    if (size < n) {
+      if (data) fftw_free(data);
+      data = fftw_alloc_complex(static_cast<std::size_t>(n));
+      size = data ? n : 0;
+    }
+    return data;
+  }
+};
+
+void ReadWisdom(Planner& p) {
+  if (p.wisdomRead) return;
+  p.wisdomRead = true;
+  if (!p.wisdomFile.empty()) fftw_import_wisdom_from_filename(p.wisdomFile.c_str());  // absent: no wisdom
+}
+
+// Writes the wisdom next to the old file and renames it over, so a reader never sees half of it.
+void WriteWisdom(const Planner& p) {
+  if (p.wisdomFile.empty()) return;
+  const std::string& path = p.wisdomFile;
+  const auto slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) {
+    // create the folder (and its parents) if need be
+    for (std::size_t i = 1; i <= slash; ++i)
+      if (i == slash || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0700);
+  }
+  char* text = fftw_export_wisdom_to_string();
+  if (!text) return;
+  const std::string tmp = path + ".part" + std::to_string(::getpid());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = fd >= 0;
+  const std::size_t len = std::strlen(text);
+  for (std::size_t done = 0; ok && done < len;) {
+    const ssize_t w = ::write(fd, text + done, len - done);
+    if (w < 0 && errno == EINTR) continue;
+    ok = w > 0;
+    if (ok) done += static_cast<std::size_t>(w);
+  }
+  if (fd >= 0) ok = ::fsync(fd) == 0 && ::close(fd) == 0 && ok;
+  ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(tmp.c_str());  // wisdom is only a cache: a failure costs a later start its speed
+  fftw_free(text);
+}
+
+// The plan of size 2^m; made on first use. `measure`: plan with FFTW_MEASURE unless done.
+fftw_plan PlanOf(int m, bool measure) {
+  Planner& p = P();
+  std::lock_guard<std::mutex> g(p.lock);
+  if (p.plans[m] && (p.measured[m] || !measure)) return p.plans[m];
+  ReadWisdom(p);
+  const int n = 1 << m;
+  // Planning may overwrite its arrays, so it gets arrays of its own (FFTW's alignment, like every
+  // thread's scratch).
+  fftw_complex* buf = fftw_alloc_complex(static_cast<std::size_t>(n));
+  if (!buf) return p.plans[m];
+  fftw_plan plan = fftw_plan_dft_1d(n, buf, buf, FFTW_FORWARD, FFTW_MEASURE | FFTW_WISDOM_ONLY);
+  bool fromMeasure = plan != nullptr;
+  if (!plan && measure) {
+    plan = fftw_plan_dft_1d(n, buf, buf, FFTW_FORWARD, FFTW_MEASURE);
+    fromMeasure = plan != nullptr;
+    if (plan) WriteWisdom(p);
+  }
+  if (!plan) plan = fftw_plan_dft_1d(n, buf, buf, FFTW_FORWARD, FFTW_ESTIMATE);
+  fftw_free(buf);
+  if (!plan) return p.plans[m];
+  if (p.plans[m]) p.retired.push_back(p.plans[m]);
+  p.plans[m] = plan;
+  p.measured[m] = fromMeasure;
+  if (fromMeasure) ++p.measuredCount;
+  return plan;
+}
+
+}  // namespace
+
+bool IsTransformSize(std::int64_t n) {
+  return n >= 4 && n <= MaxTransform && (n & (n - 1)) == 0;
+}
+
+Status Transform(double* re, double* im, std::int32_t n) {
+  if (!IsTransformSize(n) || re == nullptr || im == nullptr) return Fail(Fault::TransformSize, n);
+  fftw_plan plan = PlanOf(Log2(n), false);
+  thread_local Scratch scratch;
+  fftw_complex* z = scratch.get(n);
+  if (!plan || !z) return Fail(Fault::TransformSize, n);
+  // Multiplying point t by (-1)^t moves zero frequency to n/2; the real part is negated on the
+  // way back. Both are exact, so the numbers are FFTW's own.
+  double* zd = reinterpret_cast<double*>(z);
+  for (std::int32_t t = 0; t < n; t += 2) {
+    zd[2 * t] = re[t];
+    zd[2 * t + 1] = im[t];
+    zd[2 * t + 2] = -re[t + 1];
+    zd[2 * t + 3] = -im[t + 1];
+  }
+  fftw_execute_dft(plan, z, z);
+  for (std::int32_t p = 0; p < n; ++p) {
+    re[p] = -zd[2 * p];
+    im[p] = zd[2 * p + 1];
+  }
+  return Ok();
+}
+
+void PlanFor(std::int32_t n, std::int64_t transforms) {
+  if (!IsTransformSize(n) || transforms < 1) return;
+  const int m = Log2(n);
+  PlanOf(m, static_cast<double>(transforms) * n * m >= MeasureWork);
+}
+
+void UseWisdomFile(std::string path) {
+  Planner& p = P();
+  std::lock_guard<std::mutex> g(p.lock);
+  if (path == p.wisdomFile) return;
+  p.wisdomFile = std::move(path);
+  p.wisdomRead = false;
+}
+
+int MeasuredPlans() {
+  Planner& p = P();
+  std::lock_guard<std::mutex> g(p.lock);
+  return p.measuredCount;
+}
+
+}  // namespace sorvel::dsp

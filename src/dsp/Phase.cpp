@@ -1,0 +1,73 @@
+#include "dsp/Phase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sorvel::dsp {
+
+void Phase(std::span<const double> re, std::span<const double> im, std::span<double> out, const PhaseAngles& a) {
+  const auto N = static_cast<std::int32_t>(out.size());
+  if (N < 1) return;
+  const double* sr = re.data();
+  const double* si = im.data();
+  double* yr = out.data();
+  const double q1 = 5 * a.p1 / N;
+  const double pdz = a.pdiz / N;
+  const double sk = a.skew / N;
+  const double a0 = ((pdz + sk) * (N / 2 - 1) + ((a.pivot - 1) * q1 + a.p0)) * Deg;
+  const double d = (q1 + sk + pdz) * (-Deg);
+  double c = std::cos(a0), s = std::sin(a0);
+  const double cd = std::cos(d), sd = std::sin(d);
+  for (std::int32_t i = 0; i < N; ++i) {
+    const double c2 = c * cd - s * sd;
+    s = s * cd + c * sd;
+    c = c2;
+    yr[i] = c * sr[i] + s * si[i];
+  }
+}
+
+void Magnitude(std::span<const double> re, std::span<const double> im, std::span<double> out) {
+  const double* sr = re.data();
+  const double* si = im.data();
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = std::sqrt(sr[i] * sr[i] + si[i] * si[i]);
+}
+
+void PhasePreview(std::span<const double> re, std::span<const double> im, std::int32_t N, std::int32_t start,
+                  double step, std::span<double> out, const PhaseAngles& a) {
+  if (N < 1) return;
+  const double q1 = 5 * a.p1 / N;
+  const double pdz = a.pdiz / N;
+  const double a0 = ((a.pivot - start) * q1 + a.p0 + (N / 2 - start) * pdz) * Deg;
+  const double d = (-Deg * q1 * step) - (Deg * pdz * step);
+  double c = std::cos(a0), s = std::sin(a0);
+  const double cd = std::cos(d), sd = std::sin(d);
+  const auto last = static_cast<std::int32_t>(std::min({static_cast<std::size_t>(N), re.size(), im.size()}));
+  if (last < 1) return;
+  const bool everyPoint = step == 1.0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    std::int32_t j = everyPoint ? start + static_cast<std::int32_t>(i)
+                                : start + static_cast<std::int32_t>(std::nearbyint(static_cast<double>(i) * step));
+    j = std::clamp(j, 1, last);
+    const double c2 = c * cd - s * sd;
+    s = s * cd + c * sd;
+    c = c2;
+    out[i] = c * re[j - 1] + s * im[j - 1];
+  }
+}
+
+std::int32_t LargestPoint(std::span<const double> re, std::span<const double> im) {
+  const std::size_t n = std::min(re.size(), im.size());
+  if (n == 0) return 1;
+  std::size_t best = 0;
+  double top = std::sqrt(re[0] * re[0] + im[0] * im[0]);
+  for (std::size_t i = 1; i < n; ++i) {
+    const double m = std::sqrt(re[i] * re[i] + im[i] * im[i]);
+    if (m > top) {
+      top = m;
+      best = i;
+    }
+  }
+  return static_cast<std::int32_t>(best + 1);
+}
+
+}  // namespace sorvel::dsp

@@ -1,0 +1,92 @@
+#include "dsp/ProcessingChain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/Conditioning.h"
+#include "dsp/FourierTransform.h"
+
+namespace sorvel::dsp {
+
+Status RunStep(const Step& s, std::span<double> re, std::span<double> im, std::int32_t& points,
+               std::int32_t acquired, double fr, std::span<const double> weights, double& dcRe, double& dcIm) {
+  switch (s.kind) {
+    case Step::Kind::DcOffset: {
+      const DcResult r = DcOffset(re, im, acquired, s.n);
+      if (r.status) {
+        dcRe = r.offsetRe;
+        dcIm = r.offsetIm;
+      }
+      return r.status;
+    }
+    case Step::Kind::CutEnd: {
+      const Status st = CutEnd(re, im, points, s.n);
+      if (st) points = s.n;
+      return st;
+    }
+    case Step::Kind::ZeroFill: {
+      const Status st = ZeroFill(re, im, acquired, s.n);
+      if (st) points = s.n;
+      return st;
+    }
+    case Step::Kind::CutHead:
+      return CutHead(re, im, points, s.n);
+    case Step::Kind::Window:
+      switch (s.window) {
+        case WindowKind::Exponential: return ExpWindow(re, im, acquired, s.lb, fr);
+        case WindowKind::Gaussian: return GaussWindow(re, im, acquired, s.lb, fr);
+        case WindowKind::User: ApplyWeights(re, im, weights); return Ok();
+      }
+  }
+  return Ok();
+}
+
+Status Process(const Fid& fid, const Conditions& c, Spectrum& out) {
+  const auto acquired = static_cast<std::int32_t>(std::min(fid.re.size(), fid.im.size()));
+  std::int32_t points = std::min(fid.points, acquired);
+  // Room for the longest length the steps reach. (User weights past it would meet only points
+  // that no later step reads.)
+  std::size_t room = static_cast<std::size_t>(std::max(acquired, 0));
+  for (const Step& s : c.steps)
+    if (s.kind == Step::Kind::ZeroFill && s.n > 0) room = std::max(room, static_cast<std::size_t>(s.n));
+  out.re.assign(room, 0.0);
+  out.im.assign(room, 0.0);
+  std::copy_n(fid.re.begin(), acquired, out.re.begin());
+  std::copy_n(fid.im.begin(), acquired, out.im.begin());
+  out.acquired = acquired;
+  out.dcRe = out.dcIm = 0;
+  out.baseline = 0;
+  for (const Step& s : c.steps) {
+    const Status st = RunStep(s, out.re, out.im, points, acquired, c.fr, c.weights, out.dcRe, out.dcIm);
+    if (!st) {
+      out.points = points;
+      return st;
+    }
+  }
+  out.points = points;
+  if (c.transform) {
+    const Status st = c.swapRI ? Transform(out.re.data(), out.im.data(), points)
+                               : Transform(out.im.data(), out.re.data(), points);
+    if (!st) return st;
+  }
+  out.re.resize(static_cast<std::size_t>(points));
+  out.im.resize(static_cast<std::size_t>(points));
+  out.largest = LargestPoint(out.re, out.im);
+  PhaseAngles a = c.phase;
+  if (c.pivot == Conditions::Pivot::AsFTCommand) {
+    if (c.rpp > 0 && c.rpp < 1) a.pivot = static_cast<std::int32_t>(std::nearbyint(points * c.rpp)) + 1;
+    else a.pivot = out.largest;
+  }
+  out.pivot = a.pivot;
+  out.yr.resize(static_cast<std::size_t>(points));
+  if (c.magnitude) Magnitude(out.re, out.im, out.yr);
+  else Phase(out.re, out.im, out.yr, a);
+  if (c.baseline) {
+    BaselineRegion r = *c.baseline;
+    if (r.rows && r.scaleToExtremes) r.rows = ScaleToExtremes(out.yr, *r.rows);
+    if (auto level = BaselineLevel(out.yr, r)) out.baseline = *level;
+  }
+  return Ok();
+}
+
+}  // namespace sorvel::dsp

@@ -1,0 +1,32 @@
+// How a kernel reports that it refused its input. Kernels never show anything: the caller that
+// owns the session turns a fault into the program's own message.
+#pragma once
+
+#include <cstdint>
+
+namespace sorvel::dsp {
+
+enum class Fault : std::uint8_t {
+  None,
+  CutNegative,      // head cut of fewer than zero points; value: the count asked for
+  CutTooMany,       // head cut longer than the signal; value: the signal length
+  DcOffset,         // DC estimate over more points than were acquired (or fewer than none)
+  ZeroFillRange,    // zero fill outside 1..capacity; value: the length asked for
+  CutEndTooLong,    // tail cut to more points than the signal has; value: the signal length
+  CutEndTooShort,   // tail cut to fewer than one point; value: the length asked for
+  NoWidth,          // a window needs a positive, finite spectral width
+  TransformSize,    // the transform needs a power of two in range; value: the length asked for
+  WindowNumber,     // a window-file line that is no number; value: its line number
+};
+
+struct Status {
+  Fault fault = Fault::None;
+  std::int64_t value = 0;
+  constexpr bool ok() const { return fault == Fault::None; }
+  constexpr explicit operator bool() const { return ok(); }
+};
+
+constexpr Status Ok() { return {}; }
+constexpr Status Fail(Fault f, std::int64_t value = 0) { return {f, value}; }
+
+}  // namespace sorvel::dsp

@@ -1,0 +1,124 @@
+// The processing chain: the same numbers as its steps run one by one, the pivot and baseline
+// rules of the FT command, and a fault that stops the run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "dsp/Conditioning.h"
+#include "dsp/FourierTransform.h"
+#include "dsp/ProcessingChain.h"
+
+using namespace sorvel::dsp;
+
+namespace {
+
+// A decaying line 60 points off centre, with a DC offset.
+struct Raw {
+  std::vector<double> re, im;
+  explicit Raw(int n) : re(n), im(n) {
+    for (int t = 0; t < n; ++t) {
+      const double a = std::exp(-t / 200.0), w = 2 * M_PI * 60.0 * t / 1024;
+      re[t] = a * std::cos(w) + 0.05;
+      im[t] = a * std::sin(w) - 0.025;
+    }
+  }
+  Fid fid() const { return {re, im, static_cast<std::int32_t>(re.size())}; }
+};
+
+Conditions Typical() {
+  Conditions c;
+  c.steps = {{Step::Kind::DcOffset, 100},
+             {Step::Kind::ZeroFill, 2048},
+             {Step::Kind::CutHead, 2},
+             {Step::Kind::Window, 0, WindowKind::Exponential, 3.0},
+             {Step::Kind::DcOffset, 100}};
+  c.fr = 1000;
+  c.phase = {.p0 = 20, .p1 = -5};
+  c.pivot = Conditions::Pivot::AsFTCommand;
+  c.rpp = 0.25;
+  c.baseline.emplace();
+  c.baseline->x1 = 128;
+  return c;
+}
+
+}  // namespace
+
+TEST(DspChain, EqualsItsStepsRunOneByOne) {
+  const Raw raw(1000);
+  Spectrum s;
+  ASSERT_TRUE(Process(raw.fid(), Typical(), s));
+
+  std::vector<double> re(2048, 0.0), im(2048, 0.0);
+  std::copy(raw.re.begin(), raw.re.end(), re.begin());
+  std::copy(raw.im.begin(), raw.im.end(), im.begin());
+  ASSERT_TRUE(DcOffset(re, im, 1000, 100).status);
+  ASSERT_TRUE(ZeroFill(re, im, 1000, 2048));
+  ASSERT_TRUE(CutHead(re, im, 2048, 2));
+  ASSERT_TRUE(ExpWindow(re, im, 1000, 3.0, 1000));
+  const DcResult dc = DcOffset(re, im, 1000, 100);
+  ASSERT_TRUE(Transform(im.data(), re.data(), 2048));  // the program's binding: sigi is the real part
+  std::vector<double> y(2048);
+  Phase(re, im, y, {.p0 = 20, .p1 = -5, .pivot = 513});
+  double sum = 0;
+  for (int i = 0; i < 128; ++i) sum += y[i];
+
+  EXPECT_EQ(s.points, 2048);
+  EXPECT_EQ(s.acquired, 1000);
+  EXPECT_EQ(s.pivot, 513);
+  EXPECT_EQ(s.re, re);
+  EXPECT_EQ(s.im, im);
+  EXPECT_EQ(s.yr, y);
+  EXPECT_EQ(s.dcRe, dc.offsetRe);
+  EXPECT_EQ(s.dcIm, dc.offsetIm);
+  EXPECT_EQ(s.baseline, sum / 128);
+  // The line: 60 cycles per 1024 points is 120 per 2048, left of the centre (1025) at 905.
+  EXPECT_EQ(s.largest, 1025 - 120);
+}
+
+TEST(DspChain, PivotSwapMagnitudeAndSpectra) {
+  const Raw raw(1024);
+  Conditions c;
+  c.fr = 1000;
+  c.phase.pivot = 77;
+  Spectrum a, b;
+  ASSERT_TRUE(Process(raw.fid(), c, a));
+  EXPECT_EQ(a.pivot, 77);  // a replay keeps the pivot
+  // The FT command's rule without a stored pivot: the largest point.
+  c.pivot = Conditions::Pivot::AsFTCommand;
+  c.rpp = 1.0;
+  ASSERT_TRUE(Process(raw.fid(), c, b));
+  EXPECT_EQ(b.pivot, a.largest);
+  // Swapped real and imaginary parts mirror the spectrum.
+  c.swapRI = true;
+  ASSERT_TRUE(Process(raw.fid(), c, b));
+  EXPECT_EQ(b.largest, 1024 - a.largest + 2);
+  // Magnitude mode.
+  c.swapRI = false;
+  c.magnitude = true;
+  ASSERT_TRUE(Process(raw.fid(), c, b));
+  EXPECT_DOUBLE_EQ(b.yr[7], std::hypot(a.re[7], a.im[7]));
+  // Data that are a spectrum already are not transformed.
+  c.magnitude = false;
+  c.transform = false;
+  ASSERT_TRUE(Process(raw.fid(), c, b));
+  EXPECT_EQ(b.re, raw.re);
+}
+
+TEST(DspChain, AFaultStopsTheRun) {
+  const Raw raw(1000);
+  Spectrum s;
+  Conditions c = Typical();
+  c.steps.insert(c.steps.begin() + 2, {Step::Kind::CutHead, 5000});
+  Status st = Process(raw.fid(), c, s);
+  EXPECT_EQ(st.fault, Fault::CutTooMany);
+  EXPECT_EQ(st.value, 2048);
+  // 1000 points are no transform size.
+  c.steps = {{Step::Kind::DcOffset, 10}};
+  st = Process(raw.fid(), c, s);
+  EXPECT_EQ(st.fault, Fault::TransformSize);
+  EXPECT_EQ(st.value, 1000);
+  c.steps = {{Step::Kind::Window, 0, WindowKind::Gaussian, 1.0}};
+  c.fr = 0;
+  EXPECT_EQ(Process(raw.fid(), c, s).fault, Fault::NoWidth);
+}

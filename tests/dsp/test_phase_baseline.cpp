@@ -1,0 +1,105 @@
+// Phasing, the decimated preview, the largest point, areas and the baseline level.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "dsp/BaselineAndAreas.h"
+#include "dsp/Phase.h"
+
+using namespace sorvel::dsp;
+
+namespace {
+std::vector<double> Noise(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::vector<double> v(n);
+  for (auto& x : v) x = u(rng);
+  return v;
+}
+}  // namespace
+
+TEST(DspPhase, ZeroAndFirstOrder) {
+  const int N = 1024;
+  const auto re = Noise(N, 1), im = Noise(N, 2);
+  std::vector<double> y(N);
+  // 90 degrees of zero order turn the imaginary part into the real one (to the constant's accuracy).
+  Phase(re, im, y, {.p0 = 90, .p1 = 0, .pivot = 1});
+  for (int i = 0; i < N; ++i) EXPECT_NEAR(y[i], im[i], 1e-10) << i;
+  // p1 = 72: 360 degrees across the spectrum, nothing at point 512 (pivot 513).
+  const std::vector<double> one(N, 1.0), zero(N, 0.0);
+  Phase(one, zero, y, {.p0 = 0, .p1 = 72, .pivot = 513});
+  EXPECT_NEAR(y[511], 1.0, 1e-12);
+  EXPECT_NEAR(y[511 - 256], 0.0, 1e-9);   // a quarter turn a quarter away
+  EXPECT_NEAR(y[511 + 512], -1.0, 1e-8);  // half a turn half away
+  // pdiz and skew pivot at N div 2 (point 511 here, 0-based 510).
+  Phase(one, zero, y, {.p0 = 0, .p1 = 0, .pivot = 1, .pdiz = 100, .skew = 260});
+  EXPECT_NEAR(y[510], 1.0, 1e-12);
+  EXPECT_NEAR(y[510 + 256], std::cos(90 * Deg), 1e-9);
+}
+
+TEST(DspPhase, PreviewFollowsTheFullPhasingAndMagnitudeAndLargestPoint) {
+  const int N = 4096;
+  const auto re = Noise(N, 3), im = Noise(N, 4);
+  const PhaseAngles a{.p0 = 31, .p1 = -17, .pivot = 1800, .pdiz = 12};
+  std::vector<double> full(N);
+  Phase(re, im, full, a);
+  // every point of 1001..1500: the preview is the full phasing
+  std::vector<double> pv(500);
+  PhasePreview(re, im, N, 1001, 1.0, pv, a);
+  for (int i = 0; i < 500; ++i) EXPECT_NEAR(pv[i], full[1000 + i], 1e-12) << i;
+  // One point in three from 1: point 1 + 3i, its angle advanced by whole steps from the first
+  // point's, i.e. that of point 3(i + 1) (a preview, ahead by the step less one point).
+  std::vector<double> thin(100);
+  PhasePreview(re, im, N, 1, 3.0, thin, a);
+  for (int i = 0; i < 100; ++i) {
+    const int k = 3 * (i + 1);
+    const double th = (a.p0 + (a.pivot - 1 - k) * 5 * a.p1 / N + (N / 2 - 1 - k) * a.pdiz / N) * Deg;
+    EXPECT_NEAR(thin[i], std::cos(th) * re[3 * i] + std::sin(th) * im[3 * i], 1e-11) << i;
+  }
+
+  std::vector<double> mag(N);
+  Magnitude(re, im, mag);
+  EXPECT_DOUBLE_EQ(mag[7], std::sqrt(re[7] * re[7] + im[7] * im[7]));
+  std::vector<double> r = {1, 3, -3, 2}, i = {0, 0, 0, 2};
+  EXPECT_EQ(LargestPoint(r, i), 2);  // the first of equal magnitudes
+  EXPECT_EQ(LargestPoint({}, {}), 1);
+}
+
+TEST(DspBaseline, AreasAndLevels) {
+  const std::vector<double> y = {1, 2, 10, 3, 4, -50, 5};
+  EXPECT_DOUBLE_EQ(AreaSum(y, 2, 4, 1), 12.0);
+  EXPECT_DOUBLE_EQ(AreaSum(y, 4, 2, 1), 12.0);    // ends exchanged
+  EXPECT_DOUBLE_EQ(AreaSum(y, -5, 1, 0), 1.0);    // kept within 1..N
+  EXPECT_DOUBLE_EQ(AreaSum(y, 7, 99, 0.5), 4.5);
+  EXPECT_EQ(AreaSum({}, 1, 3, 0), 0.0);
+
+  BaselineRegion one;
+  one.x0 = one.x1 = 3;
+  EXPECT_EQ(BaselineLevel(y, one), 10.0);
+  BaselineRegion band;
+  band.x1 = 7;
+  band.lo = 0, band.hi = 5;
+  EXPECT_EQ(BaselineLevel(y, band), 3.0);          // 10 and -50 stand out of the band
+  band.lo = 100, band.hi = 200;
+  EXPECT_FALSE(BaselineLevel(y, band));            // nothing enclosed: the level stays
+  // Rows: value v at row 100 - round(v + 50); rows 45..48 hold the values 2..5.
+  BaselineRegion rows;
+  rows.x1 = 7;
+  rows.rows = RowScale{.yBottom = -50, .scale = 1, .top = 0, .bottom = 100};
+  rows.rowTop = 48, rows.rowBottom = 45;
+  EXPECT_DOUBLE_EQ(*BaselineLevel(y, rows), (2 + 3 + 4 + 5) / 4.0);
+  rows.rowTop = 0, rows.rowBottom = 20;
+  EXPECT_FALSE(BaselineLevel(y, rows));
+  rows.rowTop = 0, rows.rowBottom = 100;           // the whole plot height: everything
+  EXPECT_DOUBLE_EQ(*BaselineLevel(y, rows), (1 + 2 + 10 + 3 + 4 - 50 + 5) / 7.0);
+  const RowScale s = ScaleToExtremes(y, RowScale{.top = 5, .bottom = 125});
+  EXPECT_EQ(s.yBottom, -50.0);
+  EXPECT_DOUBLE_EQ(s.scale, 2.0);
+  EXPECT_EQ(s.Row(10), 5);
+  EXPECT_EQ(s.Row(-50), 125);
+  EXPECT_EQ(s.Row(std::numeric_limits<double>::quiet_NaN()), 125);
+  EXPECT_EQ(s.Row(1e300), 5);
+}
