@@ -2,6 +2,8 @@
 
 #include <QPdfWriter>
 #include <QSvgGenerator>
+#include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -20,6 +22,7 @@
 #include "import/FidData.h"
 #include "output/SpecFile.h"
 #include "processing/FTConditionsDialog.h"
+#include "processing/FourierTransform.h"
 #include "processing/PhaseDialog.h"
 #include "processing/Conditioning.h"
 #include "processing/RecordedConditions.h"
@@ -230,6 +233,13 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
     S.start_p = *o.rangeStart;
     S.stop_p = *o.rangeStop;
   }
+  // A spectrum holding NaN or infinities is no result: never written.
+  const auto n0 = static_cast<std::size_t>(std::clamp(S.points, 0, S.Capacity()));
+  const std::int32_t bad = n0 == 0 ? 0 : dsp::FirstNotFinite({&S.sigr[1], n0}, {&S.sigi[1], n0}, {&S.yr[1], n0});
+  if (bad != 0 || !std::isfinite(S.baseline)) {
+    error = file + ": " + NotFiniteText(bad != 0 ? bad : S.points);
+    return false;
+  }
   // Messages of the run (a missing window file, say) are errors for a batch.
   if (!D.messages.empty()) {
     error = joinMessages(D, "");
@@ -339,6 +349,7 @@ std::string FaultText(const dsp::Status& st) {
     case dsp::Fault::NoWidth: return "Error!! A window needs a positive frequency range! ";
     case dsp::Fault::TransformSize:
       return "Error!! The FFT needs a power of two between 4 and " + I(MaxPoints) + " points! " + I(st.value);
+    case dsp::Fault::NotFinite: return NotFiniteText(st.value);
     case dsp::Fault::WindowNumber:
     case dsp::Fault::None: break;
   }
