@@ -1,0 +1,178 @@
+// Every real data set with each of the files its reader reads cut at 64 offsets (a copy cut
+// short by a full disk or an interrupted transfer). Each cut copy is opened and processed as
+// `info` and `process` do (in this process, for speed: the tool's own open, dialog and output
+// code), and a sample of them by the built tool itself. Nothing may crash, hang, or report
+// success with a spectrum holding values that are not numbers; a failure must say why.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <bit>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Batch.h"
+#include "RealData.h"
+#include "TempDir.h"
+#include "app/App.h"
+#include "import/FidData.h"
+
+using namespace sorvel;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RealSet {
+  const char* open;                 // what the user opens, relative to the data root
+  std::vector<const char*> files;   // the files its reader reads, relative to `open`'s folder
+};
+
+const RealSet kSets[] = {
+    {"bruker/aspirin_1h_300_xwinnmr/1", {"acqus", "fid", "pdata/1/procs"}},
+    {"bruker/coffee_1h_400_topspin21", {"acqus", "fid", "pdata/1/procs"}},
+    {"bruker/inversion_recovery_1h_pseudo2d/1", {"acqus", "ser", "pdata/1/procs"}},
+    {"bruker/t1_15N_fir_lowfield_dnp/28", {"acqus", "ser", "pdata/1/procs"}},
+    {"varian/1H.fid", {"procpar", "fid"}},
+    {"varian/13C.fid", {"procpar", "fid"}},
+    {"varian/proton.fid", {"procpar", "fid"}},
+    {"varian/PROTON_01.fid", {"procpar", "fid"}},
+    {"varian/satrec2D.fid", {"procpar", "fid"}},
+    {"varian/2-Ketobutyric_acid_noesy.fid", {"procpar", "fid"}},
+    {"jeol/chcl3_600_dnplab/50percCHCL3.jdf", {""}},
+    {"jeol/pm032220_fid_and_processed/PM032220_3000U200U_Bin_180218_qH-1-4.jdf", {""}},
+    {"jeol/rutin_400/Rutin_3080ug200uL_DMSOd6_qHNMR_400MHz_Jeol.jdf", {""}},
+    {"tecmag/dnplab_1d_and_t1/1D.tnt", {""}},
+    {"tecmag/dnplab_1d_and_t1/T1.tnt", {""}},
+    {"tecmag/pynmr_13C_cp_nutation/11-13C-FID-dnp-DO-CP-InverseNutPh3-10msSpinLock.tnt", {""}},
+    {"jcampdx/aspirin_1h_bruker/1h.fid.dx", {""}},
+    {"jcampdx/naphtoicAcid_1h_bruker/1h.fid.dx", {""}},
+    {"jcampdx/t1_pseudo2d_bruker/1H_T1_2D.dx", {""}},
+    {"jcampdx/nanalysis_60mhz/1h.jdx", {""}},
+    {"jcampdx/jeol_1h_spectrum/1h.dx", {""}},
+};
+
+constexpr int kOffsets = 64;
+
+// A copy of a data set (only the files its reader reads) in a folder of the test's own.
+struct Copy {
+  std::string open;                       // path to open
+  std::vector<std::string> paths;         // the copied files
+  std::vector<std::string> contents;      // their bytes
+};
+
+Copy MakeCopy(const RealSet& s, const test::TempDir& d) {
+  Copy c;
+  const bool folder = *s.files.front() != '\0';
+  const fs::path base = fs::path(d.path()) / fs::path(s.open).filename();
+  c.open = base.string();
+  for (const char* f : s.files) {
+    const std::string rel = folder ? std::string(s.open) + "/" + f : std::string(s.open);
+    const std::string from = test::RealData(rel);
+    const fs::path to = folder ? base / f : base;
+    fs::create_directories(to.parent_path());
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    c.paths.push_back(to.string());
+    c.contents.push_back(test::readFile(from));
+  }
+  return c;
+}
+
+void Put(const std::string& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Where a text holds a word that is no number ("nan", "-inf", ...); npos when it holds none.
+std::size_t NotANumber(const std::string& text) {
+  std::size_t b = 0;
+  while (b < text.size()) {
+    const std::size_t e = std::min(text.find_first_of(" \t\r\n,:;=\"", b), text.size());
+    std::string w = text.substr(b, e - b);
+    for (char& ch : w) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (!w.empty() && (w[0] == '-' || w[0] == '+')) w.erase(0, 1);
+    if (w == "nan" || w == "inf" || w == "infinity" || w.starts_with("nan(")) return b;
+    b = e + 1;
+  }
+  return std::string::npos;
+}
+
+// The open and the processing of `process` (and the open of `info`), as the tool runs them.
+// Empty when the copy either opened and processed into a clean spectrum or was refused with a
+// message; otherwise what went wrong.
+std::string InfoAndProcess(const std::string& open, const test::TempDir& d) {
+  cli::BatchDesktop D;
+  App app(D, d.file("sorvel"));
+  std::string err;
+  if (!cli::OpenData(app, D, open, err)) return err.empty() ? "refused without a message" : "";
+  const Session& S = app.S;
+  for (const double v : {S.fr, S.obsrf, S.ppm0, S.p0, S.p1, S.rpp, S.rmp, S.pdiz, app.Fid->GroupDelay})
+    if (!std::isfinite(v)) return "info shows a value that is not a number";
+  cli::ProcessOptions o;
+  if (!std::has_single_bit(static_cast<unsigned>(S.points)))
+    o.zf = static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(S.points, 4))));
+  const std::string out = d.file("out.spc");
+  fs::remove(out);
+  if (!cli::ProcessFID(app, D, 1, o, err) || !cli::WriteOutput(app, o, out, err))
+    return err.empty() ? "processing failed without a message" : "";
+  const std::string text = test::readFile(out);
+  if (text.empty()) return "an empty spectrum passed as success";
+  if (const auto at = NotANumber(text); at != std::string::npos)
+    return "a spectrum with values that are not numbers passed as success: ..." + text.substr(at > 20 ? at - 20 : 0, 40);
+  return "";
+}
+
+}  // namespace
+
+TEST(Truncations, EveryRealFileCutAt64OffsetsOpensOrIsRefused) {
+  test::ForEachRealCase(kSets, [](const RealSet& s) {
+    test::TempDir d;
+    Copy c = MakeCopy(s, d);
+    for (std::size_t f = 0; f < c.paths.size(); ++f) {
+      const std::string& full = c.contents[f];
+      for (int k = 0; k < kOffsets; ++k) {
+        const std::size_t at = full.size() * static_cast<std::size_t>(k) / kOffsets;
+        Put(c.paths[f], std::string_view(full).substr(0, at));
+        const std::string fault = InfoAndProcess(c.open, d);
+        EXPECT_EQ(fault, "") << s.open << ": " << fs::path(c.paths[f]).filename().string() << " cut to " << at
+                             << " of " << full.size() << " bytes";
+      }
+      Put(c.paths[f], full);
+    }
+  });
+}
+
+// The built tool on a sample of the same cuts: its exit code says what happened (0 with a clean
+// spectrum, 1 with a message), never a crash, a hang or NaN behind exit 0.
+TEST(Truncations, TheToolExitsCleanlyOnCutFiles) {
+  test::ForEachRealCase(kSets, [](const RealSet& s) {
+    test::TempDir d;
+    Copy c = MakeCopy(s, d);
+    const std::string& full = c.contents.back();  // the data part
+    for (const std::size_t at : {std::size_t{0}, full.size() / 3, full.size() - 1}) {
+      Put(c.paths.back(), std::string_view(full).substr(0, at));
+      for (const std::string& cmd : std::vector<std::string>{"info '" + c.open + "'", "process '" + c.open + "' -o '" + d.file("t.spc") + "'"}) {
+        fs::remove(d.file("t.spc"));
+        const std::string line = "timeout 60 '" + std::string(SORVEL_CLI) + "' " + cmd + " >'" + d.file("o.txt") +
+                                 "' 2>'" + d.file("e.txt") + "'";
+        const int st = std::system(line.c_str());
+        const int code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        SCOPED_TRACE(cmd + " cut to " + std::to_string(at));
+        ASSERT_TRUE(code == 0 || code == 1) << "exit " << code << "\n" << test::readFile(d.file("e.txt"));
+        if (code == 1) {
+          EXPECT_NE(test::readFile(d.file("e.txt")), "");
+        } else {
+          EXPECT_EQ(NotANumber(test::readFile(d.file("o.txt"))), std::string::npos);
+          if (fs::exists(d.file("t.spc"))) {
+            EXPECT_EQ(NotANumber(test::readFile(d.file("t.spc"))), std::string::npos);
+          }
+        }
+      }
+    }
+    Put(c.paths.back(), full);
+  });
+}
