@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the fuzz targets (fuzz/corpus/<target>/).
+"""Writes the seed corpora of the fuzz targets (<folder>/<target>/).
 
 Seeds are small: real data sets cut to a few hundred points with their parameter files changed
 to match, and synthetic data sets of the formats no public real data exist for. Each seed is a
 bundle: the kind of data set on the first line, then its files separated by PART (FuzzBundle.h).
 
-Real data are read from REAL (default ../shared/data/real beside the repository); only sets with
-a licence that allows it are used (MIT, public domain; see that folder's SOURCES.md)."""
+Real data are read from REAL (default tests/data/real of the repository). The corpora go to the
+folder named by the first argument (default fuzz/corpus)."""
 import math
 import os
 import re
@@ -14,9 +14,9 @@ import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-REAL = os.environ.get("REAL", os.path.join(HERE, "..", "..", "shared", "data", "real"))
+REAL = os.environ.get("REAL", os.path.join(HERE, "..", "tests", "data", "real"))
 PART = b"\n@@sorvel-part@@\n"
-OUT = os.path.join(HERE, "corpus")
+OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "corpus")
 
 
 def bundle(kind, *parts):
