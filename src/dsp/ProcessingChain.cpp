@@ -55,12 +55,14 @@ std::int32_t FirstNotFinite(std::span<const double> a, std::span<const double> b
 
 Status Process(const Fid& fid, const Conditions& c, Spectrum& out) {
   const auto acquired = static_cast<std::int32_t>(std::min(fid.re.size(), fid.im.size()));
-  std::int32_t points = std::min(fid.points, acquired);
+  std::int32_t points = std::clamp(fid.points, 0, acquired);  // a negative count is no signal
   // Room for the longest length the steps reach. (User weights past it would meet only points
   // that no later step reads.)
   std::size_t room = static_cast<std::size_t>(std::max(acquired, 0));
   for (const Step& s : c.steps)
-    if (s.kind == Step::Kind::ZeroFill && s.n > 0) room = std::max(room, static_cast<std::size_t>(s.n));
+    // (A length beyond any transform is refused by the step itself: no room is made for it.)
+    if (s.kind == Step::Kind::ZeroFill && s.n > 0 && s.n <= MaxTransform)
+      room = std::max(room, static_cast<std::size_t>(s.n));
   out.re.assign(room, 0.0);
   out.im.assign(room, 0.0);
   std::copy_n(fid.re.begin(), acquired, out.re.begin());
