@@ -1,9 +1,11 @@
-// Every real data set with each of the files its reader reads cut at 64 offsets (a copy cut
-// short by a full disk or an interrupted transfer). Each cut copy is opened and processed as
-// `info` and `process` do (in this process, for speed: the tool's own open, dialog and output
-// code), and a sample of them by the built tool itself. Nothing may crash, hang, or report
-// success with a spectrum holding values that are not numbers; a failure must say why.
+// Damaged and protected data sets through the command-line tool. Every real data set with each
+// of the files its reader reads cut at 64 offsets (a copy cut short by a full disk or an
+// interrupted transfer) is opened and processed as `info` and `process` do (in this process, for
+// speed: the tool's own open, dialog and output code), and a sample of them by the built tool
+// itself: nothing may crash, hang, or report success with values that are not numbers, and a
+// failure must say why. Read-only data sets are read and left exactly as they were.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <bit>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -175,4 +178,89 @@ TEST(Truncations, TheToolExitsCleanlyOnCutFiles) {
     }
     Put(c.paths.back(), full);
   });
+}
+
+namespace {
+
+struct ToolRun {
+  int code = -1;
+  std::string err;
+};
+
+ToolRun Tool(const std::string& args, const test::TempDir& d) {
+  const std::string line = "timeout 60 '" + std::string(SORVEL_CLI) + "' " + args + " >'" + d.file("o.txt") + "' 2>'" +
+                           d.file("e.txt") + "'";
+  const int st = std::system(line.c_str());
+  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, test::readFile(d.file("e.txt"))};
+}
+
+// Bytes, permissions and modification time of a file.
+struct Snapshot {
+  std::string bytes;
+  mode_t mode = 0;
+  timespec mtime{};
+  bool operator==(const Snapshot& o) const {
+    return bytes == o.bytes && mode == o.mode && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+  }
+};
+
+Snapshot Take(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return {test::readFile(path), st.st_mode, st.st_mtim};
+}
+
+std::string LEdoubles(const std::vector<double>& v) {
+  std::string r(v.size() * 8, '\0');
+  std::memcpy(r.data(), v.data(), r.size());  // the machines this runs on are little-endian
+  return r;
+}
+
+}  // namespace
+
+// Reading and processing leave a read-only data set as it was, processing lines and all: the
+// batch tool never clears a read-only bit, nor writes its output over a file of the data set.
+TEST(DataSets, ReadOnlySetsAreLeftAsTheyWere) {
+  test::TempDir d;
+  const std::string smd = d.write("ro.smd", "point=4\ndw=1000\nsf1=100\np0 =  30.000\n#\n1 0\n1 0\n1 0\n1 0\n");
+  const std::string cmp = d.write("ro.cmp", "al=4\ndw=10u\nsf1=100.5\np0 =  10.000\n");
+  d.write("ro.cmd", std::string(32, '\1'));
+  const std::string varian = d.path() + "/v.fid";
+  std::vector<std::string> files = {smd, cmp, d.file("ro.cmd")};
+  try {
+    fs::create_directory(varian);
+    for (const char* f : {"procpar", "fid"}) {
+      fs::copy_file(test::RealData(std::string("varian/1H.fid/") + f), varian + "/" + f);
+      files.push_back(varian + "/" + f);
+    }
+  } catch (const test::RealDataMissing&) {
+  }
+  for (const auto& f : files) ::chmod(f.c_str(), 0444);
+  std::vector<Snapshot> before;
+  for (const auto& f : files) before.push_back(Take(f));
+  for (const std::string& set : {smd, cmp, varian}) {
+    if (!fs::exists(set)) continue;
+    SCOPED_TRACE(set);
+    EXPECT_EQ(Tool("info '" + set + "'", d).code, 0);
+    const ToolRun r = Tool("process '" + set + "' --phase 45,3 --ref 2=1.5 -o '" + d.file("out.spc") + "'", d);
+    EXPECT_EQ(r.code, 0) << r.err;
+  }
+  // The output may not be a file of the data set it reads.
+  const ToolRun over = Tool("process '" + smd + "' -o '" + smd + "'", d);
+  EXPECT_EQ(over.code, 1);
+  EXPECT_NE(over.err.find("is a file of the data set"), std::string::npos) << over.err;
+  for (std::size_t k = 0; k < files.size(); ++k) EXPECT_TRUE(Take(files[k]) == before[k]) << files[k];
+}
+
+// Values that overflow the transform (doubles near the largest a double holds) give NaN and
+// infinities: the tool says so and exits 1, with no spectrum written.
+TEST(DataSets, ASpectrumThatIsNotFiniteIsAnErrorNotAFile) {
+  test::TempDir d;
+  d.write("big.opd", LEdoubles(std::vector<double>(16, 1e308)));
+  const std::string p = d.write("big.opp", "point=8\ndw=100\nsf1=400\n");
+  const ToolRun r = Tool("process '" + p + "' --dc off -o '" + d.file("big.spc") + "'", d);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Error!! The processing gives a value that is not a number at point "), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(d.file("big.spc")));
 }
