@@ -264,3 +264,53 @@ TEST(DataSets, ASpectrumThatIsNotFiniteIsAnErrorNotAFile) {
       << r.err;
   EXPECT_FALSE(fs::exists(d.file("big.spc")));
 }
+
+// The damaged files collected beside the project (../shared/data/malformed; skipped when absent):
+// each is refused with the message that names its fault, or read into a clean spectrum.
+TEST(DataSets, CollectedDamagedFiles) {
+  const fs::path root = SORVEL_MALFORMED_DATA;
+  if (!fs::exists(root / "README.md")) GTEST_SKIP() << "missing " << root.string() << " (the collected damaged files)";
+  const struct {
+    std::vector<const char*> files;  // copied; the first is processed
+    const char* options;
+    int code;
+    const char* message;  // expected in the error output when code is 1
+  } cases[] = {
+      {{"axis_overflow.smd"}, "", 1, "Unable to get parameters! from "},
+      {{"axis_overflow_neg.smd"}, "", 1, "Unable to get parameters! from "},
+      {{"huge_value.smd"}, "", 1, "Error!! The processing gives a value that is not a number at point "},
+      {{"huge_double.opp", "huge_double.opd"}, "", 1, "Error!! The processing gives a value that is not a number"},
+      {{"phase_huge.smd"}, "", 1, "Error!! The processing gives a value that is not a number"},
+      {{"rmp_huge.smd"}, "", 0, ""},
+      {{"np_cr.vnp", "np_cr.vnd"}, "", 1, "Unable to get parameters! from "},
+      {{"zero_width/c.cmp", "zero_width/c.cmd"}, "", 1, "Unable to get parameters! from "},
+      {{"zero_width/o.dmp", "zero_width/o.dmd"}, "", 1, "Unable to get parameters! from "},
+      {{"zero_width/b.dmp", "zero_width/b.dmd"}, "", 1, "Unable to get parameters! from "},
+      {{"zero_width/s.smd"}, "", 1, "Unable to get parameters! from "},
+      {{"truncated_text/short.smd"}, "", 1, "ends after 3 of the 4096 points its header announces."},
+      {{"truncated_text/cut.dx"}, "", 1, "ends after 1180 of the 2048 points its header announces."},
+      {{"long_message/short.dx"}, "", 1, "line 6: '5000 Hz' is not a valid floating point value"},
+      {{"opp_huge_values/m.opp", "opp_huge_values/m.opd"}, "--all", 1, "FID 3: Error!! The processing gives a value"},
+      {{"jeol_rows/rows.jdf"}, "--all", 0, ""},
+      {{"jeol_rows/rows.jdf"}, "--fid 2", 1, "--fid 2: the data set holds 1 FID(s)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.files.front()) + " " + c.options);
+    test::TempDir d;
+    for (const char* f : c.files) {
+      fs::copy_file(root / f, d.file(fs::path(f).filename().string()));
+      fs::permissions(d.file(fs::path(f).filename().string()), fs::perms::owner_write, fs::perm_options::add);
+    }
+    const std::string in = d.file(fs::path(c.files.front()).filename().string());
+    const ToolRun r = Tool("process '" + in + "' " + c.options + " -o '" + d.file("x.spc") + "'", d);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    if (c.code == 1) {
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    for (const auto& e : fs::directory_iterator(d.path())) {
+      if (e.path().extension() == ".spc") {
+        EXPECT_EQ(NotANumber(test::readFile(e.path().string())), std::string::npos) << e.path();
+      }
+    }
+  }
+}

@@ -124,6 +124,20 @@ TEST_F(OwnTest, SmdFaults) {
   EXPECT_EQ(S.sigr[2], 3);
 }
 
+// FID numbers are not cut to 16 bits: FID 65537 of a long series is itself, not FID 1.
+TEST_F(OwnTest, SeriesBeyond65535Fids) {
+  dir.write("l.sm2d", Pairs(65537 * 4, false));
+  Open(dir.write("l.sm2p", "point=4\ndw=50\nsf1=100\n"));
+  ASSERT_FALSE(F.File_error) << Messages();
+  EXPECT_EQ(S.todat, 65537);
+  F.ReadFID(65537);
+  ASSERT_FALSE(F.File_error) << Messages();
+  EXPECT_EQ(S.sigr[1], 65536 * 4);
+  F.ReadFID(65538);
+  EXPECT_TRUE(F.File_error);
+  EXPECT_EQ(D.messages.back(), "No FID 65538 in " + dir.file("l.sm2d") + ": it holds 65537.");
+}
+
 TEST_F(OwnTest, Sm2pSm2dArray) {
   dir.write("s.sm2d", Pairs(3 * 4096, false));
   Open(dir.write("s.sm2p", "point=4096\ndw=  50.00\nsf1= 75.46\np0 =  10.000\np1 = -20.000\nrpp=0.5\nrmv=4.7p\n"));
