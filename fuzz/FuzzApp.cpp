@@ -53,6 +53,18 @@ void CheckTrace(const App& app, const char* after) {
 void OpenTransformAndStep(FuzzApp& f, const std::string& path) {
   App& A = *f.app;
   if (A.MainForm->Closed) Finding("the program did not start");
+  // A scratch session with small buffers: the open keeps a copy of the session to fall back on,
+  // which would otherwise cost most of the run. Readers grow them as a trace needs (a missing
+  // Reserve shows at once).
+  constexpr std::size_t Small = 1024 + 1;
+  auto shrink = [](auto& v) {
+    if (v.size() > Small) {
+      v.resize(Small);
+      v.shrink_to_fit();
+    }
+  };
+  Session& S = A.S;
+  shrink(S.sigr), shrink(S.sigi), shrink(S.yr), shrink(S.yp), shrink(S.ssigr), shrink(S.ssigi);
   A.MainForm->Droped_File(path);
   if (A.Fid->File_error || A.S.status != status_type::FID) return;
   CheckTrace(A, "opening");

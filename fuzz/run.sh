@@ -32,7 +32,7 @@ for t in "${TARGETS[@]}"; do
   echo "fuzz: $t for ${SECONDS_EACH}s on $(find "${dirs[@]}" -type f | wc -l) corpus inputs"
   # Leaks are left to the ASan test run: a reader's static state is not a finding here.
   if ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-     "$exe" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -max_len=131072 -jobs=0 -workers=0 \
+     "$exe" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 -max_len=131072 -jobs=0 -workers=0 \
         -print_final_stats=1 -artifact_prefix="$BUILD/fuzz-findings/$t-" "${dirs[@]}" >"$log" 2>&1; then
     grep -E "^(stat::number_of_executed_units|stat::new_units_added)" "$log" | tr '\n' ' ' | sed "s/^/fuzz: $t: /"
     echo
