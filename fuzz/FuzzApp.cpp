@@ -39,7 +39,8 @@ FuzzApp::~FuzzApp() {
 void CheckTrace(const App& app, const char* after) {
   const Session& S = app.S;
   const std::string where = std::string(" after ") + after;
-  if (S.points < 1 || S.points > MaxPoints || S.o_points < S.points)
+  // A transformed trace may be zero-filled beyond the points acquired; an FID may not.
+  if (S.points < 1 || S.points > MaxPoints || (S.status == status_type::FID && S.o_points < S.points))
     Finding("a trace of " + std::to_string(S.points) + " points" + where);
   if (S.todat < 1) Finding("a series of " + std::to_string(S.todat) + " FIDs" + where);
   if (!std::isfinite(S.fr) || S.fr <= 0) Finding("a spectral width of " + std::to_string(S.fr) + " Hz" + where);
@@ -64,23 +65,26 @@ void OpenTransformAndStep(FuzzApp& f, const std::string& path) {
     }
   };
   Session& S = A.S;
-  shrink(S.sigr), shrink(S.sigi), shrink(S.yr), shrink(S.yp), shrink(S.ssigr), shrink(S.ssigi);
+  if (S.Capacity() + std::size_t{1} > Small) {
+    shrink(S.sigr), shrink(S.sigi), shrink(S.yr), shrink(S.yp), shrink(S.ssigr), shrink(S.ssigi);
+    // The trace that needed them is gone with them: nothing is on screen.
+    S.status = status_type::none;
+    S.points = S.o_points = 0;
+    S.todat = S.datano = 1;
+  }
   A.MainForm->Droped_File(path);
   if (A.Fid->File_error || A.S.status != status_type::FID) return;
   CheckTrace(A, "opening");
   const std::int32_t todat = A.S.todat;
   A.MainForm->FT1Click();
-  // Further members of a series, as the stepping buttons read them; one past the end must be
-  // refused or read as the only FID, never wrap around.
-  for (const std::int64_t n : {std::int64_t{2}, std::int64_t{todat}, std::int64_t{todat} + 1, std::int64_t{65535}}) {
-    if (n < 1 || n > 65535) continue;
-    A.S.datano = static_cast<std::uint16_t>(n);
-    A.Fid->ReadFID(static_cast<std::uint16_t>(n));
-    if (A.Fid->File_error) continue;
-    if (n > todat && todat > 1) Finding("FID " + std::to_string(n) + " of " + std::to_string(todat) + " was read");
-    CheckTrace(A, "reading a further FID");
-    A.S.status = status_type::FID;
-    A.Plot->Plot_FID();
+  if (A.S.status == status_type::SPEC) CheckTrace(A, "the transform");
+  // Further members of a series, as the window's stepping reads (and, after the transform,
+  // processes) them; one past the end must be refused, never read as another FID.
+  for (const std::int64_t n : {std::int64_t{2}, std::int64_t{todat}, std::int64_t{todat} + 1, std::int64_t{65537}}) {
+    if (n < 1 || n > INT32_MAX) continue;
+    A.MainForm->GoBack(static_cast<int>(n));
+    if (n > todat && A.S.datano == n) Finding("FID " + std::to_string(n) + " of " + std::to_string(todat) + " was read");
+    CheckTrace(A, "stepping to a further FID");
   }
 }
 

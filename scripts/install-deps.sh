@@ -6,8 +6,8 @@ PKGS=(
   g++ cmake ninja-build make pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 libgl1-mesa-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
-  libsimpleini-dev libcli11-dev libfmt-dev nlohmann-json3-dev
-  xvfb xauth fonts-dejavu-core fonts-liberation xdg-utils
+  libsimpleini-dev libcli11-dev libfmt-dev nlohmann-json3-dev libgsl-dev
+  xvfb xauth fonts-dejavu-core fonts-liberation xdg-utils poppler-utils
   x11-utils desktop-file-utils shared-mime-info libglib2.0-bin dpkg-dev file
   # the nmrglue yardstick of scripts/bench-cli.sh
   python3-numpy python3-scipy

@@ -34,6 +34,7 @@ class ScriptedDesktop : public Desktop {
   std::map<std::string, std::function<ModalResult(DialogBase&)>> modal;
   std::vector<std::string> shown;   // Kind() of dialogs shown, modal or not
   std::vector<std::string> hidden;
+  PrintDevice* printer = nullptr;   // the printer the output commands see; none when null
 
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   ModalResult Question(const std::string& text, const std::string&, bool) override {
@@ -69,6 +70,7 @@ class ScriptedDesktop : public Desktop {
   void ShowModeless(DialogBase& dlg) override { shown.push_back(dlg.Kind()); }
   void HideDialog(DialogBase& dlg) override { hidden.push_back(dlg.Kind()); }
   void Repaint() override { ++repaints; }
+  PrintDevice* Printer() override { return printer; }
 
  private:
   std::optional<FileDialogResult> nextFile(const FileDialogOptions& o) {

@@ -9,6 +9,7 @@
 #include "app/MainForm.h"
 #include "display/Plotting.h"
 #include "processing/PhaseDialog.h"
+#include "series/ProcessDialog.h"
 
 namespace sorvel {
 
@@ -256,7 +257,7 @@ void TShiftDlg::Selected_PEnter() {
     if (b < a) std::swap(a, b);
     Calc_Area(static_cast<std::int32_t>(std::clamp<long long>(a, 1, S.points)),
               static_cast<std::int32_t>(std::clamp<long long>(b, 1, S.points)));
-    // the series dialog, once it exists, is refreshed here
+    if (A.ProcessDlg->Visible) A.ProcessDlg->Reset_ProcessDlg();
     return;
   }
   if (!read(Selected_P, a)) return;
@@ -269,6 +270,7 @@ void TShiftDlg::Selected_PEnter() {
   Current_Intensity = S.yr[CP] - S.baseline;
   Selected_I.caption = Gen7(Current_Intensity);
   EnableProcess();
+  if (A.ProcessDlg->Visible) A.ProcessDlg->Reset_ProcessDlg();
   Changed();
 }
 
@@ -283,9 +285,7 @@ void TShiftDlg::ReadoutDblClick(const Control& Sender) {
   AppendNote(line);
 }
 
-void TShiftDlg::Do_ProcessBtnClick() {
-  // Series processing takes Selected_Point(1) once it exists; until then there is nothing to do.
-}
+void TShiftDlg::Do_ProcessBtnClick() { A.ProcessDlg->Show(); }
 
 void TShiftDlg::FormClick(bool onEdit) { Editing = onEdit; }
 

@@ -12,6 +12,7 @@
 #include "processing/PhaseDialog.h"
 #include "processing/Conditioning.h"
 #include "processing/FourierTransform.h"
+#include "series/ProcessDialog.h"
 #include "settings/IniFile.h"
 #include "settings/StyleDialog.h"
 
@@ -24,6 +25,7 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   convert = std::make_unique<Convert>(*this);
   Plot = std::make_unique<Plot_nmr>(*this);
   Fid = std::make_unique<FidData>(*this);
+  ProcessDlg = std::make_unique<TProcessDlg>(*this);
   MainForm = std::make_unique<TMainForm>(*this);
 }
 

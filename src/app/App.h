@@ -19,6 +19,7 @@ class TFT_Dlg;
 class TShiftDlg;
 class TExpandDlg;
 class TNote;
+class TProcessDlg;
 class Plot_nmr;
 class Convert;
 class FT0;
@@ -51,6 +52,7 @@ class App {
   std::unique_ptr<TShiftDlg> ShiftDlg;
   std::unique_ptr<TExpandDlg> ExpandDlg;
   std::unique_ptr<TNote> Note;
+  std::unique_ptr<TProcessDlg> ProcessDlg;  // series reading and processing, and its dialog
   std::unique_ptr<TMainForm> MainForm;
 
   // False for batch runs, which read a data set's processing lines but never rewrite them.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +14,10 @@
 
 namespace sorvel {
 
+class Canvas;
 class DialogBase;
+class PictureFile;
+class PrintDevice;
 
 enum class ModalResult { None, OK, Cancel, Yes, No, Abort, Retry, Ignore, Custom };
 
@@ -65,6 +69,15 @@ class Desktop {
   virtual bool StartProcess(const std::string& program, const std::vector<std::string>& args) = 0;
   // Opens a file or URL in the desktop's viewer.
   virtual bool OpenDocument(const std::string& path) = 0;
+  // Writes a picture drawn by `draw` on a width × height canvas: PNG, SVG or PDF by the file's
+  // extension. False with the reason when it cannot.
+  virtual bool SavePicture(const std::string& path, int width, int height, const std::function<void(Canvas&)>& draw,
+                           std::string& error);
+  // Sends a one-line message to every other running copy of the program; returns how many took it.
+  virtual int TellOtherCopies(const std::string& message) {
+    (void)message;
+    return 0;
+  }
 
   virtual double ScreenPixelsPerInch() { return 96.0; }
   virtual int ScreenWidth() { return 1920; }
@@ -73,6 +86,15 @@ class Desktop {
   virtual ScreenRect VirtualScreen() { return {0, 0, ScreenWidth(), ScreenHeight()}; }
   // Horizontal resolution of the default printer; none when no printer can be queried.
   virtual std::optional<double> PrinterPixelsPerInch() { return std::nullopt; }
+  // The printer the output commands print on (output/PrintPage.h); null when this desktop
+  // cannot print.
+  virtual PrintDevice* Printer() { return nullptr; }
+  // A picture file being drawn, w x h pixels: "png" or "bmp" (raster), "svg" or "pdf" (vector,
+  // text kept as text); null when this desktop cannot encode that kind (output/PictureFile.h).
+  virtual std::unique_ptr<PictureFile> NewPicture(const std::string& kind, int w, int h);
+  // A surface that draws text as the screen does, for a picture inside a dialog (the print
+  // preview); null: the dialog draws in memory.
+  virtual std::unique_ptr<Canvas> NewSurface(int w, int h);
 
   // Dialog lifecycle: the core dialog object keeps its controls' state; the desktop shows it.
   virtual ModalResult ShowModal(DialogBase& dlg) = 0;

@@ -6,6 +6,7 @@
 #include "app/MainForm.h"
 #include "display/ExpandDialog.h"
 #include "display/Plotting.h"
+#include "import/FidData.h"
 #include "processing/FTConditionsDialog.h"
 #include "processing/PhaseDialog.h"
 #include "processing/Conditioning.h"
@@ -174,8 +175,9 @@ void TMainForm::Set_Panels() {
   // 8. menu
   FT1.enabled = S.status == status_type::FID || (S.todat > 1 && !(S.T2_FTed && S.T1_FTed));
   OutPut.enabled = !none;
-  static const char* const paramExts[] = {".cmp", ".dmp", ".vnp", ".2dp", ".smd",
-                                          ".gxp", ".sm2p", ".opp", ".jdf", ".dx"};
+  static const char* const paramExts[] = {".cmp", ".dmp", ".vnp", ".2dp", ".smd", ".gxp", ".sm2p",
+                                          ".opp", ".jdf", ".dx",  ".jdx", FidData::BrukerFolder.c_str(),
+                                          FidData::VarianFolder.c_str()};
   Param.enabled = !none && std::find(std::begin(paramExts), std::end(paramExts), S.mask) != std::end(paramExts);
   Changed();
 }

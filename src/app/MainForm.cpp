@@ -7,6 +7,7 @@
 #include "analysis/ShiftDialog.h"
 #include "app/App.h"
 #include "display/ExpandDialog.h"
+#include "output/OutputDialog.h"
 #include "processing/FTConditionsDialog.h"
 #include "processing/PhaseDialog.h"
 #include "settings/IniFile.h"
@@ -66,6 +67,7 @@ TMainForm::TMainForm(App& app) : DialogBase(app.D, "  Sorvel (Ver.1.71)  "), A(a
   NextBtn.helpContext = 104;
   PrevBtn.helpContext = 105;
   EqualBtn.helpContext = SubtractBtn.helpContext = 103;
+  InitSeries();
 }
 
 TMainForm::~TMainForm() = default;
@@ -135,10 +137,20 @@ void TMainForm::FormCreate() {
     return;
   }
   ReSizable = true;
+  // 10. a second copy started by "=": it takes over once the window shows
+  if (!A.Args.empty() && A.Args.back() == "Open") {
+    Left += 10;
+    Top += 10;
+    HandOverPending = true;
+  }
   Changed();
 }
 
 void TMainForm::FormShow() {
+  if (HandOverPending) {
+    HandOverPending = false;
+    HandOverStart();
+  }
   if (!A.Args.empty() && (FileExists(A.Args[0]) || DirectoryExists(A.Args[0]))) Droped_File(ExpandShortName(A.Args[0]));
   A.SetUpDlg->Left = 20;
   A.SetUpDlg->Top = 20;
@@ -222,8 +234,14 @@ void TMainForm::PhaseClick() {
   Changed();
 }
 
-// The output dialog is created per use by the output module.
-void TMainForm::OutPutClick() { Del_Line(); }
+void TMainForm::OutPutClick() {
+  Del_Line();
+  // Created per use: each run starts from the settings file and the data on screen.
+  TOutPutDlg dlg(A);
+  SetOrigin(dlg);
+  dlg.ShowModal();
+  Changed();
+}
 
 void TMainForm::SetOrigin(DialogBase& Dlg) {
   Dlg.Top = Top;

@@ -107,6 +107,24 @@ class TMainForm : public DialogBase {
   bool SpectrumKey(int Key, ShiftState Shift);
   void SpectrumWheel(int WheelDelta, ShiftState Shift);
 
+  // --- series navigation, hand-over to a second copy and FID arithmetic ---
+  void InitSeries();  // wires the series and arithmetic panels and "P&aram"
+  void NextBtnClick();
+  void PrevBtnClick();
+  void datano_EditEnter();
+  void Reset_datano(int n);
+  void GoBack(int n);
+  void EqualBtnClick();
+  void SubtractBtnClick();
+  void Add_FID(double x);
+  // The second copy ("Open" on the command line) takes over the first one's conditions.
+  void HandOverStart();
+  bool HandOverPending = false;
+  // --- parameter viewer ---
+  void ParamClick();
+  // --- other running copies ("Equalize", "Same size") ---
+  void OtherCopyMessage(const std::string& message);
+
   // The Qt layer calls this after a command changed the window's caption, panels or surface.
   void Refresh() { Changed(); }
 

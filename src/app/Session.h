@@ -170,6 +170,9 @@ struct Session {
   bool Printer_Exist = true;
   bool MemoExist = false, MemoSaved = true;
 
+  // Text annotations of the printed page, kept for the run so a later preview shows them again.
+  RTextOut Text_Out;
+
   // shared with the expand dialog
   double max_sig = 0, min_sig = 0;
 

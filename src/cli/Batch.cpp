@@ -1,7 +1,5 @@
 #include "Batch.h"
 
-#include <QPdfWriter>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -13,6 +11,7 @@
 #include <thread>
 
 #include "PictureCanvas.h"
+#include "analysis/NotesWindow.h"
 #include "analysis/ShiftDialog.h"
 #include "app/App.h"
 #include "app/MainForm.h"
@@ -20,12 +19,14 @@
 #include "dsp/FourierTransform.h"
 #include "dsp/ProcessingChain.h"
 #include "import/FidData.h"
+#include "output/OutputDialog.h"
 #include "output/SpecFile.h"
 #include "processing/FTConditionsDialog.h"
 #include "processing/FourierTransform.h"
 #include "processing/PhaseDialog.h"
 #include "processing/Conditioning.h"
 #include "processing/RecordedConditions.h"
+#include "series/ProcessDialog.h"
 #include "settings/StyleDialog.h"
 
 namespace sorvel::cli {
@@ -83,6 +84,21 @@ void restore(const OpenedTrace& t, Session& S) {
   S.Dim0 = t.Dim0;
 }
 
+// The member of an array whose FID reaches the largest magnitude (0 when none can be read).
+int StrongestMember(App& app) {
+  Session& S = app.S;
+  int best = 1;
+  double top = -1;
+  for (int k = 1; k <= S.todat; ++k) {
+    if (!app.ProcessDlg->GetTheFID(k)) return best;
+    for (std::int32_t j = 1; j <= S.points; ++j) {
+      const double m = S.sigr[j] * S.sigr[j] + S.sigi[j] * S.sigi[j];
+      if (m > top) top = m, best = k;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 std::optional<FileDialogResult> BatchDesktop::OpenFile(const FileDialogOptions&) {
@@ -93,6 +109,11 @@ std::optional<FileDialogResult> BatchDesktop::OpenFile(const FileDialogOptions&)
 ModalResult BatchDesktop::ShowModal(DialogBase& dlg) {
   if (dlg.Kind() == "FT_Conditions" && ftScript) return ftScript(dlg);
   return ModalResult::Cancel;
+}
+
+bool BatchDesktop::SavePicture(const std::string& path, int width, int height,
+                               const std::function<void(Canvas&)>& draw, std::string& error) {
+  return WritePicture(path, width, height, "Sorvel", draw, error);
 }
 
 bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& error) {
@@ -134,6 +155,12 @@ bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& e
 bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::string& error) {
   Session& S = app.S;
   const std::string file = S.DataFile;
+  if (o.autoPhase != AutoPhaseMode::Off && !o.magnitude && !D.autoPhase && S.todat > 1) {
+    // The phase is found once, on the member with the most signal, and holds for all of them.
+    const int k = StrongestMember(app);
+    D.fresh = false;  // the buffers hold another member now
+    if (k != n && !ProcessFID(app, D, k, o, error)) return false;
+  }
   if (!(D.fresh && n == 1)) {
     // Another member, read by number as the series commands do, with the state a new FID gets.
     restore(D.opened, S);
@@ -211,6 +238,18 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
     error = joinMessages(D, file + ": the transform failed");
     return false;
   }
+  if (o.autoPhase != AutoPhaseMode::Off && !o.magnitude) {
+    if (!D.autoPhase) {
+      if (!app.PhaseDlg->AutoPhase(o.autoPhase == AutoPhaseMode::ZeroAndFirst)) {
+        error = joinMessages(D, file + ": automatic phasing failed");
+        return false;
+      }
+      D.autoPhase = std::make_pair(S.p0, S.p1);
+    }
+    S.p0 = D.autoPhase->first;
+    S.p1 = D.autoPhase->second;
+    app.PhaseDlg->AcculatePhase();
+  }
   if (o.refPoint) {
     if (*o.refPoint > S.points) {
       error = "--ref point " + I(*o.refPoint) + " lies outside the spectrum of " + I(S.points) + " points";
@@ -275,45 +314,12 @@ bool WriteOutput(App& app, const ProcessOptions& o, const std::string& out, std:
   const std::string ext = ToLower(ExtractFileExt(out));
   if (ext == ".png" || ext == ".svg" || ext == ".pdf") {
     Canvas* keep = S.Bitmap;
-    bool ok = true;
-    auto draw = [&](Canvas& c) {
+    const bool ok = WritePicture(out, o.width, o.height, "Sorvel spectrum", [&](Canvas& c) {
       S.Bitmap = &c;
       layoutSurface(app, o.width, o.height);
-    };
-    if (ext == ".png") {
-      ImageCanvas c(o.width, o.height);
-      draw(c);
-      ok = c.save(out + ".part") && std::rename((out + ".part").c_str(), out.c_str()) == 0;
-    } else if (ext == ".svg") {
-      QSvgGenerator gen;
-      gen.setFileName(QString::fromStdString(out + ".part"));
-      gen.setSize(QSize(o.width, o.height));
-      gen.setViewBox(QRect(0, 0, o.width, o.height));
-      gen.setTitle("Sorvel spectrum");
-      {
-        PainterCanvas c(&gen, o.width, o.height);
-        draw(c);
-        c.end();
-      }
-      ok = std::rename((out + ".part").c_str(), out.c_str()) == 0;
-    } else {
-      QPdfWriter pdf(QString::fromStdString(out + ".part"));
-      pdf.setPageSize(QPageSize(QSizeF(o.width, o.height), QPageSize::Point));
-      pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-      pdf.setResolution(72);
-      {
-        PainterCanvas c(&pdf, o.width, o.height);
-        draw(c);
-        c.end();
-      }
-      ok = std::rename((out + ".part").c_str(), out.c_str()) == 0;
-    }
+    }, error);
     S.Bitmap = keep;
     layoutSurface(app, WorkWidth, WorkHeight);
-    if (!ok) {
-      std::remove((out + ".part").c_str());
-      error = out + ": the picture cannot be written";
-    }
     return ok;
   }
   const SpcOptions so = SpcOptionsOf(o);
@@ -478,6 +484,58 @@ bool ProcessSeries(App& app, BatchDesktop& D, const ProcessOptions& o, const std
     return false;
   }
   return syncAll();
+}
+
+bool WriteFIDs(App& app, BatchDesktop& D, int n, bool all, const std::string& format, const std::string& out,
+               std::string& error) {
+  static const std::vector<std::string> formats = {"dat", "smd", "sm2d"};
+  const auto f = std::find(formats.begin(), formats.end(), format);
+  if (f == formats.end()) {
+    error = "unknown FID format " + format;
+    return false;
+  }
+  TOutPutDlg dlg(app);
+  dlg.FormShow();
+  dlg.spc_format.itemIndex = static_cast<int>(f - formats.begin());
+  dlg.spc_formatClick();
+  const std::string dir = ExtractFileDir(out);
+  dlg.Out_Dir.text = dir.empty() ? "./" : dir + "/";
+  dlg.spc_file_name.text = ExtractFileName(out);
+  dlg.FName_Modified = true;
+  D.messages.clear();
+  if (!all && n != app.S.datano && !dlg.LoadMember(n)) {
+    error = joinMessages(D, "FID " + I(n) + " cannot be read");
+    return false;
+  }
+  dlg.ProcessAllBox.checked = all && app.S.todat > 1;
+  dlg.spc_saveClick();
+  if (!D.messages.empty()) {
+    error = joinMessages(D, "");
+    return false;
+  }
+  return true;
+}
+
+bool IntegrateFIDs(App& app, BatchDesktop& D, int first, int last, double start, double step,
+                   std::vector<std::string>& lines, std::string& error) {
+  TOutPutDlg dlg(app);
+  dlg.FormShow();
+  dlg.FID_P1_Edit.text = I(first);
+  dlg.FID_P2_Edit.text = I(last);
+  dlg.InitialEdit.text = FloatToStr(start);
+  dlg.StepEdit.text = FloatToStr(step);
+  // Notes the data set already has stay out of the table.
+  TNote& notes = TNote::Open(app);
+  const std::size_t before = notes.Memo.text.empty() ? 0 : notes.Lines().size();
+  D.messages.clear();
+  dlg.ProcessAll_BtnClick();
+  if (!D.messages.empty()) {
+    error = joinMessages(D, "");
+    return false;
+  }
+  const auto all = notes.Lines();
+  lines.assign(all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())), all.end());
+  return true;
 }
 
 }  // namespace sorvel::cli

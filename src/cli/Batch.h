@@ -17,6 +17,8 @@ class App;
 
 namespace sorvel::cli {
 
+enum class AutoPhaseMode { Off, Zero, ZeroAndFirst };
+
 struct ProcessOptions {
   std::string dc = "auto";  // "auto", "off" or a point count
   int cut = 0;
@@ -28,6 +30,7 @@ struct ProcessOptions {
   bool swapRI = false;
   bool filterCorrection = true;  // remove the rest of a digital filter's delay with the transform
   std::optional<double> p0, p1;
+  AutoPhaseMode autoPhase = AutoPhaseMode::Off;
   std::optional<int> pivot;
   bool magnitude = false;
   std::optional<int> refPoint;
@@ -61,9 +64,14 @@ class BatchDesktop : public QuietDesktop {
   // The phase centre's rule as the FT dialog left it (the FT command places the centre from it).
   double rppAtFT = 0;
   bool pickAtFT = true;
+  // The phase found automatically on the array's strongest member; every member takes it, so
+  // that the members of a relaxation series keep their signs.
+  std::optional<std::pair<double, double>> autoPhase;
 
   std::optional<FileDialogResult> OpenFile(const FileDialogOptions&) override;
   ModalResult ShowModal(DialogBase& dlg) override;
+  bool SavePicture(const std::string& path, int width, int height, const std::function<void(Canvas&)>& draw,
+                   std::string& error) override;
 };
 
 // Opens a data file as the window does; false with the program's message in `error`.
@@ -81,5 +89,15 @@ bool WriteOutput(App& app, const ProcessOptions& o, const std::string& out, std:
 // session of its own. The files are those one job writes, flushed to the disk once at the end.
 bool ProcessSeries(App& app, BatchDesktop& D, const ProcessOptions& o, const std::string& out, int jobs,
                    std::string& error);
+
+// FID export through the output dialog, untransformed: FID `n`, or every FID with `all`, as
+// "dat", "smd" or "sm2d" (one file of the whole series with `all`). The name's extension
+// follows the format; series members are named stem_001 ...
+bool WriteFIDs(App& app, BatchDesktop& D, int n, bool all, const std::string& format, const std::string& out,
+               std::string& error);
+// The summed FID magnitudes over points first..last of every FID, through the output dialog's
+// "Intensities" page: one line each, the abscissa start + (k - 1) step, two blanks, the sum.
+bool IntegrateFIDs(App& app, BatchDesktop& D, int first, int last, double start, double step,
+                   std::vector<std::string>& lines, std::string& error);
 
 }  // namespace sorvel::cli

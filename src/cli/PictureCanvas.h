@@ -1,9 +1,10 @@
-// Canvases for picture files: a raster one (PNG) and a QPainter one (SVG, PDF).
+// The raster canvas of PNG pictures (SVG and PDF are drawn on the shared PainterCanvas).
 #pragma once
 
 #include <QImage>
-#include <QPainter>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "display/Canvas.h"
 
@@ -30,26 +31,9 @@ class ImageCanvas : public RasterCanvas {
   QImage img_;  // pixels as 0x00BBGGRR, swapped to RGB on saving
 };
 
-// SVG and PDF: every operation becomes a vector drawing command.
-class PainterCanvas : public Canvas {
- public:
-  PainterCanvas(QPaintDevice* dev, int w, int h);
-  int width() const override { return w_; }
-  int height() const override { return h_; }
-  void drawLine(int x1, int y1, int x2, int y2) override;
-  void setPixel(int x, int y, Color c) override;
-  void rectangle(int x1, int y1, int x2, int y2) override;
-  void fillRect(int x1, int y1, int x2, int y2) override;
-  void ellipse(int x1, int y1, int x2, int y2) override;
-  void textOut(int x, int y, const std::string& utf8) override;
-  int textWidth(const std::string& utf8) override;
-  int textHeight(const std::string& utf8) override;
-  void end() { p_.end(); }
-
- private:
-  void applyPen();
-  QPainter p_;
-  int w_, h_;
-};
+// Writes a picture file drawn by `draw` on a w × h canvas: PNG, SVG or PDF by the extension of
+// `out`, under a temporary name renamed at the end, so a failure leaves no half-written file.
+bool WritePicture(const std::string& out, int w, int h, const std::string& title,
+                  const std::function<void(Canvas&)>& draw, std::string& error);
 
 }  // namespace sorvel::cli

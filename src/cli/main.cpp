@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "Batch.h"
+#include "ProcessingOptions.h"
+#include "SeriesCommand.h"
 #include "app/App.h"
 #include "import/FidData.h"
 #include "output/SpecFile.h"
@@ -69,6 +71,38 @@ int info(const std::string& file, bool json, const std::string& exe) {
   return 0;
 }
 
+// integrate FILE --range A:B [--abscissa START,STEP]: the table of the output dialog's
+// "Intensities" page on standard output.
+int integrate(const std::string& file, const std::string& range, const std::string& abscissa, const std::string& exe) {
+  auto usage = [](const std::string& what) {
+    std::cerr << "sorvel-cli: " << what << "\n";
+    return 2;
+  };
+  const auto colon = range.find(':');
+  long long a = 0, b = 0;
+  if (colon == std::string::npos || !StrToIntStrict(range.substr(0, colon), a) ||
+      !StrToIntStrict(range.substr(colon + 1), b) || a < 1)
+    return usage("--range: expected A:B with 1 <= A <= B, got '" + range + "'");
+  if (b < a) return usage("--range " + range + " is empty: B must not be below A");
+  const auto comma = abscissa.find(',');
+  double start = 0, step = 0;
+  if (comma == std::string::npos || !StrToFloatStrict(abscissa.substr(0, comma), start) ||
+      !StrToFloatStrict(abscissa.substr(comma + 1), step))
+    return usage("--abscissa: expected START,STEP, got '" + abscissa + "'");
+  cli::BatchDesktop D;
+  App app(D, exe);
+  std::string err;
+  std::vector<std::string> lines;
+  if (!cli::OpenData(app, D, file, err) ||
+      !cli::IntegrateFIDs(app, D, static_cast<int>(std::min<long long>(a, INT32_MAX)),
+                          static_cast<int>(std::min<long long>(b, INT32_MAX)), start, step, lines, err)) {
+    std::cerr << "sorvel-cli: " << err << "\n";
+    return 1;
+  }
+  for (const auto& l : lines) std::cout << l << "\n";
+  return 0;
+}
+
 bool parseRange(const std::string& r, cli::ProcessOptions& o) {
   auto colon = r.find(':');
   if (colon == std::string::npos) return false;
@@ -104,7 +138,8 @@ int main(int argc, char** argv) {
   infoCmd->add_flag("--json", json, "One JSON object");
 
   cli::ProcessOptions o;
-  std::string out, dc = "auto", phase, ref, range, size = "1200x600";
+  cli::ProcessingArgs pa;
+  std::string out, range, size = "1200x600";
   int fid = 1;
   bool all = false;
   int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -115,26 +150,33 @@ int main(int argc, char** argv) {
   proc->add_flag("--all", all, "Every FID of an array, one output each (stem_NNN)");
   proc->add_option("--jobs", jobs, "FIDs processed at once with --all (default: the number of cores)")
       ->check(CLI::Range(1, 256));
-  proc->add_option("--dc", dc, "DC offset: auto, off or the number of final points averaged");
-  proc->add_option("--cut", o.cut, "Cut N head points")->check(CLI::NonNegativeNumber);
-  auto* zf = proc->add_option("--zf", o.zf, "Zero fill to N points")->check(CLI::Range(4, MaxPoints));
-  proc->add_option("--cut-end", o.cutEnd, "Truncate to N points")->check(CLI::Range(4, MaxPoints))->excludes(zf);
-  auto* lb = proc->add_option("--lb", o.lb, "Exponential broadening, Hz")->check(CLI::NonNegativeNumber);
-  auto* gb = proc->add_option("--gb", o.gb, "Gaussian broadening, Hz")->check(CLI::NonNegativeNumber)->excludes(lb);
-  proc->add_option("--window", o.windowFile, "User window file")->check(CLI::ExistingFile)->excludes(lb)->excludes(gb);
-  proc->add_flag("--swap-ri", o.swapRI, "Swap real and imaginary parts");
-  bool noFilterCorrection = false;
-  proc->add_flag("--no-filter-correction", noFilterCorrection,
-                 "Keep the rest of a digital filter's delay (Bruker) instead of removing it with the transform");
-  proc->add_option("--phase", phase, "P0[,P1] in degrees (P1 in the program's units)");
-  proc->add_option("--pivot", o.pivot, "Phase centre point")->check(CLI::PositiveNumber);
-  proc->add_flag("--magnitude", o.magnitude, "Absolute-value spectrum");
-  proc->add_option("--ref", ref, "POINT=PPM reference");
+  cli::AddProcessingOptions(*proc, o, pa);
   proc->add_option("--unit", o.unit, "Axis unit")->check(CLI::IsMember({"ppm", "khz", "hz", "point"}));
   proc->add_option("--range", range, "A:B displayed/written points");
   proc->add_option("--format", o.format, "Spectrum file layout")
       ->check(CLI::IsMember({"sequential", "column", "xy", "realimag", "polar"}));
   proc->add_option("--size", size, "Picture size WxH in pixels");
+  bool fidOnly = false;
+  std::string fidFormat;
+  auto* fidOnlyFlag = proc->add_flag("--fid-only", fidOnly, "Write the FID as read, untransformed");
+  proc->add_option("--fid-format", fidFormat,
+                   "FID layout: dat (two columns), smd (with header), sm2d (binary with .sm2p; the whole series with --all)")
+      ->check(CLI::IsMember({"dat", "smd", "sm2d"}))
+      ->needs(fidOnlyFlag);
+
+  std::string irange, abscissa = "1.0,1.0";
+  auto* integ = cl.add_subcommand("integrate", "Sum the FID magnitudes over a range of points, for every FID");
+  integ->add_option("FILE", file, "Parameter or data file")->required();
+  integ->add_option("--range", irange, "A:B, the first and last point (1-based)")->required();
+  integ->add_option("--abscissa", abscissa, "START,STEP of the first column (default 1.0,1.0)");
+
+  cli::ProcessOptions so;
+  cli::ProcessingArgs spa;
+  cli::SeriesOptions series;
+  auto* ser = cl.add_subcommand("series", "Follow a point or an area through every FID of an array");
+  ser->add_option("FILE", file, "Parameter or data file")->required();
+  cli::AddProcessingOptions(*ser, so, spa);
+  cli::AddSeriesOptions(*ser, series);
 
   try {
     cl.parse(argc, argv);
@@ -161,34 +203,19 @@ int main(int argc, char** argv) {
   const std::string exe = QGuiApplication::applicationFilePath().toStdString();
 
   if (*infoCmd) return info(file, json, exe);
+  if (*integ) return integrate(file, irange, abscissa, exe);
+  if (fidOnly) {
+    // The FID goes out as read: options of the transform and the spectrum do not apply.
+    for (const char* name : {"--dc", "--cut", "--zf", "--cut-end", "--lb", "--gb", "--window", "--swap-ri", "--phase", "--pivot",
+                          "--magnitude", "--ref", "--unit", "--range", "--format", "--size"})
+      if (proc->get_option(name)->count() > 0) return usage(std::string(name) + " does not apply with --fid-only");
+  }
 
-  if (dc != "auto" && dc != "off") {
-    long long n = 0;
-    if (!StrToIntStrict(dc, n) || n < 0) return usage("--dc: expected auto, off or a point count, got '" + dc + "'");
+  if (*ser) {
+    if (const std::string e = cli::CheckProcessingOptions(spa, so); !e.empty()) return usage(e);
+    return cli::RunSeries(exe, file, so, series);
   }
-  o.dc = dc;
-  o.filterCorrection = !noFilterCorrection;
-  for (int n : {o.zf, o.cutEnd})
-    if (n != 0 && (n & (n - 1)) != 0) return usage("--zf/--cut-end: the transform needs a power of two, got " + I(n));
-  if (!phase.empty()) {
-    auto comma = phase.find(',');
-    double a = 0, b = 0;
-    if (!StrToFloatStrict(phase.substr(0, comma), a)) return usage("--phase: not a number: '" + phase + "'");
-    o.p0 = a;
-    if (comma != std::string::npos) {
-      if (!StrToFloatStrict(phase.substr(comma + 1), b)) return usage("--phase: not a number: '" + phase + "'");
-      o.p1 = b;
-    }
-  }
-  if (!ref.empty()) {
-    auto eq = ref.find('=');
-    long long p = 0;
-    double v = 0;
-    if (eq == std::string::npos || !StrToIntStrict(ref.substr(0, eq), p) || p < 1 || !StrToFloatStrict(ref.substr(eq + 1), v))
-      return usage("--ref: expected POINT=PPM, got '" + ref + "'");
-    o.refPoint = static_cast<int>(p);
-    o.refPPM = v;
-  }
+  if (const std::string e = cli::CheckProcessingOptions(pa, o); !e.empty()) return usage(e);
   if (!range.empty() && !parseRange(range, o)) return usage("--range: expected A:B with 1 <= A < B, got '" + range + "'");
   {
     auto x = size.find('x');
@@ -209,7 +236,7 @@ int main(int argc, char** argv) {
   }
   // The transform needs a power of two: the window's FT command refuses other lengths and leaves
   // the size to its dialog. A batch run without --zf or --cut-end zero-fills to the next one.
-  if (o.zf == 0 && o.cutEnd == 0 && !std::has_single_bit(static_cast<unsigned>(app.S.points))) {
+  if (!fidOnly && o.zf == 0 && o.cutEnd == 0 && !std::has_single_bit(static_cast<unsigned>(app.S.points))) {
     o.zf = static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(app.S.points, 4))));
     std::cerr << "sorvel-cli: note: " << app.S.points << " points are zero-filled to " << o.zf
               << " (the transform needs a power of two; --zf or --cut-end sets another size)\n";
@@ -218,6 +245,18 @@ int main(int argc, char** argv) {
   if (!all && fid > todat) {
     std::cerr << "sorvel-cli: --fid " << fid << ": the data set holds " << todat << " FID(s)\n";
     return 1;
+  }
+  if (fidOnly) {
+    std::string f = fidFormat;
+    if (f.empty()) {
+      const std::string ext = ToLower(ExtractFileExt(out));
+      f = ext == ".smd" ? "smd" : (ext == ".sm2d" || ext == ".sm2p") ? "sm2d" : "dat";
+    }
+    if (!cli::WriteFIDs(app, D, fid, all, f, out, err)) {
+      std::cerr << "sorvel-cli: " << err << "\n";
+      return 1;
+    }
+    return 0;
   }
   const std::string outExt = ToLower(ExtractFileExt(out));
   if (all && todat > 1 && outExt != ".png" && outExt != ".svg" && outExt != ".pdf") {

@@ -5,6 +5,7 @@
 
 #include "analysis/ShiftDialog.h"
 #include "app/App.h"
+#include "app/OtherCopies.h"
 #include "app/MainForm.h"
 #include "display/Plotting.h"
 #include "processing/PhaseDialog.h"
@@ -376,8 +377,9 @@ void TExpandDlg::DoBtnClick() {
 }
 
 void TExpandDlg::Button1Click() {
-  // This copy is one of the windows "Equalize" reaches; it applies its own texts.
+  // This copy applies its own texts; the other running copies get them and press their "Do".
   DoBtnClick();
+  D.TellOtherCopies(EqualizeMessage(L_point.text, R_point.text, Y_100.text, Y_0.text));
 }
 
 void TExpandDlg::ResetSpc(char Code) {

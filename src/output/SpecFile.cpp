@@ -93,6 +93,11 @@ std::string SpectrumText(Session& S, const SpcOptions& o) {
   const std::int32_t x0 = std::max(1, S.start_p), x1 = std::min(N, S.stop_p);
   const double ppmstart = S.PointToPPM(x0);
   const double Hzstart = S.PointToHz(x0);
+  // The point drawn as trace point k when every `step`-th point is shown (as Calc_yp picks them),
+  // so that the values written are the ones on screen.
+  auto shown = [&](std::int32_t k, double step) {
+    return std::clamp(static_cast<std::int32_t>(Round((k - 1) * step)) + x0, 1, N);
+  };
 
   switch (o.format) {
     case SpcFormat::Sequential:
@@ -103,7 +108,7 @@ std::string SpectrumText(Session& S, const SpcOptions& o) {
       if (o.asItIs && S.plot_point >= 2) {
         step = static_cast<double>(x1 - x0) / (S.plot_point - 1);
         for (std::int32_t k = 1; k <= S.plot_point; ++k) {
-          double y = S.yr[std::min(N, x0 + k - 1)];
+          double y = S.yr[shown(k, step)];
           if (S.yp[k].Y == S.Yoff) y = S.Y_top;
           else if (S.yp[k].Y == S.Ymax + S.Yoff) y = S.Y_bottom;
           v.push_back(norm(y, normmin, D));
@@ -136,13 +141,14 @@ std::string SpectrumText(Session& S, const SpcOptions& o) {
       if (o.asItIs && S.plot_point >= 2) {
         const double s = static_cast<double>(x1 - x0) / (S.plot_point - 1);
         for (std::int32_t k = 1; k <= S.plot_point; ++k) {
-          double y = S.yr[std::min(N, x0 + k - 1)];
+          double y = S.yr[shown(k, s)];
           if (S.yp[k].Y == S.Yoff) y = S.Y_top;
           else if (S.yp[k].Y == S.Ymax + S.Yoff) y = S.Y_bottom;
           out += xtext((k - 1) * s, static_cast<std::int32_t>(Round((k - 1) * s)) + x0) + " " +
                  E23(norm(y, normmin, D)) + CRLF;
         }
       } else {
+        if (o.symmetrize) Symmetrize(S, o.symCenter);
         out.reserve(out.size() + 50 * static_cast<std::size_t>(x1 - x0 + 1));
         for (std::int32_t i = x0; i <= x1; ++i) {
           out += xtext(i - x0, i);

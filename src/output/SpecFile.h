@@ -25,7 +25,7 @@ std::string SeriesSuffix(std::int32_t k, std::int32_t todat);
 struct SpcOptions {
   SpcFormat format = SpcFormat::Sequential;
   bool asItIs = false;      // formats 0..2: the trace as displayed (needs yp/plot_point)
-  bool symmetrize = false;  // formats 0 and 1
+  bool symmetrize = false;  // formats 0 to 2, not "As it is"
   double symCenter = 0;     // 0: N div 2 + 1
   bool absoluteMode = false;
 };

@@ -23,6 +23,11 @@ std::string fixed2(double v, int precision) { return FloatToStrF(v, FloatFormat:
 
 std::string notFloat(const std::string& t) { return "'" + t + "' is not a valid floating point value"; }
 std::string notInt(const std::string& t) { return "'" + t + "' is not a valid integer value"; }
+// The automatic DC correction measures the tail of the FID as read. Once a window, a head cut or
+// a truncation has changed that tail, a new estimate would shift the whole FID, and the spectrum
+// would differ from every replay of the recorded steps (which correct once, first).
+bool RawTail(const Convert& cv) { return !cv.Wapplied && !cv.CUTapplied && !cv.CutEndapplied; }
+
 }  // namespace
 
 TFT_Dlg::TFT_Dlg(App& app) : DialogBase(app.D, "FT Conditions"), A(app) {
@@ -272,7 +277,7 @@ void TFT_Dlg::FormClose() {
 void TFT_Dlg::lbwind() {
   Session& S = A.S;
   Convert& cv = *A.convert;
-  if (S.AutoDC) cv.Dc_offset();
+  if (S.AutoDC && RawTail(cv)) cv.Dc_offset();
   double v = 0;
   if (StrToFloatStrict(LineBroad.text, v) && std::isfinite(v)) {
     cv.lb = v;
@@ -347,7 +352,7 @@ void TFT_Dlg::Your_Window() {
 void TFT_Dlg::ZF() {
   Session& S = A.S;
   Convert& cv = *A.convert;
-  if (S.AutoDC) cv.Dc_offset();
+  if (S.AutoDC && RawTail(cv)) cv.Dc_offset();
   long long n = 0;
   if (!StrToIntStrict(ZFPoint.text, n)) {
     n = S.points;
@@ -551,7 +556,7 @@ void TFT_Dlg::CutBtnClick() {
     Changed();
     return;
   }
-  if (AutoDCck.checked) A.convert->Dc_offset();
+  if (AutoDCck.checked && RawTail(*A.convert)) A.convert->Dc_offset();
   clsP();
   A.convert->Cut_Point(C_point);
   C_point = 0;
@@ -703,7 +708,7 @@ void TFT_Dlg::OKBtnClick() {
     S.status = status_type::SPEC;
   } else {
     cv.WindowKind = std::clamp(WndGrp.itemIndex, 0, 2);
-    if (S.AutoDC) cv.Dc_offset();
+    if (S.AutoDC && RawTail(cv)) cv.Dc_offset();
     if (!cv.Wapplied) lbwind();
     if (!cv.ZFapplied) ZF();
     // The filter's delay less the points cut from the head goes with the transform, so that a

@@ -212,6 +212,10 @@ TPhaseDlg::TPhaseDlg(App& app) : DialogBase(app.D, "Phasing"), A(app) {
   OrgBtn.hint = "Both values to be 0.0";
   reg(Abs_Mode, "Abs_Mode", ControlKind::Button).caption = "Absolute";
   Abs_Mode.hint = "sqrt(r*r+i*i)";
+  reg(AutoBtn, "AutoBtn", ControlKind::Button).caption = "Auto";
+  AutoBtn.hint = "Find the phases automatically";
+  reg(AutoFirstBox, "AutoFirstBox", ControlKind::CheckBox).caption = "Auto: 1st order too";
+  AutoFirstBox.checked = true;
   reg(Panel1, "Panel1", ControlKind::Panel);
   reg(Reset_Y_W_P, "Reset_Y_W_P", ControlKind::CheckBox, "Panel1").caption = "Reset Y when phasing";
   Reset_Y_W_P.hint = "Aadjust Y gains";
@@ -231,6 +235,7 @@ TPhaseDlg::TPhaseDlg(App& app) : DialogBase(app.D, "Phasing"), A(app) {
   CancelBtn.OnClick = [this] { CancelBtnClick(); };
   OrgBtn.OnClick = [this] { OrgBtnClick(); };
   Abs_Mode.OnClick = [this] { Abs_ModeClick(); };
+  AutoBtn.OnClick = [this] { AutoBtnClick(); };
   Show_AllBox.OnClick = [this] { Show_AllBoxClick(); };
   Reset_Y_W_P.OnClick = [this] { Reset_Y_W_PClick(); };
 

@@ -48,7 +48,7 @@ class TPhaseDlg : public DialogBase {
   // --- controls ---
   Control Label1, Label2, p0value, p1value;
   Control LabelCoarse, LabelFine, P0SpinCoarse, P0SpinFine, P1SpinCoarse, P1SpinFine;
-  Control OKBtn, CancelBtn, OrgBtn, Abs_Mode;
+  Control OKBtn, CancelBtn, OrgBtn, Abs_Mode, AutoBtn, AutoFirstBox;
   Control Panel1, Reset_Y_W_P, P_CenterChange, Show_AllBox;
 
   // --- module state ---
@@ -96,6 +96,11 @@ class TPhaseDlg : public DialogBase {
   void Reset_Y_W_PClick();
   void FormClick(bool onEdit);
   void FormMouseMove();
+
+  // Finds p0 (and p1 unless zero order only) for the spectrum in sigr/sigi about the current
+  // pivot by entropy minimisation and sets them; false with a message when it cannot.
+  bool AutoPhase(bool firstOrder);
+  void AutoBtnClick();
 
   // Writes the angles into the data set's parameter file; false with a message on failure.
   bool WritePhaseLines();

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/App.h"
+#include "app/OtherCopies.h"
 #include "app/MainForm.h"
 #include "display/Canvas.h"
 #include "display/Plotting.h"
@@ -547,7 +548,7 @@ void TSetUpDlg::SameSizeBtnClick() {
   const TMainForm& F = *A.MainForm;
   Yoko = F.Width;
   Tate = F.Height;
-  // Other running copies are not reached from here yet; the size is kept for the next start.
+  A.D.TellOtherCopies(SameSizeMessage(Yoko, Tate));
   A.Ini->WriteInteger("Form", "Width", Yoko);
   A.Ini->WriteInteger("Form", "Height", Tate);
   writeSettings();

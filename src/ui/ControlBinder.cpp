@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "QtConvert.h"
@@ -348,6 +349,9 @@ void ControlBinder::syncOne(Bound& b) {
         e->setText(qs(c.text));
         b.shownText = c.text;
       }
+      // Wide enough for what it holds (a folder or a file name, say), within reason.
+      const int chars = std::clamp(static_cast<int>(e->text().size()) + 1, 6, 40);
+      e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(chars, QChar('0'))) + 12);
       break;
     }
     case ControlKind::Memo: {
@@ -467,6 +471,9 @@ bool ControlBinder::eventFilter(QObject* o, QEvent* e) {
   } else if ((c.kind == ControlKind::Label || c.kind == ControlKind::StatusBar) &&
              e->type() == QEvent::MouseButtonDblClick) {
     fire(c, c.OnDblClick);
+    return true;
+  } else if (c.kind == ControlKind::Label && e->type() == QEvent::MouseButtonRelease && c.OnClick) {
+    fire(c, c.OnClick);  // a read-out that takes a click (the summed intensity to the notes)
     return true;
   }
   return QObject::eventFilter(o, e);

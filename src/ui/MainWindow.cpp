@@ -16,7 +16,10 @@
 #include <QToolTip>
 #include <QCursor>
 
+#include "CopyLink.h"
+#include "FitPlotView.h"
 #include "NoteView.h"
+#include "PreviewView.h"
 #include "QtConvert.h"
 #include "settings/StyleDialog.h"
 
@@ -76,6 +79,11 @@ MainWindow::MainWindow(const std::string& exePath, const std::vector<std::string
   setAcceptDrops(true);
   QtDesktop::factories()["Note"] = [](DialogBase& d, QtDesktop& k, QWidget* parent) -> QtDesktop::View* {
     return new NoteView(static_cast<TNote&>(d), k, parent);
+  };
+  FitPlotView::Register();
+  LinkOtherCopies(*this);
+  QtDesktop::factories()["Preview"] = [](DialogBase& d, QtDesktop& k, QWidget* parent) -> QtDesktop::View* {
+    return new PreviewView(static_cast<TPreviewDlg&>(d), k, parent);
   };
   buildPanel();
   buildMenu();

@@ -14,11 +14,11 @@
 #include <QUrl>
 #include <QWindow>
 
-#include <QPrinter>
-#include <QPrinterInfo>
-
 #include "GenericDialog.h"
+#include "PictureFiles.h"
+#include "QImageCanvas.h"
 #include "QtConvert.h"
+#include "QtPrinter.h"
 
 namespace sorvel::ui {
 
@@ -32,6 +32,15 @@ QString qtFilter(const std::string& filter) {
     out << QString("%1 (%2)").arg(parts[k], pat);
   }
   return out.join(";;");
+}
+
+QtDesktop::QtDesktop(QWidget* mainWindow) : main_(mainWindow) {}
+
+QtDesktop::~QtDesktop() = default;
+
+void QtDesktop::setMainWindow(QWidget* w) {
+  main_ = w;
+  if (printer_) printer_->setParent(w);
 }
 
 void QtDesktop::ShowMessage(const std::string& text) {
@@ -144,6 +153,7 @@ void QtDesktop::SetBusyCursor(bool busy) {
 bool QtDesktop::ShiftDown() { return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }
 
 bool QtDesktop::StartProcess(const std::string& program, const std::vector<std::string>& args) {
+  if (processHook) return processHook(program, args);
   QStringList a;
   for (const auto& s : args) a << qs(s);
   return QProcess::startDetached(qs(program), a);
@@ -173,15 +183,25 @@ ScreenRect QtDesktop::VirtualScreen() {
   return {r.left(), r.top(), r.width(), r.height()};
 }
 
+// Print to PDF is always there, so there is always a printer to lay pages out for.
 std::optional<double> QtDesktop::PrinterPixelsPerInch() {
-  if (QPrinterInfo::availablePrinterNames().isEmpty()) return std::nullopt;
-  QPrinterInfo info = QPrinterInfo::defaultPrinter();
-  if (info.isNull()) return std::nullopt;
-  QPrinter printer(info, QPrinter::HighResolution);
-  const int dpi = printer.resolution();
+  const double dpi = qtPrinter().PixelsPerInch();
   if (dpi <= 0) return std::nullopt;
-  return static_cast<double>(dpi);
+  return dpi;
 }
+
+QtPrinter& QtDesktop::qtPrinter() {
+  if (!printer_) printer_ = std::make_unique<QtPrinter>(main_);
+  return *printer_;
+}
+
+PrintDevice* QtDesktop::Printer() { return &qtPrinter(); }
+
+std::unique_ptr<PictureFile> QtDesktop::NewPicture(const std::string& kind, int w, int h) {
+  return MakePicture(kind, w, h);
+}
+
+std::unique_ptr<Canvas> QtDesktop::NewSurface(int w, int h) { return std::make_unique<QImageCanvas>(w, h); }
 
 std::map<std::string, QtDesktop::Factory>& QtDesktop::factories() {
   static std::map<std::string, Factory> f;

@@ -10,10 +10,13 @@
 
 namespace sorvel::ui {
 
+class QtPrinter;
+
 class QtDesktop : public Desktop {
  public:
-  explicit QtDesktop(QWidget* mainWindow = nullptr) : main_(mainWindow) {}
-  void setMainWindow(QWidget* w) { main_ = w; }
+  explicit QtDesktop(QWidget* mainWindow = nullptr);
+  ~QtDesktop() override;
+  void setMainWindow(QWidget* w);
 
   void ShowMessage(const std::string& text) override;
   ModalResult Question(const std::string& text, const std::string& caption, bool withCancel) override;
@@ -27,11 +30,16 @@ class QtDesktop : public Desktop {
   bool ShiftDown() override;
   bool StartProcess(const std::string& program, const std::vector<std::string>& args) override;
   bool OpenDocument(const std::string& path) override;
+  int TellOtherCopies(const std::string& message) override { return tellOthers ? tellOthers(message) : 0; }
   double ScreenPixelsPerInch() override;
   int ScreenWidth() override;
   int ScreenHeight() override;
   ScreenRect VirtualScreen() override;
   std::optional<double> PrinterPixelsPerInch() override;
+  PrintDevice* Printer() override;
+  QtPrinter& qtPrinter();
+  std::unique_ptr<PictureFile> NewPicture(const std::string& kind, int w, int h) override;
+  std::unique_ptr<Canvas> NewSurface(int w, int h) override;
 
   ModalResult ShowModal(DialogBase& dlg) override;
   void ShowModeless(DialogBase& dlg) override;
@@ -60,6 +68,10 @@ class QtDesktop : public Desktop {
   void afterEvent() { if (onAfterEvent) onAfterEvent(); }
 
   std::function<void()> onRepaint;
+  // Reaches the other running copies (set by the main window).
+  std::function<int(const std::string&)> tellOthers;
+  // When set, processes are started by it instead (tests start them themselves).
+  std::function<bool(const std::string&, const std::vector<std::string>&)> processHook;
   // When set, messages go here instead of a message box (tests read them).
   std::function<void(const std::string&)> messageHook;
   std::function<void()> onAfterEvent;
@@ -70,6 +82,7 @@ class QtDesktop : public Desktop {
 
  private:
   QWidget* main_;
+  std::unique_ptr<QtPrinter> printer_;
   // Drops the windows of dialogs that no longer exist.
   void purge();
   struct Entry {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "CliRun.h"
 #include "RealData.h"
 #include "ScriptedDesktop.h"
 #include "TempDir.h"
@@ -20,21 +21,9 @@ using namespace sorvel;
 
 namespace {
 
-struct CliRun {
-  int code = -1;
-  std::string out, err;
-};
-
-CliRun cli(const std::string& args, const test::TempDir& d) {
-  const std::string so = d.file("stdout.txt"), se = d.file("stderr.txt");
-  const std::string cmd = std::string("cd '") + d.path() + "' && '" + SORVEL_CLI + "' " + args + " >'" + so + "' 2>'" + se + "'";
-  CliRun r;
-  const int st = std::system(cmd.c_str());
-  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.out = test::readFile(so);
-  r.err = test::readFile(se);
-  return r;
-}
+using test::cli;
+using test::CliRun;
+using test::real;
 
 // A constant 4-point FID: its spectrum is one line of height 4 at zero frequency, point 3.
 std::string tinySmd(const test::TempDir& d) {
@@ -223,6 +212,80 @@ TEST(Cli, PicturesAreWritten) {
     EXPECT_GT(std::filesystem::file_size(d.file(std::string("tiny.") + ext)), 100u) << ext;
   }
   EXPECT_EQ(test::readFile(d.file("tiny.png")).substr(1, 3), "PNG");
+}
+
+TEST(Cli, FidOnlyWritesTheFidAsReadInEachLayout) {
+  test::TempDir d;
+  tinySmd(d);
+  const std::string one = " 1.00000000000000E+0000  0.00000000000000E+0000\r\n";
+  CliRun r = cli("process tiny.smd --fid-only -o t.smd", d);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(test::readFile(d.file("t.smd")), "point=4\r\ndw=1000.00\r\nsf1=100.000000\r\n#\r\n" + one + one + one + one);
+  // The extension follows the layout asked for.
+  r = cli("process tiny.smd --fid-only --fid-format dat -o t.txt", d);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(test::readFile(d.file("t.dat")), one + one + one + one);
+  r = cli("process tiny.smd --fid-only --fid-format sm2d -o pair", d);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(test::readFile(d.file("pair.sm2p")), "point=4\r\ndw=1000.00\r\nsf1=100.000000\r\n");
+  EXPECT_EQ(test::readFile(d.file("pair.sm2d")), std::string("\x00\x00\x80\x3f\x00\x00\x00\x00", 8) +
+                                                     std::string("\x00\x00\x80\x3f\x00\x00\x00\x00", 8) +
+                                                     std::string("\x00\x00\x80\x3f\x00\x00\x00\x00", 8) +
+                                                     std::string("\x00\x00\x80\x3f\x00\x00\x00\x00", 8));
+  for (const char* bad : {"process tiny.smd --fid-format smd -o x.smd", "process tiny.smd --fid-only --lb 1 -o x.dat",
+                          "process tiny.smd --fid-only --fid-format wav -o x.dat"})
+    EXPECT_EQ(cli(bad, d).code, 2) << bad;
+  r = cli("process tiny.smd --fid-only -o missing/x.dat", d);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("FID File output access error"), std::string::npos) << r.err;
+}
+
+TEST(Cli, FidOnlyOfEveryMemberAndTheSeriesPairThatOpensAgain) {
+  const std::string fid = real("varian/satrec2D.fid/fid");
+  if (!std::filesystem::exists(fid)) GTEST_SKIP() << "missing " << fid;
+  test::TempDir d;
+  d.copy(real("varian/satrec2D.fid/procpar"), "s.vnp");
+  d.copy(fid, "s.vnd");
+  CliRun r = cli("process s.vnp --fid-only --all -o s.smd", d);
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (int k = 1; k <= 12; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "s_%02d.smd", k);
+    EXPECT_EQ(test::readFile(d.file(name)).rfind("point=1923\r\n", 0), 0u) << name;
+  }
+  EXPECT_NE(test::readFile(d.file("s_01.smd")), test::readFile(d.file("s_12.smd")));
+  r = cli("process s.vnp --fid-only --all -o all.sm2d", d);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(std::filesystem::file_size(d.file("all.sm2d")), 12u * 1923 * 8);
+  r = cli("info all.sm2p --json", d);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"todat\": 12"), std::string::npos) << r.out;
+}
+
+TEST(Cli, IntegrateListsTheSummedMagnitudeOfEveryFid) {
+  test::TempDir d;
+  tinySmd(d);
+  CliRun r = cli("integrate tiny.smd --range 2:4 --abscissa 0.5,0.25", d);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "0.500  3.0000\n");
+  EXPECT_EQ(cli("integrate tiny.smd --range 1:1", d).out, "1.000  1.0000\n");
+  for (const char* bad : {"integrate tiny.smd --range 3:2", "integrate tiny.smd --range 0:2", "integrate tiny.smd --range x",
+                          "integrate tiny.smd --range 1:2 --abscissa 1", "integrate tiny.smd"})
+    EXPECT_EQ(cli(bad, d).code, 2) << bad;
+  r = cli("integrate tiny.smd --range 1:9", d);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("outside the FID"), std::string::npos) << r.err;
+
+  const std::string fid = real("varian/satrec2D.fid/fid");
+  if (!std::filesystem::exists(fid)) GTEST_SKIP() << "missing " << fid;
+  d.copy(real("varian/satrec2D.fid/procpar"), "s.vnp");
+  d.copy(fid, "s.vnd");
+  r = cli("integrate s.vnp --range 1:100 --abscissa 0,2", d);
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::istringstream in(r.out);
+  int lines = 0;
+  for (std::string x, v; in >> x >> v; ++lines) EXPECT_EQ(x, std::to_string(2 * lines) + ".000");
+  EXPECT_EQ(lines, 12);
 }
 
 // Data sets as the spectrometer left them: a Bruker experiment folder or one of its files, a

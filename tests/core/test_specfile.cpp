@@ -111,3 +111,51 @@ TEST(SpecFile, Sm2dIsLittleEndianSinglePairs) {
   ASSERT_EQ(b.size(), 8u);
   EXPECT_EQ(b, std::string("\x00\x00\x80\x3f\x00\x00\x00\xc0", 8));
 }
+
+TEST(SpecFile, AsItIsWritesThePointsShownWithTheirClipping) {
+  // Five points drawn as three (every second one), the middle one clipped at the top.
+  Session S;
+  S.points = S.o_points = 5;
+  S.fr = 1000;
+  S.obsrf = 100;
+  S.RefPointFromRmp();  // 3
+  Par A;
+  S.Store_Par(A);
+  S.ppm_per_point = A.ppm_per_point0;  // 2 ppm
+  S.Hz_per_point = A.Hz_per_point0;    // 200 Hz
+  S.start_p = 1;
+  S.stop_p = 5;
+  const double y[] = {0, 1, 3, 2, -1, 4};
+  for (int i = 1; i <= 5; ++i) S.yr[i] = y[i];
+  S.plot_point = 3;
+  S.Yoff = 5;
+  S.Ymax = 340;
+  S.Y_top = 9;
+  S.yp[1].Y = S.yp[3].Y = 100;
+  S.yp[2].Y = S.Yoff;
+  EXPECT_EQ(SpectrumText(S, {SpcFormat::Sequential, true}),
+            "3\r\n"
+            " 4.00000000000000E+0000  4.00000000000000E+0000  4.00000000000000E+0002  4.00000000000000E+0002\r\n"
+            " 5.00000000000000E+0000  2.00000000000000E-0001\r\n"
+            " 4.00000000000000E-0001  2.00000000000000E+0000  1.00000000000000E+0000\r\n");
+  S.Uaxis = Axis_Unit::pointNO;
+  EXPECT_EQ(SpectrumText(S, {SpcFormat::XY, true}),
+            "1  4.00000000000000E-0001\r\n3  2.00000000000000E+0000\r\n5  1.00000000000000E+0000\r\n");
+}
+
+TEST(SpecFile, PolarAndShiftedFidLayoutsByteForByte) {
+  Session S;
+  S.points = S.o_points = 2;
+  S.sigr[1] = 3, S.sigi[1] = 4;
+  S.sigr[2] = 0, S.sigi[2] = -2;
+  EXPECT_EQ(SpectrumText(S, {SpcFormat::Polar}),
+            " 5.00000000000000E+0000  5.31301023541560E+0001\r\n 2.00000000000000E+0000 -9.00000000000000E+0001\r\n");
+  // 250 kHz at a 1 us dwell turns each point a quarter further.
+  S.fr = 1e6;
+  S.sigr[1] = 1, S.sigi[1] = 2;
+  S.sigr[2] = 3, S.sigi[2] = -1;
+  EXPECT_EQ(FidText(S, {FidFormat::Dat, 0, 250000}),
+            "-2.00000000000000E+0000  1.00000000000000E+0000\r\n-3.00000000000000E+0000  1.00000000000000E+0000\r\n");
+  EXPECT_EQ(FidText(S, {FidFormat::Dat, 0, 0}),
+            " 1.00000000000000E+0000  2.00000000000000E+0000\r\n 3.00000000000000E+0000 -1.00000000000000E+0000\r\n");
+}

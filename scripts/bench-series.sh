@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Throughput of `sorvel-cli series` over every FID of a real 400-FID Varian data set, side by side
+# with `process --all` on the same conditions and, when numpy is at hand, with the nmrglue yardstick
+# computing every spectrum of the set. Runs alternate; the best of each is printed as FIDs/second.
+#   scripts/bench-series.sh [build-dir] [zero-fill points] [runs]
+set -euo pipefail
+build=${1:-build}
+zf=${2:-8192}
+runs=${3:-3}
+here=$(cd "$(dirname "$0")/.." && pwd)
+data="$here/../shared/data/real/varian/gDQCOSY.fid"
+peer="$here/../shared/peer"
+cli="$build/bin/sorvel-cli"
+[ -x "$cli" ] || { echo "build first: make build" >&2; exit 1; }
+[ -d "$data" ] || { echo "real data not found at $data" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$data/procpar" "$work/set.vnp"
+cp "$data/fid" "$work/set.vnd"
+mkdir "$work/out"
+n=$("$cli" info "$work/set.vnp" --json | sed -n 's/.*"todat": \([0-9]*\).*/\1/p')
+python=/usr/bin/python3
+have_peer=0
+PYTHONPATH="$peer" "$python" -c 'import numpy, nmrglue' 2>/dev/null && have_peer=1
+
+now() { date +%s%N; }
+rate() { awk -v n="$n" -v ns="$1" 'BEGIN { printf "%.0f", n / (ns / 1e9) }'; }
+best_series=0 best_all=0 best_peer=0
+for run in $(seq "$runs"); do
+  t0=$(now)
+  "$cli" series "$work/set.vnp" --lb 1 --zf "$zf" --phase 30,0 --at 1000 --unit point >/dev/null 2>&1
+  t1=$(now)
+  rm -f "$work"/out/*
+  "$cli" process "$work/set.vnp" --all --lb 1 --zf "$zf" --phase 30,0 -o "$work/out/s.spc"
+  t2=$(now)
+  r=$(rate $((t1 - t0))); [ "$r" -gt "$best_series" ] && best_series=$r
+  r=$(rate $((t2 - t1))); [ "$r" -gt "$best_all" ] && best_all=$r
+  if [ "$have_peer" = 1 ]; then
+    t3=$(now)
+    PYTHONPATH="$peer" "$python" "$peer/batch_nmrglue.py" "$work" set.vnd set.vnp "$work/out/p" "$zf" nowrite >/dev/null
+    t4=$(now)
+    r=$(rate $((t4 - t3))); [ "$r" -gt "$best_peer" ] && best_peer=$r
+  fi
+done
+echo "$n FIDs zero-filled to $zf points, best of $runs, whole processes including start-up:"
+echo "  sorvel-cli series (one value per FID)      $best_series FIDs/s"
+echo "  sorvel-cli process --all (a file per FID)  $best_all FIDs/s"
+[ "$have_peer" = 1 ] && echo "  nmrglue + numpy, every spectrum, no files  $best_peer FIDs/s"
+exit 0

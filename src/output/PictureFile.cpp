@@ -1,0 +1,63 @@
+#include "output/PictureFile.h"
+
+#include "app/App.h"
+#include "display/Plotting.h"
+#include "settings/StyleDialog.h"
+
+namespace sorvel {
+
+std::string PictureKind(const std::string& path) {
+  const std::string ext = ToLower(ExtractFileExt(path));
+  for (const char* k : {"png", "bmp", "svg", "pdf"})
+    if (ext == std::string(".") + k) return k;
+  return "";
+}
+
+void DrawViewOn(App& A, Canvas& C) {
+  Session& S = A.S;
+  Canvas* screen = S.Bitmap;
+  S.Bitmap = &C;
+  // Restores the main surface whatever happens while drawing.
+  struct Back {
+    Session& S;
+    Canvas* c;
+    ~Back() { S.Bitmap = c; }
+  } back{S, screen};
+  A.SetUpDlg->ClearScreen();
+  if (S.status == status_type::SPEC) {
+    A.Plot->Plot_Axis();
+    A.Plot->Plot_Spec();
+  } else if (S.status == status_type::FID) {
+    A.Plot->Plot_FID();
+  }
+}
+
+bool SavePlotPicture(App& A, const std::string& path, const std::string& kind, std::string& error) {
+  Canvas* screen = A.S.Bitmap;
+  if (!screen || screen->width() < 1 || screen->height() < 1) {
+    error = "there is no plot to save";
+    return false;
+  }
+  const int w = screen->width(), h = screen->height();
+  auto pic = A.D.NewPicture(kind, w, h);
+  if (!pic) {
+    error = "pictures of this kind cannot be made here";
+    return false;
+  }
+  Canvas& C = pic->canvas();
+  if (kind == "png" || kind == "bmp") {
+    // The picture is what the screen shows, pixel for pixel.
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) C.setPixel(x, y, screen->pixel(x, y));
+  } else {
+    DrawViewOn(A, C);
+  }
+  std::string bytes;
+  if (!pic->Finish(bytes)) {
+    error = "the picture could not be encoded";
+    return false;
+  }
+  return WriteFileAtomically(path, bytes, &error);
+}
+
+}  // namespace sorvel

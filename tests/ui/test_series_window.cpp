@@ -1,0 +1,313 @@
+// Arrayed data sets in the real window: the series panel, "+"/"-" and the "Process array data"
+// dialog driven through their widgets, two windows reaching each other through their sockets, and
+// a second copy of the program started by "=" that takes over the conditions.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "MainWindow.h"
+#include "TempDir.h"
+#include "UiTestUtil.h"
+#include "analysis/ShiftDialog.h"
+#include "app/OtherCopies.h"
+#include "display/ExpandDialog.h"
+#include "processing/FTConditionsDialog.h"
+#include "processing/PhaseDialog.h"
+#include "series/ProcessDialog.h"
+#include "settings/StyleDialog.h"
+
+namespace sorvel::ui {
+namespace {
+
+using namespace testutil;
+
+// Member k of a synthetic series: a line whose height recovers with k, and a fixed one.
+double Re(int k, int j) { return 1000 * (1 - 2 * std::exp(-0.4 * k)) * std::exp(-j / 90.0) * std::cos(0.3 * j) + 200 * std::exp(-j / 60.0) * std::cos(-0.9 * j); }
+double Im(int k, int j) { return 1000 * (1 - 2 * std::exp(-0.4 * k)) * std::exp(-j / 90.0) * std::sin(0.3 * j) + 200 * std::exp(-j / 60.0) * std::sin(-0.9 * j); }
+
+// In the program's OPP/OPD format (doubles), or SM2P/SM2D (singles) whose parameter file takes the
+// reference lines.
+std::string WriteSeries(const test::TempDir& dir, const std::string& name, int n, int m, bool singles = false) {
+  const std::string par =
+      dir.write(name + (singles ? ".sm2p" : ".opp"), "point=" + std::to_string(n) + "\r\ndw=50\r\nsf1=100.5\r\n");
+  std::string bytes;
+  for (int k = 1; k <= m; ++k) {
+    for (int j = 0; j < n; ++j) {
+      if (singles) {
+        const float v[2] = {static_cast<float>(Re(k, j)), static_cast<float>(Im(k, j))};
+        bytes.append(reinterpret_cast<const char*>(v), 8);
+      } else {
+        const double v[2] = {Re(k, j), Im(k, j)};
+        bytes.append(reinterpret_cast<const char*>(v), 16);
+      }
+    }
+  }
+  dir.write(name + (singles ? ".sm2d" : ".opd"), bytes);
+  return par;
+}
+
+// Answers the next modal file dialog with `file`.
+void ChooseFileNext(const std::string& file) {
+  QTimer::singleShot(0, [file] {
+    auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(fd, nullptr);
+    fd->selectFile(QString::fromStdString(file));
+    QMetaObject::invokeMethod(fd, "accept");
+  });
+}
+
+// "FT" with the dialog's defaults, through its widgets.
+void TransformThroughTheDialog(MainWindow& w) {
+  w.sync();
+  // after a file dialog the offscreen platform leaves no window active
+  w.activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTimer::singleShot(0, [] {
+    QWidget* dlg = QApplication::activeModalWidget();
+    ASSERT_NE(dlg, nullptr);
+    QTest::mouseClick(find<QPushButton>(dlg, "OKBtn"), Qt::LeftButton);
+  });
+  QTest::keySequence(&w, QKeySequence("Ctrl+T"));
+  QApplication::processEvents();
+}
+
+TEST(SeriesWindow, ThePanelFIDArithmeticAndTheProcessArrayDialogThroughTheirWidgets) {
+  test::TempDir dir;
+  const std::string file = WriteSeries(dir, "t1", 256, 8);
+  const std::string other = WriteSeries(dir, "other", 256, 1);
+  qtApplication();
+  MainWindow w(dir.file("sorvel"), {});
+  std::vector<std::string> messages;
+  w.desktop().messageHook = [&](const std::string& m) { messages.push_back(m); };
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.form().WMDropFiles({file});
+  w.sync();
+  Session& S = w.app().S;
+  ASSERT_EQ(S.status, status_type::FID);
+
+  // the series panel
+  auto* next = find<QPushButton>(w.panel(), "NextBtn");
+  auto* prev = find<QPushButton>(w.panel(), "PrevBtn");
+  auto* index = find<QLineEdit>(w.panel(), "datano_Edit");
+  ASSERT_TRUE(next->isVisible());
+  QTest::mouseClick(next, Qt::LeftButton);
+  EXPECT_EQ(S.datano, 2);
+  EXPECT_EQ(index->text(), "2");
+  EXPECT_EQ(S.sigr[11], Re(2, 10));
+  typeAndEnter(index, "6");
+  EXPECT_EQ(S.datano, 6);
+  EXPECT_EQ(S.sigi[11], Im(6, 10));
+  QTest::mouseClick(next, Qt::LeftButton, Qt::ShiftModifier);
+  EXPECT_EQ(S.datano, 8);
+  QTest::mouseClick(prev, Qt::LeftButton);
+  EXPECT_EQ(S.datano, 7);
+  EXPECT_EQ(w.windowTitle(), QString::fromStdString("  Sorvel (Ver.1.71)  ：t1.opp（7/8）"));
+
+  // "+" and "-" with a factor
+  auto* plus = find<QPushButton>(w.panel(), "EqualBtn");
+  auto* minus = find<QPushButton>(w.panel(), "SubtractBtn");
+  auto* factor = find<QLineEdit>(w.panel(), "AddSubFactorEdit");
+  EXPECT_EQ(plus->text(), "+");
+  typeAndEnter(factor, "2.5");
+  const double before = S.sigr[30];
+  ChooseFileNext(other);
+  QTest::mouseClick(plus, Qt::LeftButton);
+  EXPECT_NEAR(S.sigr[30], before + 2.5 * Re(1, 29), 1e-9);
+  EXPECT_FALSE(next->isVisible());  // the sum is no member of the series
+  ChooseFileNext(other);
+  QTest::mouseClick(minus, Qt::LeftButton);
+  EXPECT_NEAR(S.sigr[30], before, 1e-9);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+
+  // a spectrum, a point picked in the shift dialog, and the series of that point
+  w.form().WMDropFiles({file});
+  TransformThroughTheDialog(w);
+  ASSERT_EQ(S.status, status_type::SPEC);
+  // the last member, where the recovering line is tallest, phased and its top picked
+  QTest::mouseClick(next, Qt::LeftButton, Qt::ShiftModifier);
+  ASSERT_EQ(S.datano, 8);
+  // "Auto" in the phase dialog, then "OK"
+  QTest::keySequence(&w, QKeySequence("Ctrl+P"));
+  QApplication::processEvents();
+  QWidget* phase = w.desktop().viewFor(*w.app().PhaseDlg)->widget();
+  ASSERT_TRUE(phase->isVisible());
+  S.p0 = 123;
+  QTest::mouseClick(find<QPushButton>(phase, "AutoBtn"), Qt::LeftButton);
+  EXPECT_NE(find<QLineEdit>(phase, "p0value")->text(), "123");
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  if (const char* shots = std::getenv("SORVEL_SCREENSHOTS"); shots && *shots) {
+    phase->grab().save(QString("%1/phase-auto.png").arg(shots));
+    w.grab().save(QString("%1/main-auto-preview.png").arg(shots));
+  }
+  QTest::mouseClick(find<QPushButton>(phase, "OKBtn"), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_FALSE(phase->isVisible());
+  if (const char* shots = std::getenv("SORVEL_SCREENSHOTS"); shots && *shots)
+    w.grab().save(QString("%1/main-auto-phased.png").arg(shots));
+
+  QTest::mouseClick(find<QWidget>(w.panel(), "ppmBtn"), Qt::LeftButton);
+  ASSERT_TRUE(S.ShiftDlgFlag);
+  const std::int32_t top = static_cast<std::int32_t>(
+      std::max_element(S.yr.begin() + 1, S.yr.begin() + S.points + 1) - S.yr.begin());
+  const int x = static_cast<int>(std::lround((top - S.start_p) * (S.Xmax - 1.0) / (S.stop_p - S.start_p)));
+  QTest::mouseClick(w.plot(), Qt::LeftButton, Qt::NoModifier, QPoint(x, 100));
+  QWidget* shift = w.desktop().viewFor(*w.app().ShiftDlg)->widget();
+  auto* process = find<QPushButton>(shift, "Do_ProcessBtn");
+  ASSERT_TRUE(process->isEnabled());
+  QTest::mouseClick(process, Qt::LeftButton);
+  QApplication::processEvents();
+  QWidget* dlg = w.desktop().viewFor(*w.app().ProcessDlg)->widget();
+  ASSERT_TRUE(dlg->isVisible());
+  if (const char* shots = std::getenv("SORVEL_SCREENSHOTS"); shots && *shots) {
+    dlg->grab().save(QString("%1/process-array-smd.png").arg(shots));
+    find<QTabWidget>(dlg, "PageControl1")->setCurrentIndex(1);
+    QApplication::processEvents();
+    dlg->grab().save(QString("%1/process-array-dat.png").arg(shots));
+  }
+  find<QTabWidget>(dlg, "PageControl1")->setCurrentIndex(1);
+  auto* init = find<QLineEdit>(dlg, "Init_value");
+  auto* inc = find<QLineEdit>(dlg, "Inc_value");
+  typeAndEnter(init, "0.5");
+  typeAndEnter(inc, "0.25");
+  // the members follow an inversion recovery over the FID number
+  QAbstractButton* ir = nullptr;
+  for (auto* b : find<QWidget>(dlg, "FitGrp")->findChildren<QAbstractButton*>())
+    if (b->text() == "Inversion recovery") ir = b;
+  ASSERT_NE(ir, nullptr);
+  ASSERT_TRUE(ir->isVisible());
+  QTest::mouseClick(ir, Qt::LeftButton, {}, QPoint(8, ir->height() / 2));
+  ASSERT_EQ(w.app().ProcessDlg->FitGrp.itemIndex, 1);
+  auto* name = find<QLineEdit>(dlg, "DAT_filename");
+  name->selectAll();
+  QTest::keyClicks(name, QString::fromStdString(dir.file("table.dat")));
+  QTest::mouseClick(find<QPushButton>(dlg, "Make_datBtn"), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_FALSE(dlg->isVisible());
+  const std::string table = test::readFile(dir.file("table.dat"));
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 8);
+  EXPECT_EQ(table.substr(0, 11), "    0.5000 ");
+  EXPECT_NE(table.find("\n    2.2500 "), std::string::npos);
+  // the current member is on screen again, processed as before
+  EXPECT_EQ(S.datano, 8);
+  EXPECT_EQ(w.app().ProcessDlg->SeriesY.size(), 8u);
+  // the fit: in the notes and in its own window
+  const auto& fit = w.app().ProcessDlg->LastFit;
+  ASSERT_TRUE(fit && fit->ok) << (fit ? fit->error : std::string("no fit"));
+  EXPECT_NEAR(fit->T, 0.25 / 0.4, 0.05);  // x = 0.5 + 0.25 (k - 1): T = 2.5 FIDs
+  QWidget* plot = w.desktop().viewFor(*w.app().ProcessDlg->FitWindow)->widget();
+  ASSERT_TRUE(plot->isVisible());
+  if (const char* shots = std::getenv("SORVEL_SCREENSHOTS"); shots && *shots) {
+    plot->grab().save(QString("%1/fit-window.png").arg(shots));
+    w.grab().save(QString("%1/main-series.png").arg(shots));
+  }
+}
+
+// Two windows stand for two copies: each listens on its own socket.
+TEST(SeriesWindow, EqualizeAndSameSizeReachTheOtherWindows) {
+  test::TempDir dir;
+  const std::string run = dir.file("run");
+  std::filesystem::create_directories(run);
+  ::chmod(run.c_str(), 0700);
+  const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(run));
+  const std::string file = WriteSeries(dir, "s", 256, 1);
+  qtApplication();
+  MainWindow a(dir.file("sorvel"), {}), b(dir.file("sorvel"), {});
+  for (MainWindow* w : {&a, &b}) {
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->form().WMDropFiles({file});
+    TransformThroughTheDialog(*w);
+    ASSERT_EQ(w->app().S.status, status_type::SPEC);
+  }
+  TExpandDlg& E = *a.app().ExpandDlg;
+  E.L_point.text = "40";
+  E.R_point.text = "200";
+  E.Y_100.text = "70.0";
+  E.Y_0.text = "5.0";
+  E.Button1.OnClick();
+  QTRY_COMPARE(b.app().S.start_p, 40);
+  EXPECT_EQ(b.app().S.stop_p, 200);
+  EXPECT_EQ(b.app().ExpandDlg->Y_100.text, "70.000");
+
+  a.resize(640, 470);
+  QApplication::processEvents();
+  a.app().SetUpDlg->SameSizeBtnClick();
+  QTRY_COMPARE(b.width(), 640);
+  EXPECT_EQ(b.height(), 470);
+  qputenv("XDG_RUNTIME_DIR", oldRuntime);
+}
+
+TEST(SeriesWindow, ASecondCopyStartedByEqualTakesOverTheConditions) {
+  const std::string exe = SORVEL_GUI_EXE;
+  if (!std::filesystem::exists(exe)) GTEST_SKIP() << "missing " << exe;
+  test::TempDir dir;
+  const std::string run = dir.file("run");
+  std::filesystem::create_directories(run);
+  ::chmod(run.c_str(), 0700);
+  const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(run));
+  // a copy of the program of its own, so its settings and the hand-over file stay in this folder
+  const std::string copy = dir.file("sorvel");
+  std::filesystem::copy_file(exe, copy);
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+  const std::string first = WriteSeries(dir, "first", 256, 3, true);
+  const std::string second = WriteSeries(dir, "second", 256, 3, true);
+
+  qtApplication();
+  MainWindow w(copy, {});
+  std::vector<std::string> messages;
+  w.desktop().messageHook = [&](const std::string& m) { messages.push_back(m); };
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.form().WMDropFiles({first});
+  TransformThroughTheDialog(w);
+  ASSERT_EQ(w.app().S.status, status_type::SPEC);
+  w.app().S.rmp = 0.25;
+  w.app().S.ppm0 = 4.5;
+
+  QProcess other;
+  std::vector<std::string> asked;
+  w.desktop().processHook = [&](const std::string& program, const std::vector<std::string>& args) {
+    asked = args;
+    // the test names the data set the user would choose, before "Open"
+    other.start(QString::fromStdString(program), {QString::fromStdString(second), "Open"});
+    return other.waitForStarted(10000);
+  };
+  QTest::mouseClick(find<QPushButton>(w.panel(), "EqualBtn"), Qt::LeftButton);
+  EXPECT_EQ(asked, std::vector<std::string>{"Open"});
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  // the second copy reads the hand-over file, removes it and writes its reference lines
+  QTRY_VERIFY_WITH_TIMEOUT(!std::filesystem::exists(dir.file("sorvel.tmp")), 60000);
+  QTRY_VERIFY_WITH_TIMEOUT(test::readFile(second).find("rmv=") != std::string::npos, 60000);
+  const std::string par = test::readFile(second);
+  EXPECT_NE(par.find("rmp= 2.50000000000000E-0001"), std::string::npos) << par;
+  EXPECT_NE(par.find("rmv= 4.50000000000000E+0000p"), std::string::npos) << par;
+
+  // it is a running copy: it takes this window's size, and keeps it when it closes
+  QTRY_VERIFY_WITH_TIMEOUT(w.desktop().TellOtherCopies(SameSizeMessage(707, 505)) == 1, 20000);
+  QTest::qWait(500);
+  other.terminate();
+  ASSERT_TRUE(other.waitForFinished(20000));
+  const std::string ini = test::readFile(dir.file("sorvel.ini"));
+  EXPECT_NE(ini.find("Width=707"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Height=505"), std::string::npos) << ini;
+  qputenv("XDG_RUNTIME_DIR", oldRuntime);
+}
+
+}  // namespace
+}  // namespace sorvel::ui
