@@ -9,6 +9,7 @@
 #include "import/FidData.h"
 #include "processing/PhaseDialog.h"
 #include "settings/IniFile.h"
+#include "twod/Slices2D.h"
 
 namespace sorvel {
 
@@ -185,8 +186,7 @@ void TShiftDlg::Reset_Ref(const Control* Sender) {
   RewriteShiftEdit();
   S.Store_Par(S.Dim0);
   Modify_Param_File();
-  if (S.ON_Screen == 1) S.Store_Par(S.Dim1);
-  else S.Store_Par(S.Dim2);
+  Store2DReference(A);
   A.Plot->Plot_Axis();
   SetRefBtn.enabled = false;
   Changed();

@@ -15,6 +15,8 @@
 #include "series/ProcessDialog.h"
 #include "settings/IniFile.h"
 #include "settings/StyleDialog.h"
+#include "twod/Process2D.h"
+#include "twod/Spec2D.h"
 
 namespace sorvel {
 
@@ -26,6 +28,7 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   Plot = std::make_unique<Plot_nmr>(*this);
   Fid = std::make_unique<FidData>(*this);
   ProcessDlg = std::make_unique<TProcessDlg>(*this);
+  P2D = std::make_unique<TProcess2D>(*this);
   MainForm = std::make_unique<TMainForm>(*this);
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,7 @@ struct Control {
   bool visible = true;
   bool enabled = true;
   Color color = 0;        // colour swatches
+  std::optional<Color> fontColor;  // labels whose text has a colour of its own
   int itemIndex = -1;     // radio groups, list and combo boxes, page controls
   std::vector<std::string> items;
   int value = 0;          // spin values, positions

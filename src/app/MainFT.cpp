@@ -11,6 +11,9 @@
 #include "processing/PhaseDialog.h"
 #include "processing/Conditioning.h"
 #include "processing/FourierTransform.h"
+#include "twod/Process2D.h"
+#include "twod/Slices2D.h"
+#include "twod/Spec2D.h"
 
 namespace sorvel {
 
@@ -39,7 +42,26 @@ void TMainForm::FT1Click() {
     result = mr == ModalResult::OK ? TFT_Dlg::FTResult::FT : TFT_Dlg::FTResult::Close;
 
   if (result == TFT_Dlg::FTResult::FT2D) {
-    // The t1 slices of a transformed 2D set come with the 2D matrices.
+    A.Plot->cls();
+    S.ON_Screen = 1;
+    S.points = S.t1_points;
+    Caption = "  Sorvel (Ver.1.71)  :" + ExtractFileName(S.DataFile) + "（Slice at t2=" + I(S.phase_center) + "/" +
+              I(S.todat) + ")";
+    S.datano = static_cast<std::uint16_t>(std::clamp(S.phase_center, 1, 65535));
+    datano_Edit.text = I(S.phase_center);
+    if (S.T1_FTed) {
+      ShowMaxF1();
+    } else {
+      // The t1 interferogram at the phase centre, to set up the F1 processing on.
+      ShowT1Slice(A, S.phase_center);
+      S.o_points = S.Dim1.o_points0;
+      S.status = status_type::FID;
+      A.Plot->Plot_FID();
+      Phase.enabled = false;
+      S.Pick_Phase_Center = true;
+      S.Array_Process = false;
+    }
+    A.D.Repaint();
   } else if (result == TFT_Dlg::FTResult::FT && S.status == status_type::FID) {
     if (S.Two_Dim) {
       S.ON_Screen = 1;
@@ -119,9 +141,7 @@ void TMainForm::PlacePhaseCenter() {
   if (S.points > 0) S.rpp = static_cast<double>(S.phase_center - 1) / S.points;
 }
 
-void TMainForm::ShowMaxF1() {
-  // Shows the F1 trace through the largest 2D peak; needs the 2D spectrum matrix.
-}
+void TMainForm::ShowMaxF1() { ShowMaxF1Trace(A); }
 
 void TMainForm::Set_Panels() {
   Session& S = A.S;
@@ -192,7 +212,8 @@ void TMainForm::ResetFTBool() {
 
 void TMainForm::Reset_2D() {
   Session& S = A.S;
-  // The 2D matrices and the 2D window are released by their own module.
+  if (S.Two_Dim && A.P2D) A.P2D->Remove_2D_Mem();
+  Close_Spec_2D(A);
   S.Two_Dim = false;
   S.T1_FTed = false;
   S.T2_FTed = false;

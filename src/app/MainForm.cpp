@@ -12,6 +12,7 @@
 #include "processing/PhaseDialog.h"
 #include "settings/IniFile.h"
 #include "settings/StyleDialog.h"
+#include "twod/Spec2D.h"
 
 namespace sorvel {
 
@@ -165,6 +166,7 @@ void TMainForm::FormResize() {
 
 void TMainForm::Owari(const Control* Sender) {
   Session& S = A.S;
+  Close_Spec_2D(A);
   if (S.Two_Dim) S.Recover_Par(S.Dim2);
   A.SetUpDlg->Out_Ini();
   if (A.PhaseDlg && A.PhaseDlg->Visible) A.PhaseDlg->Hide();

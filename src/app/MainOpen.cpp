@@ -10,6 +10,7 @@
 #include "import/FidData.h"
 #include "processing/PhaseDialog.h"
 #include "settings/StyleDialog.h"
+#include "twod/Slices2D.h"
 
 namespace sorvel {
 
@@ -97,7 +98,6 @@ void LoadReader(FidData& F, const ReaderState& R) {
   F.Set = R.Set;
 }
 
-void OpenTwoD(App& A) { A.D.ShowMessage("2D spectra (*.2dp) open once 2D display exists."); }
 
 // The name the caption shows: a Bruker experiment folder is only a number, so its data set's
 // folder comes with it ("aspirin/1").
@@ -147,6 +147,13 @@ void TMainForm::OpenFID() {
   S.Equal_Operation = false;
   F.File_error = true;
   if (!ReadableDataFile(A, S.DataFile)) return;
+  // A saved 2D spectrum goes to the 2D window, which keeps the session unless it loads.
+  if (ToLower(ExtractFileExt(S.DataFile)) == ".2dp") {
+    const std::string file = S.DataFile;
+    S.DataFile = S.Old_File;
+    F.File_error = !Open_Saved_2D(A, file);
+    return;
+  }
 
   // A read that fails part-way has already cleared the point count and may have overwritten the
   // buffers, the parameters and the extension; the data on screen must stay usable, so the
@@ -236,7 +243,7 @@ void TMainForm::Droped_File(const std::string& Filename) {
   } else if (ReaderExtension(m)) {
     open(m == ".dx" || m == ".jdx" ? Filename : MatchingCase(ChangeFileExt(Filename, m)));
   } else if (m == ".2dp") {
-    OpenTwoD(A);
+    Open_Saved_2D(A, Filename);
   } else if (!FidData::MaskFromContent(Filename).empty()) {
     open(Filename);  // a format known by its content under another extension
   }

@@ -116,6 +116,94 @@ bool BatchDesktop::SavePicture(const std::string& path, int width, int height,
   return WritePicture(path, width, height, "Sorvel", draw, error);
 }
 
+namespace {
+// "--window KIND[,SHIFT]" or a window file.
+bool ParseWindow(const std::string& text, ProcessOptions& o, std::string& error) {
+  const auto comma = text.find(',');
+  const std::string kind = text.substr(0, comma);
+  double shift = 0;
+  if (comma != std::string::npos && !StrToFloatStrict(text.substr(comma + 1), shift)) {
+    error = "--window: the offset is not a number: '" + text + "'";
+    return false;
+  }
+  if (kind == "sine" || kind == "qsine") {
+    if (!(shift >= 0 && shift < 1)) {
+      error = "--window: the sine-bell offset lies from 0 up to 1 (in units of pi), got '" + text + "'";
+      return false;
+    }
+    o.windowKind = kind == "sine" ? 3 : 4;
+    o.windowShift = shift;
+    return true;
+  }
+  if (kind == "exp" || kind == "gauss") {
+    if (comma != std::string::npos) {
+      error = "--window " + kind + " takes its width from --lb or --gb, not an offset";
+      return false;
+    }
+    // The width may come with either option.
+    if (kind == "gauss" && o.gb == 0) std::swap(o.gb, o.lb);
+    if (kind == "exp" && o.lb == 0) std::swap(o.gb, o.lb);
+    return true;
+  }
+  if (!FileExists(text)) {
+    error = "--window: neither a window kind (exp, gauss, sine[,OFFSET], qsine[,OFFSET]) nor a file: '" + text + "'";
+    return false;
+  }
+  o.windowFile = text;
+  return true;
+}
+}  // namespace
+
+bool ParsePhase(const std::string& text, std::optional<double>& p0, std::optional<double>& p1) {
+  const auto comma = text.find(',');
+  double a = 0, b = 0;
+  if (!StrToFloatStrict(text.substr(0, comma), a)) return false;
+  if (comma != std::string::npos && !StrToFloatStrict(text.substr(comma + 1), b)) return false;
+  p0 = a;
+  if (comma != std::string::npos) p1 = b;
+  return true;
+}
+
+bool TakeConditions(const ConditionTexts& t, ProcessOptions& o, std::string& error) {
+  if (!t.window.empty()) {
+    if (!ParseWindow(t.window, o, error)) return false;
+    if ((!o.windowFile.empty() || o.windowKind >= 3) && (o.lb > 0 || o.gb > 0)) {
+      error = "--window " + t.window + " takes no --lb or --gb";
+      return false;
+    }
+  }
+  if (t.dc != "auto" && t.dc != "off") {
+    long long n = 0;
+    if (!StrToIntStrict(t.dc, n) || n < 0) {
+      error = "--dc: expected auto, off or a point count, got '" + t.dc + "'";
+      return false;
+    }
+  }
+  o.dc = t.dc;
+  for (int n : {o.zf, o.cutEnd})
+    if (n != 0 && (n & (n - 1)) != 0) {
+      error = "--zf/--cut-end: the transform needs a power of two, got " + I(n);
+      return false;
+    }
+  if (!t.phase.empty() && !ParsePhase(t.phase, o.p0, o.p1)) {
+    error = "--phase: not a number: '" + t.phase + "'";
+    return false;
+  }
+  if (!t.ref.empty()) {
+    const auto eq = t.ref.find('=');
+    long long p = 0;
+    double v = 0;
+    if (eq == std::string::npos || !StrToIntStrict(t.ref.substr(0, eq), p) || p < 1 ||
+        !StrToFloatStrict(t.ref.substr(eq + 1), v)) {
+      error = "--ref: expected POINT=PPM, got '" + t.ref + "'";
+      return false;
+    }
+    o.refPoint = static_cast<int>(p);
+    o.refPPM = v;
+  }
+  return true;
+}
+
 bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& error) {
   app.WriteParamFiles = false;
   std::error_code ec;
@@ -209,6 +297,11 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
     if (!o.windowFile.empty()) {
       f.WndGrp.itemIndex = 2;
       f.WndGrpClick();
+    } else if (o.windowKind >= 3) {
+      f.WndGrp.itemIndex = o.windowKind;
+      f.WndGrpClick();
+      f.LineBroad.text = FloatToStr(o.windowShift);
+      f.lbwind();
     } else if (o.lb > 0 || o.gb > 0) {
       f.WndGrp.itemIndex = o.gb > 0 ? 1 : 0;
       f.WndGrpClick();
@@ -355,6 +448,7 @@ std::string FaultText(const dsp::Status& st) {
     case dsp::Fault::NoWidth: return "Error!! A window needs a positive frequency range! ";
     case dsp::Fault::TransformSize:
       return "Error!! The FFT needs a power of two between 4 and " + I(MaxPoints) + " points! " + I(st.value);
+    case dsp::Fault::SineBellOffset: return "Error!! The sine-bell offset must lie from 0 up to 1 (in units of pi)! ";
     case dsp::Fault::NotFinite: return NotFiniteText(st.value);
     case dsp::Fault::WindowNumber:
     case dsp::Fault::None: break;

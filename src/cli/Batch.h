@@ -27,6 +27,8 @@ struct ProcessOptions {
   double lb = 0;
   double gb = 0;
   std::string windowFile;
+  int windowKind = -1;        // 3 sine bell, 4 squared sine bell (-1: by --lb/--gb or the file)
+  double windowShift = 0;     // the sine bell's offset in units of pi
   bool swapRI = false;
   bool filterCorrection = true;  // remove the rest of a digital filter's delay with the transform
   std::optional<double> p0, p1;
@@ -74,6 +76,14 @@ class BatchDesktop : public QuietDesktop {
                    std::string& error) override;
 };
 
+// The texts of the conditioning options (--dc, --window, --phase, --ref) checked and put into `o`,
+// with the sizes of --zf and --cut-end; false with `error` naming the option.
+struct ConditionTexts {
+  std::string dc = "auto", window, phase, ref;
+};
+bool TakeConditions(const ConditionTexts& t, ProcessOptions& o, std::string& error);
+// "P0[,P1]" in degrees.
+bool ParsePhase(const std::string& text, std::optional<double>& p0, std::optional<double>& p1);
 // Opens a data file as the window does; false with the program's message in `error`.
 bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& error);
 // Reads FID `n` (1-based) of the open data set, conditions, transforms, phases and references it.

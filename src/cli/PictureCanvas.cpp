@@ -5,6 +5,7 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <cstdio>
+#include <optional>
 
 #include "PainterCanvas.h"
 
@@ -46,42 +47,78 @@ int ImageCanvas::textHeight(const std::string&) { return QFontMetrics(qfont(font
 
 bool ImageCanvas::save(const std::string& path) const { return img_.rgbSwapped().save(QString::fromStdString(path), "PNG"); }
 
+namespace {
+
+// A canvas with the resolution the drawing asks for.
+template <class Base>
+class At : public Base {
+ public:
+  template <class... Args>
+  explicit At(double dpi, Args&&... args) : Base(std::forward<Args>(args)...), dpi_(dpi) {}
+  double dpiX() const override { return dpi_; }
+  double dpiY() const override { return dpi_; }
+
+ private:
+  double dpi_;
+};
+
+bool Write(const std::string& kind, int w, int h, std::optional<double> dpi, const std::string& title,
+           const std::function<void(Canvas&)>& draw, const std::string& path, std::string& error) {
+  const std::string part = path + ".part";
+  bool ok = true;
+  if (kind == "png") {
+    At<ImageCanvas> c(dpi.value_or(96.0), w, h);
+    draw(c);
+    ok = c.save(part);
+  } else if (kind == "svg" || kind == "pdf") {
+    QSvgGenerator gen;
+    std::unique_ptr<QPdfWriter> pdf;
+    QPaintDevice* dev = &gen;
+    if (kind == "svg") {
+      gen.setFileName(QString::fromStdString(part));
+      gen.setSize(QSize(w, h));
+      gen.setViewBox(QRect(0, 0, w, h));
+      gen.setTitle(QString::fromStdString(title));
+    } else {
+      pdf = std::make_unique<QPdfWriter>(QString::fromStdString(part));
+      pdf->setPageSize(QPageSize(QSizeF(w, h), QPageSize::Point));
+      pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
+      pdf->setResolution(72);
+      pdf->setTitle(QString::fromStdString(title));
+      dev = pdf.get();
+    }
+    if (dpi) {
+      At<ui::PainterCanvas> c(*dpi, dev, w, h);
+      draw(c);
+      ok = c.end();
+    } else {
+      ui::PainterCanvas c(dev, w, h);
+      draw(c);
+      ok = c.end();
+    }
+  } else {
+    error = path + ": a picture must be .png, .svg or .pdf";
+    return false;
+  }
+  ok = ok && std::rename(part.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    std::remove(part.c_str());
+    error = path + ": the picture cannot be written";
+  }
+  return ok;
+}
+
+}  // namespace
+
 bool WritePicture(const std::string& out, int w, int h, const std::string& title,
                   const std::function<void(Canvas&)>& draw, std::string& error) {
   const std::string ext = ToLower(ExtractFileExt(out));
-  const std::string part = out + ".part";
-  bool ok = true;
-  if (ext == ".png") {
-    ImageCanvas c(w, h);
-    draw(c);
-    ok = c.save(part);
-  } else if (ext == ".svg") {
-    QSvgGenerator gen;
-    gen.setFileName(QString::fromStdString(part));
-    gen.setSize(QSize(w, h));
-    gen.setViewBox(QRect(0, 0, w, h));
-    gen.setTitle(QString::fromStdString(title));
-    ui::PainterCanvas c(&gen, w, h);
-    draw(c);
-    ok = c.end();
-  } else if (ext == ".pdf") {
-    QPdfWriter pdf(QString::fromStdString(part));
-    pdf.setPageSize(QPageSize(QSizeF(w, h), QPageSize::Point));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf.setResolution(72);
-    ui::PainterCanvas c(&pdf, w, h);
-    draw(c);
-    ok = c.end();
-  } else {
-    error = out + ": a picture must be .png, .svg or .pdf";
-    return false;
-  }
-  ok = ok && std::rename(part.c_str(), out.c_str()) == 0;
-  if (!ok) {
-    std::remove(part.c_str());
-    error = out + ": the picture cannot be written";
-  }
-  return ok;
+  return Write(ext.empty() ? ext : ext.substr(1), w, h, std::nullopt, title, draw, out, error);
+}
+
+bool WritePicture(const std::string& kind, int w, int h, double dpi, const std::function<void(Canvas&)>& draw,
+                  const std::string& path, std::string& error) {
+  return Write(kind, w, h, dpi, "Sorvel", draw, path, error);
 }
 
 }  // namespace sorvel::cli

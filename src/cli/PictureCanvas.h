@@ -36,4 +36,9 @@ class ImageCanvas : public RasterCanvas {
 bool WritePicture(const std::string& out, int w, int h, const std::string& title,
                   const std::function<void(Canvas&)>& draw, std::string& error);
 
+// The same for a picture of kind "png", "svg" or "pdf" written to `path`, with the resolution
+// `dpi` given to the drawing (dash lengths and line widths follow it).
+bool WritePicture(const std::string& kind, int w, int h, double dpi, const std::function<void(Canvas&)>& draw,
+                  const std::string& path, std::string& error);
+
 }  // namespace sorvel::cli

@@ -10,8 +10,9 @@ void AddProcessingOptions(CLI::App& cmd, ProcessOptions& o, ProcessingArgs& a) {
   auto* zf = cmd.add_option("--zf", o.zf, "Zero fill to N points")->check(CLI::Range(4, MaxPoints));
   cmd.add_option("--cut-end", o.cutEnd, "Truncate to N points")->check(CLI::Range(4, MaxPoints))->excludes(zf);
   auto* lb = cmd.add_option("--lb", o.lb, "Exponential broadening, Hz")->check(CLI::NonNegativeNumber);
-  auto* gb = cmd.add_option("--gb", o.gb, "Gaussian broadening, Hz")->check(CLI::NonNegativeNumber)->excludes(lb);
-  cmd.add_option("--window", o.windowFile, "User window file")->check(CLI::ExistingFile)->excludes(lb)->excludes(gb);
+  cmd.add_option("--gb", o.gb, "Gaussian broadening, Hz")->check(CLI::NonNegativeNumber)->excludes(lb);
+  cmd.add_option("--window", a.window,
+                 "exp, gauss, sine[,OFFSET], qsine[,OFFSET] (offset in units of pi) or a window file");
   cmd.add_flag("--swap-ri", o.swapRI, "Swap real and imaginary parts");
   cmd.add_flag("--no-filter-correction", a.noFilterCorrection,
                "Keep the rest of a digital filter's delay (Bruker) instead of removing it with the transform");
@@ -26,6 +27,10 @@ std::string CheckProcessingOptions(const ProcessingArgs& a, ProcessOptions& o) {
   if (a.dc != "auto" && a.dc != "off") {
     long long n = 0;
     if (!StrToIntStrict(a.dc, n) || n < 0) return "--dc: expected auto, off or a point count, got '" + a.dc + "'";
+  }
+  if (!a.window.empty()) {
+    std::string e;
+    if (!TakeConditions({a.dc, a.window, "", ""}, o, e)) return e;
   }
   o.dc = a.dc;
   o.filterCorrection = !a.noFilterCorrection;

@@ -11,7 +11,7 @@ namespace sorvel::cli {
 
 // The texts as typed; ProcessOptions is filled from them by CheckProcessingOptions.
 struct ProcessingArgs {
-  std::string dc = "auto", phase, ref;
+  std::string dc = "auto", phase, ref, window;
   bool noFilterCorrection = false;
 };
 

@@ -12,11 +12,13 @@
 #include <thread>
 
 #include "Batch.h"
+#include "Process2DCommand.h"
 #include "ProcessingOptions.h"
 #include "SeriesCommand.h"
 #include "app/App.h"
 #include "import/FidData.h"
 #include "output/SpecFile.h"
+#include "twod/Acquisition2D.h"
 
 using namespace sorvel;
 
@@ -60,6 +62,14 @@ int info(const std::string& file, bool json, const std::string& exe) {
   j["pivot_stored"] = !S.Pick_Phase_Center;
   j["rmp"] = S.rmp;
   j["ppm0"] = S.ppm0;
+  if (const F1Parameters f1 = ReadF1Parameters(app.Fid->ParameterFile(), S.mask); f1.Found()) {
+    const auto mode = f1.mode.value_or(dsp::AcquisitionMode::Hypercomplex);
+    j["f1_mode"] = std::string(dsp::ModeName(mode));
+    j["f1_increments"] = S.todat / dsp::FidsPerIncrement(mode);
+    j["f1_sw"] = f1.sw;
+    j["f1_frequency"] = f1.frequency;
+    j["f1_dwell_us"] = f1.IntervalUs();
+  }
   if (json) {
     std::cout << j.dump(2) << "\n";
   } else {
@@ -178,6 +188,9 @@ int main(int argc, char** argv) {
   cli::AddProcessingOptions(*ser, so, spa);
   cli::AddSeriesOptions(*ser, series);
 
+  cli::Process2DArgs p2;
+  auto* p2dCmd = cli::AddProcess2D(cl, p2);
+
   try {
     cl.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -204,6 +217,7 @@ int main(int argc, char** argv) {
 
   if (*infoCmd) return info(file, json, exe);
   if (*integ) return integrate(file, irange, abscissa, exe);
+  if (*p2dCmd) return cli::RunProcess2D(p2, exe);
   if (fidOnly) {
     // The FID goes out as read: options of the transform and the spectrum do not apply.
     for (const char* name : {"--dc", "--cut", "--zf", "--cut-end", "--lb", "--gb", "--window", "--swap-ri", "--phase", "--pivot",

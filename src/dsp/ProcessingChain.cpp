@@ -6,6 +6,7 @@
 
 #include "dsp/Conditioning.h"
 #include "dsp/FourierTransform.h"
+#include "dsp/SineBell.h"
 
 namespace sorvel::dsp {
 
@@ -37,6 +38,13 @@ Status RunStep(const Step& s, std::span<double> re, std::span<double> im, std::i
         case WindowKind::Exponential: return ExpWindow(re, im, acquired, s.lb, fr);
         case WindowKind::Gaussian: return GaussWindow(re, im, acquired, s.lb, fr);
         case WindowKind::User: ApplyWeights(re, im, weights); return Ok();
+        case WindowKind::SineBell:
+        case WindowKind::SquaredSineBell: {
+          const auto n = static_cast<std::size_t>(std::clamp<std::int64_t>(acquired, 0, static_cast<std::int64_t>(re.size())));
+          if (!SineBellWindow(re.first(n), im.first(n), s.lb, s.window == WindowKind::SquaredSineBell))
+            return Fail(Fault::SineBellOffset);
+          return Ok();
+        }
       }
   }
   return Ok();

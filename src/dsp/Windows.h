@@ -12,7 +12,7 @@
 
 namespace sorvel::dsp {
 
-enum class WindowKind : std::uint8_t { Exponential = 0, Gaussian = 1, User = 2 };
+enum class WindowKind : std::uint8_t { Exponential = 0, Gaussian = 1, User = 2, SineBell = 3, SquaredSineBell = 4 };
 
 // exp(-pi lb t) on the acquired points (point 1 unchanged), then a linear taper from point
 // round(0.9 acquired) down to zero at the last acquired point. fr: spectral width in Hz.

@@ -7,6 +7,7 @@
 
 #include "app/App.h"
 #include "dsp/Conditioning.h"
+#include "dsp/SineBell.h"
 #include "dsp/Windows.h"
 
 namespace sorvel {
@@ -172,11 +173,26 @@ void Convert::User_Window() {
   Record({dsp::Step::Kind::Window, 0, dsp::WindowKind::User, 0});
 }
 
+void Convert::SineBell_Window(bool squared) {
+  auto& S = A.S;
+  const auto re = Re(S), im = Im(S);
+  const auto o = std::min(static_cast<std::size_t>(std::max(S.o_points, 0)), re.size());
+  if (!dsp::SineBellWindow(re.first(o), im.first(o), lb, squared)) {
+    A.D.ShowMessage("Error!! The sine-bell offset must lie from 0 up to 1 (in units of pi)! " + FloatToStr(lb));
+    Wapplied = false;
+    return;
+  }
+  Wapplied = true;
+  Record({dsp::Step::Kind::Window, 0, squared ? dsp::WindowKind::SquaredSineBell : dsp::WindowKind::SineBell, lb});
+}
+
 void Convert::Apply_Window(int kind) {
   switch (kind) {
     case 0: Exp_Window(); break;
     case 1: Gauss_Window(); break;
     case 2: User_Window(); break;
+    case 3: SineBell_Window(false); break;
+    case 4: SineBell_Window(true); break;
     default: break;
   }
 }
@@ -216,8 +232,9 @@ std::vector<dsp::Step> Convert::Recorded(int windowKind, bool useTotalLB) const 
   if (CutEndapplied) steps.push_back({K::CutEnd, Cut_End_Point});
   if (ZFapplied) steps.push_back({K::ZeroFill, Zero_Fill_Point});
   if (CUTapplied) steps.push_back({K::CutHead, Total_Cut_Point});
-  if (Wapplied && windowKind >= 0 && windowKind <= 2)
-    steps.push_back({K::Window, 0, static_cast<dsp::WindowKind>(windowKind), useTotalLB ? TotalLB : lb});
+  // A sine bell's offset is never summed; the broadenings are.
+  if (Wapplied && windowKind >= 0 && windowKind <= 4)
+    steps.push_back({K::Window, 0, static_cast<dsp::WindowKind>(windowKind), useTotalLB && windowKind <= 2 ? TotalLB : lb});
   return steps;
 }
 

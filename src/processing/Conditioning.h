@@ -29,7 +29,7 @@ class Convert {
   bool CUTapplied = false;
   bool CutEndapplied = false;
   std::string WndFile;
-  int WindowKind = 0;  // 0 Exponential, 1 Gaussian, 2 User defined
+  int WindowKind = 0;  // 0 Exponential, 1 Gaussian, 2 User defined, 3 Sine bell, 4 Squared sine bell
 
   // --- conditioning ---
   void Cut_Point(std::int32_t i);
@@ -40,7 +40,10 @@ class Convert {
   void Exp_Window();
   void Gauss_Window();
   void User_Window();
-  // Applies the window of `kind` (0..2).
+  // Sine bell (kind 3) or squared sine bell (kind 4) over the acquired points; `lb` is the
+  // start offset in fractions of pi.
+  void SineBell_Window(bool squared);
+  // Applies the window of `kind` (0..4).
   void Apply_Window(int kind);
 
   // Replays the recorded steps on a freshly read FID in the fixed order (DC offset, tail cut,

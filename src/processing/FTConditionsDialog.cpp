@@ -12,6 +12,9 @@
 #include "processing/Conditioning.h"
 #include "settings/IniFile.h"
 #include "settings/StyleDialog.h"
+#include "twod/Acquisition2D.h"
+#include "twod/Process2D.h"
+#include "twod/Spec2D.h"
 
 namespace sorvel {
 
@@ -43,7 +46,7 @@ TFT_Dlg::TFT_Dlg(App& app) : DialogBase(app.D, "FT Conditions"), A(app) {
   // Page1
   reg(WindowGroup, "WindowGroup", ControlKind::GroupBox, "Page1").caption = " Window ";
   reg(WndGrp, "WndGrp", ControlKind::RadioGroup, "WindowGroup").caption = " Kind ";
-  WndGrp.items = {"Exponential", "Gaussian", "User defined"};
+  WndGrp.items = {"Exponential", "Gaussian", "User defined", "Sine bell", "Squared sine bell"};
   WndGrp.itemIndex = 0;
   reg(Label1, "Label1", ControlKind::Label, "WindowGroup").caption = "Broadening =";
   reg(LineBroad, "LineBroad", ControlKind::Edit, "WindowGroup").text = "0";
@@ -99,7 +102,8 @@ TFT_Dlg::TFT_Dlg(App& app) : DialogBase(app.D, "FT Conditions"), A(app) {
   reg(Two_Dim_Checked, "Two_Dim_Checked", ControlKind::CheckBox, "TwoDGroup").caption = "Yes!";
   Two_Dim_Checked.hint = "Processing 2D?";
   reg(TwoD_FileType, "TwoD_FileType", ControlKind::RadioGroup, "TwoDGroup").caption = "Data type";
-  TwoD_FileType.items = {"Hyper Complex", "t1-real only"};
+  // After the two kinds of old, the acquisition modes of today's spectrometers.
+  TwoD_FileType.items = {"Hyper Complex", "t1-real only", "States-TPPI", "TPPI", "Echo-antiecho", "Magnitude (QF)"};
   TwoD_FileType.itemIndex = 0;
   TwoD_FileType.value = 2;  // columns
   reg(NoBaselineF2, "NoBaselineF2", ControlKind::CheckBox, "TwoDGroup").caption = "No baseline correction for F2";
@@ -244,7 +248,7 @@ void TFT_Dlg::FormShow() {
   // 7.
   const bool filtered = A.Fid->GroupDelay > 0;
   Label15.caption = S.mask == ".dmp" || S.mask == FidData::BrukerFolder || filtered ? I(S.LF_Point) : std::string();
-  FilterCorrBox.enabled = filtered;
+  FilterCorrBox.enabled = filtered && !S.T2_FTed;
   // 8.
   if (S.Two_Dim && S.AutoDC) {
     A.convert->offset_k = static_cast<std::int32_t>(Round(S.o_points * S.AutoDCRatio / 100));
@@ -287,6 +291,16 @@ void TFT_Dlg::lbwind() {
   }
   if (WndGrp.itemIndex == 2) {
     Your_Window();
+  } else if (WndGrp.itemIndex >= 3) {
+    // A sine bell is applied once with its offset (in units of pi); it does not add up.
+    const bool squared = WndGrp.itemIndex == 4;
+    cv.SineBell_Window(squared);
+    if (cv.Wapplied) {
+      redrawFID();
+      setLabel(LBcon, std::string(squared ? "Squared sine bell" : "Sine bell") + " applied, offset " +
+                          FloatToStr(cv.lb) + " pi", Lime);
+      cv.TotalLB = cv.lb;
+    }
   } else if (cv.lb > 0) {
     if (WndGrp.itemIndex == 1) cv.Gauss_Window();
     else cv.Exp_Window();
@@ -307,6 +321,11 @@ void TFT_Dlg::WndGrpClick() {
     LineBroad.visible = HzLabel.visible = false;
     Changed();
     lbwind();
+  } else if (WndGrp.itemIndex >= 3) {
+    Label1.caption = "Offset =";
+    HzLabel.caption = "pi";
+    LineBroad.visible = HzLabel.visible = true;
+    Changed();
   } else {
     Label1.caption = "Broadening=";
     HzLabel.caption = "Hz";
@@ -591,8 +610,10 @@ void TFT_Dlg::Change_F1_Par() {
   else S.Dim1.obsrf0 = S.obsrf;
   Obsrf1Edit.text = general(S.Dim1.obsrf0, 12);
   double x = 0;
-  if (!(StrToFloatStrict(dw1Edit.text, x) && std::isfinite(x) && x > 0)) x = 1e6 / S.fr;
-  dw1Edit.text = general(x, 5);
+  // The interval is shown to 5 digits: unless the user typed another, the exact one stays.
+  if (dw1Edit.text == shownDw1_ && S.Dim1.fr0 > 0) x = 1e6 / S.Dim1.fr0;
+  else if (!(StrToFloatStrict(dw1Edit.text, x) && std::isfinite(x) && x > 0)) x = 1e6 / S.fr;
+  dw1Edit.text = shownDw1_ = general(x, 5);
   S.Dim1.fr0 = 1e6 / x;
   fr1Label.caption = "Frequency range = " + general(S.Dim1.fr0, 8) + " Hz";
   S.obsrf = S.Dim1.obsrf0;
@@ -608,12 +629,12 @@ void TFT_Dlg::Reset_Page4() {
                     "Sampling Interval = " + general(1e6 / S.Dim2.fr0, 5) + " us\r\n" +
                     "Frequency range = " + general(S.Dim2.fr0, 8) + " Hz";
   Obsrf1Edit.text = general(S.Dim1.obsrf0, 12);
-  dw1Edit.text = general(1e6 / S.Dim1.fr0, 5);
+  dw1Edit.text = shownDw1_ = general(1e6 / S.Dim1.fr0, 5);
   fr1Label.caption = "Frequency range = " + general(S.Dim1.fr0, 8) + " Hz";
-  ContourNoP.text = I(ContourPositive);
-  ContourNoN.text = I(ContourNegative);
-  JyougenEdit.text = fixed2(Jyougen * 100, 15);
-  KagennEdit.text = fixed2(Kagenn * 100, 15);
+  ContourNoP.text = I(S.No_of_Contour[1]);
+  ContourNoN.text = I(S.No_of_Contour[2]);
+  JyougenEdit.text = fixed2(S.Jyougen * 100, 15);
+  KagennEdit.text = fixed2(S.Kagenn * 100, 15);
   Changed();
 }
 
@@ -650,6 +671,12 @@ bool TFT_Dlg::Set_Contour() {
   }
   Jyougen = up;
   Kagenn = low;
+  // They are the 2D window's contour settings.
+  Session& S = A.S;
+  S.Jyougen = Jyougen;
+  S.Kagenn = Kagenn;
+  S.No_of_Contour[1] = std::clamp(ContourPositive, 1, 100);
+  S.No_of_Contour[2] = ContourNegative;
   Changed();
   return true;
 }
@@ -679,7 +706,22 @@ void TFT_Dlg::Two_Dim_CheckedClick() {
     Close(ModalResult::Cancel);
     return;
   }
-  S.t1_points = S.todat / 2;
+  // The acquisition mode and the F1 parameters the data set states are the defaults.
+  const F1Parameters& f1 = A.P2D->F1 = ReadF1Parameters(A.Fid->ParameterFile(), S.mask);
+  if (f1.mode) TwoD_FileType.itemIndex = static_cast<int>(*f1.mode);
+  // The spectrometer's F1 axis, unless the data set keeps a reference of its own.
+  if (f1.hasCarrier && !A.Fid->RefLineSeen) {
+    S.ppm01 = f1.carrierPPM;
+    S.rmp1 = 0.5;
+  }
+  SetSizes2D();
+  Changed();
+}
+
+void TFT_Dlg::SetSizes2D() {
+  Session& S = A.S;
+  const auto mode = static_cast<dsp::AcquisitionMode>(std::clamp(TwoD_FileType.itemIndex, 0, 5));
+  S.t1_points = S.todat / dsp::FidsPerIncrement(mode);
   S.t2_points = S.points;
   S.Store_Par(S.Dim2);
   S.Dim2.points0 = S.t2_points;
@@ -691,11 +733,114 @@ void TFT_Dlg::Two_Dim_CheckedClick() {
   S.Dim1.ppm00 = 0;
   S.Dim1.rmp0 = 0.5;
   S.Dim1.ref_point0 = S.t1_points / 2;
-  Changed();
+  const F1Parameters& f1 = A.P2D->F1;
+  if (f1.frequency > 0) S.Dim1.obsrf0 = f1.frequency;
+  if (f1.sw > 0) S.Dim1.fr0 = f1.sw;
 }
 
 void TFT_Dlg::FT2DBtnClick() {
-  // The t2 and t1 transforms belong to the 2D module; this button starts them once it exists.
+  Session& S = A.S;
+  TProcess2D& P = *A.P2D;
+  if (passRunning_) return;
+  struct Busy {
+    TFT_Dlg& d;
+    explicit Busy(TFT_Dlg& dlg) : d(dlg) {
+      d.passRunning_ = true;
+      d.D.SetBusyCursor(true);
+      d.CancelBtn.enabled = false;
+    }
+    ~Busy() {
+      d.passRunning_ = false;
+      d.CancelBtn.enabled = true;
+      d.FT2DBtn.caption = "2D FT";
+      d.D.SetBusyCursor(false);
+      d.Changed();
+    }
+  } busy(*this);
+  Pass2DSettings ps;
+  ps.mode = static_cast<dsp::AcquisitionMode>(std::clamp(TwoD_FileType.itemIndex, 0, 5));
+  ps.noBaselineF2 = NoBaselineF2.checked;
+  ps.noBaselineF1 = NoBaselineF1.checked;
+  ps.windowKind = std::clamp(WndGrp.itemIndex, 0, 4);
+  ps.secondSign = P.F1.secondSign;
+  P.Progress = [this](std::int32_t i) {
+    FT2DBtn.caption = I(i);
+    if (i % 64 == 0) {
+      Changed();
+      D.ProcessEvents();
+    }
+  };
+  if (!S.T2_FTed) {
+    // The sizes follow the mode chosen last.
+    SetSizes2D();
+    const int per = dsp::FidsPerIncrement(ps.mode);
+    if (S.t1_points < 2) {
+      D.ShowMessage("A 2D transform needs at least two t1 increments; " + ExtractFileName(S.DataFile) + " holds " +
+                    I(S.todat) + " FID(s) for " + std::string(dsp::ModeName(ps.mode)) + " data.");
+      return;
+    }
+    if (S.todat % per != 0)
+      D.ShowMessage("The data set holds " + I(S.todat) + " FIDs: " + std::string(dsp::ModeName(ps.mode)) +
+                    " data take " + I(per) + " per increment, so FID " + I(S.todat) + " is left out.");
+    double v = 0;
+    P.Imag_Scaling_Factor = StrToFloatStrict(Imag_Scaling.text, v) && std::isfinite(v) ? v : 1.0;
+    if (!StrToFloatStrict(TwoDimImagPhaseEdit.text, ps.p00) || !std::isfinite(ps.p00)) {
+      D.ShowMessage(notFloat(TwoDimImagPhaseEdit.text));
+      return;
+    }
+    if (SkewCheckBox.checked && (!StrToFloatStrict(Skew_Value_Edit.text, ps.skewStep) || !std::isfinite(ps.skewStep))) {
+      D.ShowMessage(notFloat(Skew_Value_Edit.text));
+      return;
+    }
+    if (!P.Make_Buffer()) {
+      D.ShowMessage(P.NoMemoryText());
+      return;
+    }
+    S.Swap_t1 = SwapBox.checked;
+    // A pass that stops part-way leaves the spectrum on screen as it was.
+    const Session keep = S;
+    if (!P.FT_t2(ps)) {
+      P.Remove_Buffer();
+      S = keep;
+      return;
+    }
+    S.T2_FTed = true;
+    S.pdiz = 0;  // the filter's delay is spent with the F2 transforms
+    A.Plot->Clr_Axis();
+    S.SetPerPoint(S.Dim2);
+    S.Store_Par(S.Dim2);
+    S.todat = S.points;
+    if (A.MainForm) A.MainForm->ResetFTBool();
+    // Magnitude data are shown in magnitude along F1 as well.
+    if (ps.mode == dsp::AcquisitionMode::QF) A.PhaseDlg->Absolute_Mode = true;
+  } else {
+    S.Swap_t1 = SwapBox.checked;
+    A.Plot->cls();
+    A.Plot->Del_Base();
+    A.Plot->Clr_Axis();
+    Change_F1_Par();
+    S.Store_Par(S.Dim1);
+    // The F1 size after the recorded zero fill or cut must suit the transform.
+    const Convert& cv = *A.convert;
+    const std::int32_t n = cv.ZFapplied ? cv.Zero_Fill_Point : cv.CutEndapplied ? cv.Cut_End_Point : S.Dim1.o_points0;
+    if (n < 4 || (n & (n - 1)) != 0) {
+      D.ShowMessage("The F1 size " + I(n) + " is not a power of two: zero-fill a t1 interferogram (F&T) first.");
+      return;
+    }
+    ps.mode = P.Mode;
+    const Session keep = S;
+    if (!P.FT_t1(ps)) {
+      S = keep;
+      return;
+    }
+    S.T1_FTed = true;
+    S.Recover_Par(S.Dim1);
+    S.Dim2.todat0 = S.t1_points;
+    Set_Contour();
+    Create_Spec_2D(A);
+  }
+  Result = FTResult::FT2D;
+  Close(ModalResult::Custom);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -707,13 +852,14 @@ void TFT_Dlg::OKBtnClick() {
   if (ThisIsSpec.checked) {
     S.status = status_type::SPEC;
   } else {
-    cv.WindowKind = std::clamp(WndGrp.itemIndex, 0, 2);
+    cv.WindowKind = std::clamp(WndGrp.itemIndex, 0, 4);
     if (S.AutoDC && RawTail(cv)) cv.Dc_offset();
     if (!cv.Wapplied) lbwind();
     if (!cv.ZFapplied) ZF();
     // The filter's delay less the points cut from the head goes with the transform, so that a
     // zero-order phase alone phases the spectrum.
-    if (A.Fid->GroupDelay > 0)
+    // (The delay belongs to t2: a t1 interferogram has none.)
+    if (A.Fid->GroupDelay > 0 && !(S.Two_Dim && S.T2_FTed))
       S.pdiz = FilterCorrBox.checked ? dsp::DelayPhase(A.Fid->GroupDelay - cv.Total_Cut_Point) : 0;
   }
   if (S.Two_Dim && S.T2_FTed) {

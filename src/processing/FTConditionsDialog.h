@@ -98,6 +98,8 @@ class TFT_Dlg : public DialogBase {
   void PagesChange();
   void PagesChanging();
   void Two_Dim_CheckedClick();
+  // t1/t2 sizes and the F1/F2 records for the acquisition mode chosen in TwoD_FileType.
+  void SetSizes2D();
   void OKBtnClick();
   void FT2DBtnClick();
   void CancelBtnClick();
@@ -109,6 +111,8 @@ class TFT_Dlg : public DialogBase {
  private:
   App& A;
   int shownPage_ = Page1Index;
+  bool passRunning_ = false;  // a 2D pass is under way (the button is not re-entered)
+  std::string shownDw1_;      // the F1 interval as last shown
   void redrawFID();
   void setLabel(Control& c, const std::string& text, Color color);
   void showCut();

@@ -330,6 +330,10 @@ void ControlBinder::syncOne(Bound& b) {
           pal.setColor(QPalette::Window, toQColor(c.color));
           pal.setColor(QPalette::WindowText, Qt::black);
           l->setPalette(pal);
+        } else if (c.fontColor) {
+          QPalette pal = l->palette();
+          pal.setColor(QPalette::WindowText, toQColor(*c.fontColor));
+          l->setPalette(pal);
         }
       }
       break;

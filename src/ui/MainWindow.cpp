@@ -21,6 +21,7 @@
 #include "NoteView.h"
 #include "PreviewView.h"
 #include "QtConvert.h"
+#include "Spec2DView.h"
 #include "settings/StyleDialog.h"
 
 namespace sorvel::ui {
@@ -85,6 +86,7 @@ MainWindow::MainWindow(const std::string& exePath, const std::vector<std::string
   QtDesktop::factories()["Preview"] = [](DialogBase& d, QtDesktop& k, QWidget* parent) -> QtDesktop::View* {
     return new PreviewView(static_cast<TPreviewDlg&>(d), k, parent);
   };
+  QtDesktop::factories()["Spec2D"] = MakeSpec2DView;
   buildPanel();
   buildMenu();
   qApp->installEventFilter(this);

@@ -21,7 +21,6 @@ namespace {
 
 constexpr Color White = 0xFFFFFF, Black = 0x000000;
 const std::string Title = "  Sorvel (Ver.1.71)  ";
-const std::string TwoDMessage = "2D spectra (*.2dp) open once 2D display exists.";
 
 struct OpenTest : ::testing::Test {
   test::TempDir dir;
@@ -196,8 +195,9 @@ TEST_F(OpenTest, FailedOpenKeepsWhatIsOnScreen) {
       {"reader fails part-way", [&] { failNext = true; Choose(dir.write("bad.smd", "x")); }, "cannot read"},
       {"no data points", [&] { emptyNext = true; Choose(dir.write("empty.smd", "x")); }, dir.file("empty.smd") + " holds no data points!"},
       {"data not finite", [&] { rottenNext = true; Choose(dir.write("rot.smd", "x")); }, "Your FID is rotten!! *"},
-      {"2D spectrum chosen", [&] { F().ReadFIDData = nullptr; Choose(twoD); }, TwoDMessage},
-      {"2D spectrum dropped", [&] { F().WMDropFiles({twoD}); }, TwoDMessage},
+      // a .2dp that holds no saved 2D spectrum
+      {"2D spectrum chosen", [&] { F().ReadFIDData = nullptr; Choose(twoD); }, twoD + ", the file ends after line 1"},
+      {"2D spectrum dropped", [&] { F().WMDropFiles({twoD}); }, twoD + ", the file ends after line 1"},
       {"dialog cancelled", [&] { F().FID1Click(); }, ""},
       {"unknown file dropped", [&] { F().WMDropFiles({dir.write("notes.txt", "x")}); }, ""},
       {"data file without parameter file", [&] { F().WMDropFiles({dir.file("lone.cmd")}); },

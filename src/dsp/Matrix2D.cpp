@@ -1,0 +1,119 @@
+#include "dsp/Matrix2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <stdexcept>
+
+namespace sorvel::dsp {
+
+std::uint64_t Matrix2D::BytesFor(std::int64_t rows, std::int64_t cols) {
+  if (rows < 0 || cols < 0) return 0;
+  return static_cast<std::uint64_t>(rows + 1) * static_cast<std::uint64_t>(cols + 1) * sizeof(double);
+}
+
+bool Matrix2D::Resize(std::int32_t rows, std::int32_t cols) noexcept {
+  Clear();
+  if (rows < 0 || cols < 0) return false;
+  try {
+    data_.assign(static_cast<std::size_t>(rows + 1) * (static_cast<std::size_t>(cols) + 1), 0.0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  rows_ = rows;
+  cols_ = cols;
+  return true;
+}
+
+void Matrix2D::Clear() noexcept {
+  std::vector<double>().swap(data_);
+  rows_ = cols_ = 0;
+}
+
+Extremes2D FindExtremes(const Matrix2D& m) {
+  Extremes2D e;
+  if (m.Empty()) return e;
+  e.max = e.min = m(1, 1);
+  // Columns outer, rows inner: a maximum met twice keeps the first column's indices.
+  for (std::int32_t i = 1; i <= m.Cols(); ++i) {
+    for (std::int32_t j = 1; j <= m.Rows(); ++j) {
+      const double v = m(j, i);
+      if (!(v <= e.max)) {  // greater, or unordered
+        e.max = v;
+        e.maxRow = j;
+        e.maxCol = i;
+      } else if (v < e.min) {
+        e.min = v;
+      }
+    }
+  }
+  return e;
+}
+
+double WindowMean(const Matrix2D& m, Window2D w) {
+  w.r0 = std::max(w.r0, 1);
+  w.c0 = std::max(w.c0, 1);
+  w.r1 = std::min(w.r1, m.Rows());
+  w.c1 = std::min(w.c1, m.Cols());
+  if (w.r1 < w.r0 || w.c1 < w.c0) return 0;
+  double sum = 0;
+  for (std::int32_t j = w.r0; j <= w.r1; ++j) {
+    const double* r = m.Row(j);
+    for (std::int32_t i = w.c0; i <= w.c1; ++i) sum += r[i];
+  }
+  return sum / (static_cast<double>(w.r1 - w.r0 + 1) * static_cast<double>(w.c1 - w.c0 + 1));
+}
+
+double CornerBase(const Matrix2D& m) {
+  const std::int32_t R = m.Rows() / 16, C = m.Cols() / 16;
+  if (R < 1 || C < 1) return 0;
+  return WindowMean(m, {1, R, 1, C});
+}
+
+void WindowSums(const Matrix2D& m, Window2D w, double base, std::span<double> sumRows, std::span<double> sumCols) {
+  w.r0 = std::max(w.r0, 1);
+  w.c0 = std::max(w.c0, 1);
+  w.r1 = std::min({w.r1, m.Rows(), static_cast<std::int32_t>(sumRows.size()) - 1});
+  w.c1 = std::min({w.c1, m.Cols(), static_cast<std::int32_t>(sumCols.size()) - 1});
+  if (w.r1 < w.r0 || w.c1 < w.c0) return;
+  const double nc = w.c1 - w.c0 + 1, nr = w.r1 - w.r0 + 1;
+  for (std::int32_t i = w.c0; i <= w.c1; ++i) sumCols[static_cast<std::size_t>(i)] = 0;
+  for (std::int32_t j = w.r0; j <= w.r1; ++j) {
+    const double* r = m.Row(j);
+    double s = 0;
+    for (std::int32_t i = w.c0; i <= w.c1; ++i) {
+      const double d = r[i] - base;
+      s += d;
+      sumCols[static_cast<std::size_t>(i)] += d;
+    }
+    sumRows[static_cast<std::size_t>(j)] = s / nc;
+  }
+  for (std::int32_t i = w.c0; i <= w.c1; ++i) sumCols[static_cast<std::size_t>(i)] /= nr;
+}
+
+void Projections(const Matrix2D& m, double base, std::span<double> projRows, std::span<double> projCols) {
+  const std::int32_t R = std::min(m.Rows(), static_cast<std::int32_t>(projRows.size()) - 1);
+  const std::int32_t C = std::min(m.Cols(), static_cast<std::int32_t>(projCols.size()) - 1);
+  if (R < 1 || C < 1) return;
+  const double* first = m.Row(1);
+  for (std::int32_t i = 1; i <= C; ++i) projCols[static_cast<std::size_t>(i)] = first[i] - base;
+  for (std::int32_t j = 1; j <= R; ++j) {
+    const double* r = m.Row(j);
+    double v = r[1] - base;
+    for (std::int32_t i = 2; i <= C; ++i) {
+      const double d = r[i] - base;
+      if (std::fabs(d) > std::fabs(v)) v = d;
+    }
+    projRows[static_cast<std::size_t>(j)] = v;
+    if (j == 1) continue;
+    for (std::int32_t i = 1; i <= C; ++i) {
+      const double d = r[i] - base;
+      double& p = projCols[static_cast<std::size_t>(i)];
+      if (std::fabs(d) > std::fabs(p)) p = d;
+    }
+  }
+}
+
+}  // namespace sorvel::dsp
