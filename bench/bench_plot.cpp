@@ -44,11 +44,14 @@ static void BM_Plot_FID_65536(benchmark::State& st) {
 }
 BENCHMARK(BM_Plot_FID_65536);
 
-// A whole spectrum at the fine density (every point) drawn and erased.
-static void BM_Plot_Spec_Fine_65536(benchmark::State& st) {
+
+// A spectrum at the fine density (every point) drawn and erased, over ranges of growing size on
+// a 1600-pixel surface: the trace is drawn once per pixel column, so the cost of the drawing
+// itself follows the width; finding the screen points stays a pass over the range.
+static void BM_Plot_Spec_Fine_Range(benchmark::State& st) {
   Surface s;
   s.app.S.start_p = 1;
-  s.app.S.stop_p = 65536;
+  s.app.S.stop_p = static_cast<std::int32_t>(st.range(0));
   s.app.S.Y_top = 1;
   s.app.S.Y_bottom = -0.1;
   s.app.S.Gmode = 2;
@@ -56,5 +59,6 @@ static void BM_Plot_Spec_Fine_65536(benchmark::State& st) {
     s.app.Plot->Plot_Spec();
     s.app.Plot->cls();
   }
+  st.counters["points"] = static_cast<double>(st.range(0));
 }
-BENCHMARK(BM_Plot_Spec_Fine_65536);
+BENCHMARK(BM_Plot_Spec_Fine_Range)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536);

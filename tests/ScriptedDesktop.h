@@ -37,6 +37,15 @@ class ScriptedDesktop : public Desktop {
   PrintDevice* printer = nullptr;   // the printer the output commands see; none when null
 
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  // The messages without the file a reader's message names on its last line: the texts alone.
+  std::vector<std::string> texts() const {
+    std::vector<std::string> r;
+    for (const std::string& m : messages) {
+      const auto nl = m.rfind('\n');
+      r.push_back(nl != std::string::npos && m.compare(nl + 1, 1, "/") == 0 ? m.substr(0, nl) : m);
+    }
+    return r;
+  }
   ModalResult Question(const std::string& text, const std::string&, bool) override {
     questions.push_back(text);
     if (answers.empty()) return ModalResult::Yes;

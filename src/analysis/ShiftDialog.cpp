@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/App.h"
+#include "app/Undo.h"
 #include "app/MainForm.h"
 #include "display/Plotting.h"
 #include "import/FidData.h"
@@ -162,6 +163,7 @@ void TShiftDlg::Reset_Ref(const Control* Sender) {
   Session& S = A.S;
   const std::int32_t N = S.points;
   if (N < 1) return;
+  if (A.Undo) A.Undo->Record("reference");
   A.Plot->Clr_Axis();
   if (Sender == &rmpEdit) {
     double v = 0;
@@ -278,6 +280,7 @@ void TShiftDlg::xshift(int dir) {
   Session& S = A.S;
   const std::int32_t N = S.points;
   if (N < 1) return;
+  if (A.Undo) A.Undo->Record("X-Shift");
   if (A.MainForm) A.MainForm->Del_Line();  // a redraw would leave half of it behind
   A.Plot->cls();
   A.Plot->Clr_Axis();

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "analysis/NotesWindow.h"
+#include "analysis/PeakDialog.h"
 #include "analysis/ShiftDialog.h"
 #include "app/App.h"
+#include "app/Undo.h"
 #include "app/MainForm.h"
 #include "display/Plotting.h"
 #include "processing/PhaseDialog.h"
@@ -143,12 +145,14 @@ void TShiftDlg::Calc_Area(std::int32_t x0, std::int32_t x1) {
 void TShiftDlg::Measure_Area(int st0X, int, int st1X, int, bool Shift) {
   const std::int32_t a = PointAt(st0X), b = PointAt(st1X);
   Calc_Area(std::min(a, b), std::max(a, b));
+  if (A.PeakDlg) A.PeakDlg->AddRegion(Selected_Point, Selected_Point1);
   if (Shift) AppendNote(Selected_S.caption + u + " -> " + Selected_I.caption);
 }
 
 void TShiftDlg::Set_Baseline(int st0X, int st0Y, int st1X, int st1Y) {
   Session& S = A.S;
   if (S.points < 1) return;
+  if (A.Undo) A.Undo->Record("baseline");
   if (A.MainForm) A.MainForm->Del_Line();
   A.Plot->Del_Base();
   EnableRefControls(true);
@@ -258,6 +262,7 @@ void TShiftDlg::Selected_PEnter() {
     Calc_Area(static_cast<std::int32_t>(std::clamp<long long>(a, 1, S.points)),
               static_cast<std::int32_t>(std::clamp<long long>(b, 1, S.points)));
     if (A.ProcessDlg->Visible) A.ProcessDlg->Reset_ProcessDlg();
+    if (A.PeakDlg) A.PeakDlg->AddRegion(Selected_Point, Selected_Point1);
     return;
   }
   if (!read(Selected_P, a)) return;

@@ -3,8 +3,10 @@
 #include <filesystem>
 
 #include "analysis/NotesWindow.h"
+#include "analysis/PeakDialog.h"
 #include "analysis/ShiftDialog.h"
 #include "app/MainForm.h"
+#include "app/Undo.h"
 #include "display/ExpandDialog.h"
 #include "display/Plotting.h"
 #include "import/FidData.h"
@@ -30,6 +32,7 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   ProcessDlg = std::make_unique<TProcessDlg>(*this);
   P2D = std::make_unique<TProcess2D>(*this);
   MainForm = std::make_unique<TMainForm>(*this);
+  Undo = std::make_unique<UndoHistory>(*this);
 }
 
 App::~App() = default;

@@ -20,12 +20,14 @@ class TShiftDlg;
 class TExpandDlg;
 class TNote;
 class TProcessDlg;
+class TPeakDlg;
 class Plot_nmr;
 class Convert;
 class FT0;
 class FidData;
 class TProcess2D;
 class TSpec_2D;
+class UndoHistory;
 
 class App {
  public:
@@ -55,10 +57,12 @@ class App {
   std::unique_ptr<TExpandDlg> ExpandDlg;
   std::unique_ptr<TNote> Note;
   std::unique_ptr<TProcessDlg> ProcessDlg;  // series reading and processing, and its dialog
+  std::unique_ptr<TPeakDlg> PeakDlg;
   std::unique_ptr<TMainForm> MainForm;
   // The 2D data set and its window (the window exists only while it is open).
   std::unique_ptr<TProcess2D> P2D;
   std::unique_ptr<TSpec_2D> Spec_2D;
+  std::unique_ptr<UndoHistory> Undo;  // over the processing of the data on screen
 
   // False for batch runs, which read a data set's processing lines but never rewrite them.
   bool WriteParamFiles = true;

@@ -84,6 +84,12 @@ class Desktop {
   virtual int ScreenHeight() { return 1080; }
   // The bounding rectangle of all monitors.
   virtual ScreenRect VirtualScreen() { return {0, 0, ScreenWidth(), ScreenHeight()}; }
+  // The part of the main window's screen that windows may use (without panels and docks).
+  virtual ScreenRect AvailableScreen() { return {0, 0, ScreenWidth(), ScreenHeight()}; }
+  // The main window's outer rectangle on the screen; empty when the desktop cannot tell.
+  virtual ScreenRect MainWindowFrame() { return {}; }
+  // Sets the dialog's Width and Height to the outer size its window will have, before placing it.
+  virtual void MeasureDialog(DialogBase& dlg) { (void)dlg; }
   // Horizontal resolution of the default printer; none when no printer can be queried.
   virtual std::optional<double> PrinterPixelsPerInch() { return std::nullopt; }
   // The printer the output commands print on (output/PrintPage.h); null when this desktop

@@ -68,6 +68,7 @@ class DialogBase {
   std::string Caption;
   bool Visible = false;
   int Left = 0, Top = 0, Width = 300, Height = 200;
+  bool UserPlaced = false;  // the user moved the window: it opens where it was left
   int HelpContext = 0;
   ModalResult modalResult = ModalResult::None;
 

@@ -4,6 +4,7 @@
 #include "analysis/ShiftDialog.h"
 #include "app/App.h"
 #include "app/MainForm.h"
+#include "app/Undo.h"
 #include "display/ExpandDialog.h"
 #include "display/Plotting.h"
 #include "import/FidData.h"
@@ -74,6 +75,7 @@ void TMainForm::FT1Click() {
     } else {
       S.ON_Screen = 0;
     }
+    if (A.Undo) A.Undo->Record("transform");  // back to the FID with its conditions
     A.Plot->cls();
     bool done = S.points >= 1 && S.points <= MaxPoints;
     if (done) {
@@ -127,6 +129,7 @@ void TMainForm::FT1Click() {
     Set_Panels();
   }
   if (!S.Two_Dim) Phase.enabled = S.status == status_type::SPEC;
+  if (result == TFT_Dlg::FTResult::FT) ResetReadouts();  // the size changed with the transform
   Set_Panels();
 }
 
@@ -195,6 +198,7 @@ void TMainForm::Set_Panels() {
   // 8. menu
   FT1.enabled = S.status == status_type::FID || (S.todat > 1 && !(S.T2_FTed && S.T1_FTed));
   OutPut.enabled = !none;
+  Peaks1.enabled = spec;
   static const char* const paramExts[] = {".cmp", ".dmp", ".vnp", ".2dp", ".smd", ".gxp", ".sm2p",
                                           ".opp", ".jdf", ".dx",  ".jdx", FidData::BrukerFolder.c_str(),
                                           FidData::VarianFolder.c_str()};

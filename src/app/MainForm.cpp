@@ -4,8 +4,11 @@
 #include <stdexcept>
 
 #include "analysis/NotesWindow.h"
+#include "analysis/PeakDialog.h"
 #include "analysis/ShiftDialog.h"
 #include "app/App.h"
+#include "app/DialogPlacement.h"
+#include "app/Undo.h"
 #include "display/ExpandDialog.h"
 #include "output/OutputDialog.h"
 #include "processing/FTConditionsDialog.h"
@@ -29,6 +32,9 @@ TMainForm::TMainForm(App& app) : DialogBase(app.D, "  Sorvel (Ver.1.71)  "), A(a
   reg(FID1, "FID1", ControlKind::MenuItem);
   reg(FT1, "FT1", ControlKind::MenuItem);
   reg(Phase, "Phase", ControlKind::MenuItem);
+  reg(Peaks1, "Peaks1", ControlKind::MenuItem);
+  reg(Undo1, "Undo1", ControlKind::MenuItem);
+  reg(Redo1, "Redo1", ControlKind::MenuItem);
   reg(OutPut, "OutPut", ControlKind::MenuItem);
   reg(Param, "Param", ControlKind::MenuItem);
   reg(Help1, "Help1", ControlKind::MenuItem);
@@ -37,6 +43,9 @@ TMainForm::TMainForm(App& app) : DialogBase(app.D, "  Sorvel (Ver.1.71)  "), A(a
   menu(FID1, "&FID", "get FID data", true);
   menu(FT1, "F&T", "Do FT!", false);
   menu(Phase, "&Phase", "Adjust phases", false);
+  menu(Peaks1, "Pea&ks", "Peaks and integrals", false);
+  menu(Undo1, "&Undo", "Take back the last processing step", false);
+  menu(Redo1, "&Redo", "Do the step taken back again", false);
   menu(OutPut, "&OutPut", "Output data", false);
   menu(Param, "P&aram", "", false);
   menu(Help1, "&Help", "", true);
@@ -98,6 +107,7 @@ void TMainForm::FormCreate() {
   A.FT_Dlg = std::make_unique<TFT_Dlg>(A);
   A.ShiftDlg = std::make_unique<TShiftDlg>(A);
   A.ExpandDlg = std::make_unique<TExpandDlg>(A);
+  A.PeakDlg = std::make_unique<TPeakDlg>(A);
   S.ExpDlgFlag = S.ShiftDlgFlag = S.PhaseDlgFlag = false;
   // 2. caption and welcome text
   Caption = "  Sorvel (Ver.1.71)  ";
@@ -130,6 +140,9 @@ void TMainForm::FormCreate() {
   ReSizable = false;
   try {
     A.SetUpDlg->DefaultSetup();
+    A.PeakDlg->ReadSettings(*A.Ini);
+    Recent.Load(*A.Ini);
+    ReadDialogPlaces(*A.Ini, ToolDialogs());
   } catch (const std::exception&) {
     A.D.ShowMessage("Initialization error!!");
     // The settings were not understood: closing must not overwrite them with half-read values.
@@ -152,7 +165,8 @@ void TMainForm::FormShow() {
     HandOverPending = false;
     HandOverStart();
   }
-  if (!A.Args.empty() && (FileExists(A.Args[0]) || DirectoryExists(A.Args[0]))) Droped_File(ExpandShortName(A.Args[0]));
+  // "Open" alone is the hand-over of a second copy, not a file
+  if (!A.Args.empty() && !A.Args[0].empty() && A.Args[0] != "Open") OpenCommandLineFile(A.Args[0]);
   A.SetUpDlg->Left = 20;
   A.SetUpDlg->Top = 20;
 }
@@ -168,10 +182,15 @@ void TMainForm::Owari(const Control* Sender) {
   Session& S = A.S;
   Close_Spec_2D(A);
   if (S.Two_Dim) S.Recover_Par(S.Dim2);
+  // saved with the rest by Out_Ini
+  if (A.PeakDlg) A.PeakDlg->WriteSettings(*A.Ini);
+  Recent.Save(*A.Ini);
+  WriteDialogPlaces(*A.Ini, ToolDialogs());
   A.SetUpDlg->Out_Ini();
   if (A.PhaseDlg && A.PhaseDlg->Visible) A.PhaseDlg->Hide();
   if (A.ShiftDlg && A.ShiftDlg->Visible) A.ShiftDlg->Hide();
   if (A.ExpandDlg && A.ExpandDlg->Visible) A.ExpandDlg->Hide();
+  if (A.PeakDlg && A.PeakDlg->Visible) A.PeakDlg->Hide();
   try {
     // The surface belongs to the host; the data buffers go.
     release(S.sigr);
@@ -227,12 +246,44 @@ void TMainForm::SetUp1Click() {
 
 void TMainForm::PhaseClick() {
   Del_Line();
+  if (A.Undo) A.Undo->Record("phase");
   if (A.S.ShiftDlgFlag) A.ShiftDlg->Hide();
   OutPut.enabled = false;
   ExpBtn.checked = true;
   ppmBtn.checked = false;
   A.PhaseDlg->Show();
   OutPut.enabled = true;
+  Changed();
+}
+
+void TMainForm::Undo1Click() {
+  Del_Line();
+  if (A.Undo) A.Undo->Undo();
+  Changed();
+}
+
+void TMainForm::Redo1Click() {
+  Del_Line();
+  if (A.Undo) A.Undo->Redo();
+  Changed();
+}
+
+void TMainForm::UpdateUndoItems() {
+  const UndoHistory* U = A.Undo.get();
+  Undo1.enabled = U && U->CanUndo();
+  Redo1.enabled = U && U->CanRedo();
+  Undo1.caption = Undo1.enabled ? "&Undo " + U->UndoName() : "&Undo";
+  Redo1.caption = Redo1.enabled ? "&Redo " + U->RedoName() : "&Redo";
+}
+
+std::vector<DialogBase*> TMainForm::ToolDialogs() const {
+  return {A.PhaseDlg.get(), A.ShiftDlg.get(), A.ExpandDlg.get(), A.PeakDlg.get()};
+}
+
+void TMainForm::PeaksClick() {
+  Del_Line();
+  if (A.S.status != status_type::SPEC || !A.PeakDlg) return;
+  A.PeakDlg->Show();
   Changed();
 }
 
@@ -246,10 +297,20 @@ void TMainForm::OutPutClick() {
 }
 
 void TMainForm::SetOrigin(DialogBase& Dlg) {
-  Dlg.Top = Top;
-  Dlg.Left = Left + Width;
-  const int sw = A.D.ScreenWidth();
-  if (Dlg.Left >= sw - Dlg.Width) Dlg.Left = sw - Dlg.Width;
+  A.D.MeasureDialog(Dlg);
+  const ScreenRect screen = A.D.AvailableScreen();
+  if (Dlg.UserPlaced) {
+    // where the user left it, as long as that is still on a screen
+    const ScreenRect r = KeepOnScreen({Dlg.Left, Dlg.Top, Dlg.Width, Dlg.Height}, screen);
+    Dlg.Left = r.left;
+    Dlg.Top = r.top;
+    return;
+  }
+  ScreenRect main = A.D.MainWindowFrame();
+  if (main.width <= 0 || main.height <= 0) main = {Left, Top, Width, Height};
+  const ScreenRect r = PlaceBeside(main, Dlg.Width, Dlg.Height, screen);
+  Dlg.Left = r.left;
+  Dlg.Top = r.top;
 }
 
 }  // namespace sorvel

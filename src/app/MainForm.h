@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Dialog.h"
+#include "app/RecentFiles.h"
 
 namespace sorvel {
 
@@ -36,6 +37,8 @@ class TMainForm : public DialogBase {
 
   // --- controls ---
   Control SetUp1, FID1, FT1, Phase, OutPut, Param, Help1, Quit4;  // main menu
+  Control Peaks1;                  // menu: peaks and integrals
+  Control Undo1, Redo1;            // menu: undo and redo of the processing
   Control Panel1, aisatu1, aisatu2, Image1;
   Control MouseModePanel, ExpBtn, ppmBtn;
   Control GoBackPanel, NextBtn, PrevBtn, datano_Edit;
@@ -63,6 +66,11 @@ class TMainForm : public DialogBase {
   void SetUp1Click();
   void PhaseClick();
   void OutPutClick();
+  void PeaksClick();
+  void Undo1Click();
+  void Redo1Click();
+  // The undo and redo items name the step they take back or do again.
+  void UpdateUndoItems();
   void SetOrigin(DialogBase& Dlg);
 
   // --- opening data files ---
@@ -72,12 +80,23 @@ class TMainForm : public DialogBase {
   void NewFID();
   void Droped_File(const std::string& Filename);
   void WMDropFiles(const std::vector<std::string>& files);
+  // A file named on the command line: opened as a drop, or, when it cannot be, told about with
+  // the open dialog's message.
+  void OpenCommandLineFile(const std::string& arg);
+  // The status bar after new data: its size and frequency, no stale cursor read-out.
+  void ResetReadouts();
   static std::string ExpandShortName(const std::string& ShortName);
   // The reader dispatch OpenFID runs (empty: FidData::get_FID_data). Tests put a stand-in here
   // that keeps the dispatch's contract.
   std::function<void()> ReadFIDData;
   // The filter entry (1-based) chosen in the open dialog the last time a file was picked.
   int OpenFilterIndex = 1;
+  // The data sets opened last, for the FID command's menu.
+  RecentFiles Recent;
+  // Opens entry k of the recent files; a file that has gone is said so and leaves the list.
+  void OpenRecent(std::size_t k);
+  // The tool dialogs whose places are remembered.
+  std::vector<DialogBase*> ToolDialogs() const;
 
   // --- FT command and panels ---
   void FT1Click();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "analysis/PeakDialog.h"
 #include "analysis/ShiftDialog.h"
 #include "app/App.h"
 #include "app/MainForm.h"
@@ -76,6 +77,11 @@ void band(TMainForm& F, const Session& S, Color c) {
 void TMainForm::Image1MouseDown(MouseButton, ShiftState, int X, int Y) {
   Session& S = A.S;
   if (S.status != status_type::SPEC) return;
+  if (A.PeakDlg && !pickingPhaseCentre(A) && A.PeakDlg->ThresholdMouseDown(X, Y)) {
+    Del_Line();
+    S.MDown = false;
+    return;
+  }
   S.MDown = !pickingPhaseCentre(A);
   if (A.ShiftDlg) {
     S.BaseLineSetting = A.ShiftDlg->BaselineBox.checked;
@@ -89,6 +95,10 @@ void TMainForm::Image1MouseDown(MouseButton, ShiftState, int X, int Y) {
 
 void TMainForm::Image1MouseMove(ShiftState, int X, int Y) {
   Session& S = A.S;
+  if (A.PeakDlg && A.PeakDlg->Dragging()) {
+    A.PeakDlg->ThresholdMouseMove(Y);
+    return;
+  }
   if (S.status == status_type::SPEC && S.MDown) {
     const Color c = bandColor(S);
     band(*this, S, c);  // removes the band drawn last
@@ -144,8 +154,11 @@ void TMainForm::Image1MouseMove(ShiftState, int X, int Y) {
 }
 
 void TMainForm::Image1MouseUp(MouseButton, ShiftState Shift, int X, int Y) {
-  (void)Y;
   Session& S = A.S;
+  if (A.PeakDlg && A.PeakDlg->Dragging()) {
+    A.PeakDlg->ThresholdMouseUp(Y);
+    return;
+  }
   if (S.status != status_type::SPEC) return;
   const bool Shifted = Shift.shift;
   TShiftDlg* Sh = A.ShiftDlg.get();

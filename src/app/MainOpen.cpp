@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analysis/PeakDialog.h"
 #include "app/App.h"
 #include "app/MainForm.h"
+#include "app/Undo.h"
 #include "display/Plotting.h"
 #include "import/FidData.h"
 #include "processing/PhaseDialog.h"
@@ -218,10 +220,14 @@ void TMainForm::NewFID() {
   S.baseline = S.DC_offset_i = S.DC_offset_r = 0;
   S.Signal0 = S.sigr[1];
   S.Shift_Prev = -1;
+  if (A.PeakDlg) A.PeakDlg->NewData();
+  if (A.Undo) A.Undo->Forget();
   A.SetUpDlg->ClearScreen();
   Image1.visible = true;
   if (!A.Plot->Plot_FID()) return;  // told the user; nothing usable is on screen
   S.status = status_type::FID;
+  Recent.Add(S.DataFile);
+  ResetReadouts();
   Set_Panels();
   Phase.enabled = false;
   Changed();
@@ -247,6 +253,43 @@ void TMainForm::Droped_File(const std::string& Filename) {
   } else if (!FidData::MaskFromContent(Filename).empty()) {
     open(Filename);  // a format known by its content under another extension
   }
+}
+
+void TMainForm::OpenCommandLineFile(const std::string& arg) {
+  Session& S = A.S;
+  const std::string path = ExpandShortName(arg);
+  if (FileExists(path) || DirectoryExists(path)) {
+    // Whatever a drop opens (data sets, folders, files known by their content) opens so.
+    const std::string before = S.DataFile;
+    Droped_File(path);
+    if (S.DataFile != before || S.status != status_type::none) return;
+  }
+  // As if chosen in the open dialog: a missing, unreadable or unknown file is named in a message.
+  if (!S.DataFile.empty()) S.Old_File = S.DataFile;
+  S.DataFile = path;
+  OpenFID();
+  NewFID();
+}
+
+void TMainForm::ResetReadouts() {
+  const Session& S = A.S;
+  for (auto& p : XYBarPanels) p.clear();
+  if (S.status == status_type::none) return;
+  XYBarPanels[0] = I(S.points) + " points";
+  XYBarPanels[3] = " " + FloatToStrF(S.obsrf, FloatFormat::Fixed, 15, 8) + " MHz";
+}
+
+void TMainForm::OpenRecent(std::size_t k) {
+  const std::vector<std::string> files = Recent.Files();
+  if (k >= files.size()) return;
+  const std::string path = files[k];
+  if (!FileExists(path)) {
+    Recent.Remove(path);
+    ReadableDataFile(A, path);  // the open dialog's message for a file that has gone
+    Changed();
+    return;
+  }
+  Droped_File(path);
 }
 
 void TMainForm::WMDropFiles(const std::vector<std::string>& files) {

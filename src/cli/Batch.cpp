@@ -12,6 +12,7 @@
 
 #include "PictureCanvas.h"
 #include "analysis/NotesWindow.h"
+#include "analysis/PeakDialog.h"
 #include "analysis/ShiftDialog.h"
 #include "app/App.h"
 #include "app/MainForm.h"
@@ -220,6 +221,7 @@ bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& e
       return false;
     }
     layoutSurface(app, WorkWidth, WorkHeight);
+    app.PeakDlg->ShowPeaks = false;  // labels only when the command line asks for them
   }
   const std::string path = TMainForm::ExpandShortName(file);
   app.MainForm->Droped_File(path);

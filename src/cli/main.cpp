@@ -15,6 +15,7 @@
 #include "Process2DCommand.h"
 #include "ProcessingOptions.h"
 #include "SeriesCommand.h"
+#include "PeakOutput.h"
 #include "app/App.h"
 #include "import/FidData.h"
 #include "output/SpecFile.h"
@@ -190,6 +191,8 @@ int main(int argc, char** argv) {
 
   cli::Process2DArgs p2;
   auto* p2dCmd = cli::AddProcess2D(cl, p2);
+  cli::PeakOptions peaks;
+  cli::AddPeakOptions(*proc, peaks);
 
   try {
     cl.parse(argc, argv);
@@ -272,8 +275,9 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  // Peak picking runs the window's code on each member, so it takes the one-at-a-time path.
   const std::string outExt = ToLower(ExtractFileExt(out));
-  if (all && todat > 1 && outExt != ".png" && outExt != ".svg" && outExt != ".pdf") {
+  if (all && todat > 1 && !peaks.wanted() && outExt != ".png" && outExt != ".svg" && outExt != ".pdf") {
     if (!cli::ProcessSeries(app, D, o, out, jobs, err)) {
       std::cerr << "sorvel-cli: " << err << "\n";
       return 1;
@@ -287,7 +291,25 @@ int main(int argc, char** argv) {
       std::string ext = ExtractFileExt(out);
       target = out.substr(0, out.size() - ext.size()) + SeriesSuffix(k, todat) + ext;
     }
-    if (!cli::ProcessFID(app, D, k, o, err) || !MakeFolderFor(target, err) || !cli::WriteOutput(app, o, target, err)) {
+    if (!cli::ProcessFID(app, D, k, o, err)) {
+      std::cerr << "sorvel-cli: " << err << "\n";
+      return 1;
+    }
+    if (peaks.wanted()) {
+      std::string warning;
+      cli::PickPeaks(app, peaks, warning);
+      if (!warning.empty()) std::cerr << "sorvel-cli: " << warning << "\n";
+      std::string json = peaks.json;
+      if (!json.empty() && all && todat > 1) {
+        const std::string ext = ExtractFileExt(json);
+        json = json.substr(0, json.size() - ext.size()) + SeriesSuffix(k, todat) + ext;
+      }
+      if (!json.empty() && !cli::WritePeaksJson(app, json, err)) {
+        std::cerr << "sorvel-cli: " << err << "\n";
+        return 1;
+      }
+    }
+    if (!MakeFolderFor(target, err) || !cli::WriteOutput(app, o, target, err)) {
       std::cerr << "sorvel-cli: " << err << "\n";
       return 1;
     }

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analysis/PeakDialog.h"
 #include "app/App.h"
 #include "app/MainForm.h"
+#include "display/AxisTicks.h"
 
 namespace sorvel {
 
@@ -78,30 +80,58 @@ void Plot_nmr::Del_Base() { BaseLine(A.S.iro[0]); }
 void Plot_nmr::Plot_XY() {
   Canvas* C = Main();
   if (!C) return;
+  DrawTrace(*C);
+}
+
+void Plot_nmr::DrawTrace(Canvas& C) {
   Session& S = A.S;
-  const int n = std::clamp<std::int32_t>(S.plot_point, 0, S.Capacity());
+  const int n = std::clamp<std::int32_t>(S.plot_point, 0, static_cast<std::int32_t>(S.yp.size()) - 1);
   const pfid& yp = S.yp;
   const bool dot = S.Plot_Mode == P_Mode::dot;
   // Erasing repaints the same pixels in the background, which only works in copy mode.
-  C->setPenMode(PenMode::Copy);
-  if (dot && C->penColor != S.iro[0]) C->setPenColor(S.iro[7]);
-  if (n < 16383) {
-    line_.resize(static_cast<std::size_t>(n));
-    for (int i = 1; i <= n; ++i) line_[static_cast<std::size_t>(i - 1)] = {yp[i].X, yp[i].Y};
-    C->polyline(line_);
-  } else {
-    C->moveTo(yp[1].X, yp[1].Y);
-    for (int i = 2; i <= n; ++i) C->lineTo(yp[i].X, yp[i].Y);
+  C.setPenMode(PenMode::Copy);
+  if (dot && C.penColor != S.iro[0]) C.setPenColor(S.iro[7]);
+  // Where several points fall on one pixel column only the first, the lowest, the highest and
+  // the last of them are drawn: the line covers the same pixels, and the cost follows the width
+  // of the surface rather than the number of points.
+  line_.clear();
+  for (int i = 1; i <= n;) {
+    const int x = yp[i].X, y0 = yp[i].Y;
+    int lo = y0, hi = y0, last = y0, k = i + 1;
+    for (; k <= n && yp[k].X == x; ++k) {
+      last = yp[k].Y;
+      lo = std::min(lo, last);
+      hi = std::max(hi, last);
+    }
+    line_.push_back({x, y0});
+    if (k - i > 1) {
+      if (lo != y0 || hi != y0) {
+        const bool upFirst = std::abs(lo - y0) <= std::abs(hi - y0);
+        line_.push_back({x, upFirst ? lo : hi});
+        line_.push_back({x, upFirst ? hi : lo});
+      }
+      if (line_.back().y != last) line_.push_back({x, last});
+    }
+    i = k;
+  }
+  if (line_.size() < 16383) {
+    C.polyline(line_);
+  } else if (!line_.empty()) {
+    C.moveTo(line_[0].x, line_[0].y);
+    for (std::size_t k = 1; k < line_.size(); ++k) C.lineTo(line_[k].x, line_[k].y);
   }
   if (dot) {
-    if (C->penColor == S.iro[7]) C->setPenColor(S.iro[8]);
-    for (int i = 1; i <= n; ++i) C->setPixel(yp[i].X, yp[i].Y, C->penColor);
+    if (C.penColor == S.iro[7]) C.setPenColor(S.iro[8]);
+    // every point is marked; a pixel already marked by the point before is not set again
+    for (int i = 1; i <= n; ++i)
+      if (i == 1 || yp[i].X != yp[i - 1].X || yp[i].Y != yp[i - 1].Y) C.setPixel(yp[i].X, yp[i].Y, C.penColor);
   }
 }
 
 void Plot_nmr::cls() {
   Canvas* C = Main();
   if (!C) return;
+  if (A.PeakDlg) A.PeakDlg->Clr_Overlay();  // labels and curves stand on the trace: they go first
   C->setPenColor(A.S.iro[0]);
   Plot_XY();
   C->setPenColor(A.S.iro[8]);
@@ -157,48 +187,36 @@ void Plot_nmr::DrawAxis(Canvas& C, Axis_Unit UA, std::int32_t kiz, int x_origin,
   if (!screen) Make_Font(C, S.Axis_Font, Px(1.4 * scl * S.Axis_Font.Size));
 
   // Ticks need a step and a finite, non-empty range of plausible size.
-  double oneppm = x_width * scl / std::fabs(p_start - p_end);
   constexpr double Huge = 1e15;
-  if (kiz == 0 || !std::isfinite(oneppm) || !(std::fabs(p_start) < Huge) || !(std::fabs(p_end) < Huge)) return;
-  double dk = kiz;
-  double ppm00;
-  if (p_start >= 0 || dk <= std::fabs(p_start)) {
-    ppm00 = std::trunc(p_start / dk) * dk;
-    if (ppm00 < 0) ppm00 -= dk;
-  } else {
-    ppm00 = -dk;
-  }
-  const double ppm10 = std::trunc(p_end / dk) * dk;
-  double geta = std::nearbyint(std::fabs(p_start - ppm00) * oneppm);
-  const double tick = std::nearbyint(std::fabs(ppm00 - ppm10) / std::fabs(dk)) + 1;
-  if (!(tick <= 1e7)) return;  // denser than any surface can show
-  if (UA == Axis_Unit::pointNO) {
-    dk = -dk;
-    oneppm = -oneppm;
-    geta = -geta;
-  }
-  const int n = static_cast<int>(tick);
-
+  if (kiz == 0 || !(span > 0) || !(std::fabs(p_start - p_end) > 0) || !(std::fabs(p_start) < Huge) ||
+      !(std::fabs(p_end) < Huge))
+    return;
+  // The table's step where it reads, otherwise 1, 2 or 5 x 10^k for five to ten labels.
+  const TickChoice ticks = ReadableTicks(
+      std::abs(static_cast<double>(kiz)), p_start, p_end, span, [&C](const std::string& t) { return C.textWidth(t); },
+      std::max(C.textWidth("0"), 4), UA == Axis_Unit::pointNO);
+  if (!(ticks.step > 0)) return;
+  axisStep = ticks.step;
+  // The same column for a value as the labels were placed by; ppm, kHz and Hz fall to the right.
+  auto xOf = [&](double v) { return Px((v - p_start) / (p_end - p_start) * span) + x_origin; };
   const int labelTop = y_origin + Px(Bou * 1.2);
-  for (int i = 1; i <= n; ++i) {
-    const int x = Px(dk * oneppm * (i - 1)) + x_origin + Px(geta);
-    if (!(x_origin < x && x < XX)) continue;
-    C.moveTo(x, y_origin);
-    C.lineTo(x, y_origin + Bou);
-    if (DrawLabel) {
-      const std::string v = I(std::llround(ppm00 - (i - 1) * dk));
-      C.textOut(x - C.textWidth(v) / 2, labelTop, v);
+  const double lo = std::min(p_start, p_end), hi = std::max(p_start, p_end);
+  const double first = std::floor(lo / ticks.step + 1e-9), last = std::ceil(hi / ticks.step - 1e-9);
+  if (!(last - first < 1e5)) return;
+  // Major ticks at the step's multiples strictly inside the axis, minor ticks halfway between.
+  const int minorLen = Px(Bou * 0.5);
+  for (double j = first; j <= last; ++j) {
+    for (int half = 0; half <= 1; ++half) {
+      const double v = (j + 0.5 * half) * ticks.step;
+      if (!(v > lo && v < hi)) continue;
+      const int x = xOf(v);
+      if (!(x_origin < x && x < XX)) continue;
+      C.moveTo(x, y_origin);
+      C.lineTo(x, y_origin + (half ? minorLen : Bou));
     }
   }
-
-  const double minorGeta = geta + std::trunc(0.5 * oneppm * dk);
-  const int minorLen = Px(Bou * 0.5);
-  for (int w = 1; w <= n + 2; ++w) {
-    const int x = Px(dk * oneppm * (w - 2)) + x_origin + Px(minorGeta);
-    if (!(x_origin < x && x < XX)) continue;
-    C.moveTo(x, y_origin);
-    C.lineTo(x, y_origin + minorLen);
-  }
+  if (!DrawLabel) return;
+  for (const AxisLabel& l : ticks.labels) C.textOut(x_origin + l.x - l.width / 2, labelTop, l.text);
 }
 
 void Plot_nmr::Plot_Axis() {
@@ -321,9 +339,11 @@ void Plot_nmr::Calc_yp() {
 }
 
 void Plot_nmr::Plot_Spec() {
+  if (A.PeakDlg) A.PeakDlg->Clr_Overlay();
   Calc_yp();
   Plot_XY();
   Plot_Base();
+  if (A.PeakDlg) A.PeakDlg->Plot_Overlay();
 }
 
 }  // namespace sorvel

@@ -21,6 +21,8 @@ class Plot_nmr {
   double maxsig = 0, minsig = 0;
   std::int32_t kizami = 0;
   double pstart = 0, pend = 0;
+  // Step between the labelled ticks of the axis last drawn (`kizami` where the table reads).
+  double axisStep = 0;
   // Point stride of the spectrum last computed by Calc_yp (the shift dialog reuses it).
   double tobashi = 1;
 
@@ -28,6 +30,8 @@ class Plot_nmr {
   void Plot_Base();
   void Del_Base();
   void Plot_XY();
+  // Plot_XY on any canvas: the trace `yp`[1..`plot_point`] with the canvas' pen.
+  void DrawTrace(Canvas& C);
   void cls();
   // Returns the tick step; sets start and end to the axis values at the two ends.
   std::int32_t Get_Kizami(const Par& A, std::int32_t first, std::int32_t last, double& start, double& end);

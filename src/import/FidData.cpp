@@ -209,7 +209,12 @@ BinFile::~BinFile() {
 
 FidData::FidData(App& app) : A(app), S(app.S) {}
 
-void FidData::Message(const std::string& text) { A.D.ShowMessage(text); }
+void FidData::Message(const std::string& text) {
+  // A reader's message names the data set it is about: the program's text first, the file after.
+  // Texts that name a file already stay as they are.
+  if (S.DataFile.empty() || text.find('/') != std::string::npos) A.D.ShowMessage(text);
+  else A.D.ShowMessage(text + "\n" + S.DataFile);
+}
 
 void FidData::CheckFinite(const std::string& path, std::int32_t n) {
   const auto room = static_cast<std::int32_t>(std::min(S.sigr.size(), S.sigi.size()));

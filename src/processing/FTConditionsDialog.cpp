@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/App.h"
+#include "app/Undo.h"
 #include "app/MainForm.h"
 #include "display/Plotting.h"
 #include "dsp/GroupDelay.h"
@@ -281,6 +282,7 @@ void TFT_Dlg::FormClose() {
 void TFT_Dlg::lbwind() {
   Session& S = A.S;
   Convert& cv = *A.convert;
+  if (A.Undo) A.Undo->Record("window");
   if (S.AutoDC && RawTail(cv)) cv.Dc_offset();
   double v = 0;
   if (StrToFloatStrict(LineBroad.text, v) && std::isfinite(v)) {
@@ -387,6 +389,7 @@ void TFT_Dlg::ZF() {
     Changed();
     return;
   }
+  if (A.Undo) A.Undo->Record(n > S.points ? "zero fill" : "tail cut");
   if (n > S.points) {
     cv.Zero_Fill_Point = static_cast<std::int32_t>(n);
     cv.Zero_Fill();
@@ -446,6 +449,7 @@ bool TFT_Dlg::AutoDCEditEnter() {
 
 void TFT_Dlg::DCoffClick() {
   if (!AutoDCEditEnter()) return;
+  if (A.Undo) A.Undo->Record("DC offset");
   offs();
   if (A.convert->offset_k > 0) A.convert->Dc_offset();
   setLabel(DCcon, "DC offset corrected", Lime);
@@ -575,6 +579,7 @@ void TFT_Dlg::CutBtnClick() {
     Changed();
     return;
   }
+  if (A.Undo) A.Undo->Record("head cut");
   if (AutoDCck.checked && RawTail(*A.convert)) A.convert->Dc_offset();
   clsP();
   A.convert->Cut_Point(C_point);

@@ -204,6 +204,15 @@ TPhaseDlg::TPhaseDlg(App& app) : DialogBase(app.D, "Phasing"), A(app) {
   reg(P0SpinFine, "P0SpinFine", ControlKind::SpinButton);
   reg(P1SpinCoarse, "P1SpinCoarse", ControlKind::SpinButton);
   reg(P1SpinFine, "P1SpinFine", ControlKind::SpinButton);
+  // Each spin button says what one click does.
+  P0SpinCoarse.caption = "10\u00B0";
+  P0SpinCoarse.hint = "0-th order phase up or down by 10 degrees";
+  P0SpinFine.caption = "1\u00B0";
+  P0SpinFine.hint = "0-th order phase up or down by 1 degree";
+  P1SpinCoarse.caption = "10";
+  P1SpinCoarse.hint = "1-st order phase up or down by 10";
+  P1SpinFine.caption = "1";
+  P1SpinFine.hint = "1-st order phase up or down by 1";
   reg(OKBtn, "OKBtn", ControlKind::Button).caption = "OK";
   OKBtn.hint = "Set current values";
   reg(CancelBtn, "CancelBtn", ControlKind::Button).caption = "Cancel";

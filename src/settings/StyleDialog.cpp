@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "analysis/PeakDialog.h"
 #include "app/App.h"
 #include "app/OtherCopies.h"
 #include "app/MainForm.h"
@@ -422,6 +423,7 @@ void TSetUpDlg::ClearScreen() {
   C->setBrush(S.iro[0]);
   C->setPen(S.iro[0]);
   C->fillRect(0, 0, C->width(), C->height());
+  if (A.PeakDlg) A.PeakDlg->ForgetOverlay();
   C->setPen(S.iro[8]);
   C->font.color = S.iro[8];
 }
@@ -429,12 +431,10 @@ void TSetUpDlg::ClearScreen() {
 void TSetUpDlg::Reset_Image() {
   Session& S = A.S;
   TMainForm& F = *A.MainForm;
-  // 1. the old picture goes; the image shows only when something is open
+  // 1. the old picture goes; the image shows only when something is open. The new surface is
+  // cleared whole below, so nothing is erased stroke by stroke first: on a picture or a page
+  // such strokes would stay as white lines.
   F.Image1.visible = S.status != status_type::none;
-  if (F.Image1.visible) {
-    A.Plot->cls();
-    if (S.status == status_type::SPEC) A.Plot->Clr_Axis();
-  }
   // 2.-4. a new surface filling the main panel above the bottom strip
   const int strip = static_cast<int>(Round(S.ScreenScale * 28));
   S.ImageWidth = std::max(1, F.ClientWidth - 3);

@@ -6,6 +6,8 @@
 #include "app/App.h"
 #include "app/Session.h"
 #include "display/Plotting.h"
+#include "output/PictureFile.h"
+#include "output/PrintPage.h"
 #include "settings/IniFile.h"
 #include "twod/Process2D.h"
 #include "twod/Saved2D.h"
@@ -151,7 +153,7 @@ void TOutPut2DDlg::FormShow() {
   Pages.itemIndex = SetUpPage;
   FilePages.itemIndex = WholePage;
   SliceGrp.itemIndex = 2;
-  PlotBtn.enabled = SetPrnBtn.enabled = S.Printer_Exist && static_cast<bool>(PrintPage);
+  PlotBtn.enabled = SetPrnBtn.enabled = S.Printer_Exist && (static_cast<bool>(PrintPage) || D.Printer() != nullptr);
   AxisLabelBox.checked = true;
   F1Indicator.enabled = W.F1Mode == FMode::Indiv;
   F2Indicator.enabled = W.F2Mode == FMode::Indiv;
@@ -481,10 +483,24 @@ bool TOutPut2DDlg::SaveBinary(const std::string& paramPath, std::string& error) 
 }
 
 bool TOutPut2DDlg::SavePicture(const std::string& path, std::string& error) {
-  if (!WritePicture) {
-    error = "Sorry, No printer!";
-    return false;
-  }
+  // The batch tool brings its own picture writer; the window uses the desktop's.
+  auto write = WritePicture;
+  if (!write)
+    write = [this](const std::string& kind, int w, int h, const std::function<void(Canvas&)>& draw,
+                   const std::string& file, std::string& why) {
+      auto pic = A.D.NewPicture(kind, w, h);
+      if (!pic) {
+        why = "Sorry, No printer!";
+        return false;
+      }
+      draw(pic->canvas());
+      std::string bytes, reason;
+      if (!pic->Finish(bytes) || !WriteFileAtomically(file, bytes, &reason)) {
+        why = file + ": the picture cannot be written" + (reason.empty() ? "" : " (" + reason + ")");
+        return false;
+      }
+      return true;
+    };
   // The picture starts at its own top-left corner.
   const std::string ox = OriX.text, oy = OriY.text;
   OriX.text = OriY.text = "0.0";
@@ -496,7 +512,7 @@ bool TOutPut2DDlg::SavePicture(const std::string& path, std::string& error) {
   const int h = Px(Spect2D.Height + AxisF2.Height + SliceF2.Height);
   const std::string ext = ToLower(ExtractFileExt(path));
   const std::string kind = ext == ".pdf" ? "pdf" : ext == ".png" ? "png" : "svg";
-  const bool ok = WritePicture(kind, w, h, [&](Canvas& C) {
+  const bool ok = write(kind, w, h, [&](Canvas& C) {
     yo = h - Px(2 * DPcm);
     xo = Px(0.5 * DPcm);
     C.setPen(Black, PWidth);
@@ -526,11 +542,6 @@ void TOutPut2DDlg::OutToFileBtnClick() {
   const Session& S = A.S;
   D.SetBusyCursor(true);
   const std::string dir = Dir(Out_Dir, S.FID_Dir), dir1 = Dir(Out_Dir1, S.FID_Dir);
-  if (OutFileTypeGrp.itemIndex == TypePicture && !WritePicture) {
-    D.ShowMessage("Sorry, No printer!");
-    D.SetBusyCursor(false);
-    return;
-  }
   if (FilePages.itemIndex == WholePage) {
     std::string error;
     switch (OutFileTypeGrp.itemIndex) {
@@ -555,9 +566,27 @@ void TOutPut2DDlg::OutToFileBtnClick() {
 }
 
 void TOutPut2DDlg::PlotBtnClick() {
-  if (!PrintPage || !Get_Sizes()) return;
+  auto print = PrintPage;
+  if (!print)
+    if (PrintDevice* dev = D.Printer())
+      // The desktop's printer: its dialog first (print to PDF always among its printers).
+      print = [this, dev](const std::function<void(Canvas&, double)>& draw, std::string& why) {
+        if (!dev->Setup(ChangeFileExt(A.S.DataFile, ".pdf"))) return false;
+        PrintJob job(*dev);
+        if (!job.canvas()) {
+          why = job.error();
+          return false;
+        }
+        draw(*job.canvas(), dev->DPcm());
+        if (!job.End()) {
+          why = job.error();
+          return false;
+        }
+        return true;
+      };
+  if (!print || !Get_Sizes()) return;
   std::string error;
-  const bool ok = PrintPage([&](Canvas& C, double dpcm) {
+  const bool ok = print([&](Canvas& C, double dpcm) {
     DPcm = dpcm;
     Get_Sizes();
     Plot_2D(C);

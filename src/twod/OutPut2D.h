@@ -53,11 +53,12 @@ class TOutPut2DDlg : public DialogBase {
   bool Landscape = false;
 
   // Makes a picture file: the host encodes what `draw` puts on a w x h canvas, by the kind
-  // ("svg", "pdf", "png"); false with `error` when it cannot. Unset: pictures are refused.
+  // ("svg", "pdf", "png"); false with `error` when it cannot. Unset: the desktop's picture files.
   std::function<bool(const std::string& kind, int w, int h, const std::function<void(Canvas&)>& draw,
                      const std::string& path, std::string& error)>
       WritePicture;
-  // Prints one page drawn by `draw` (its canvas and device pixels per centimetre); unset: none.
+  // Prints one page drawn by `draw` (its canvas and device pixels per centimetre); unset: the
+  // desktop's printer.
   std::function<bool(const std::function<void(Canvas&, double dpcm)>& draw, std::string& error)> PrintPage;
 
   // Reads the geometry controls; false (with the message shown) when a size is not a number.

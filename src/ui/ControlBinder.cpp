@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QRegularExpressionValidator>
 #include <QEvent>
 #include <QFrame>
@@ -44,16 +45,37 @@ class SpinArrows : public QWidget {
     lay->setSpacing(0);
     up = new QToolButton(this);
     down = new QToolButton(this);
+    // Arrows as tall as half a line of text, so they scale with the font.
+    const int h = std::max(11, fontMetrics().height() * 2 / 3);
     for (QToolButton* b : {up, down}) {
       b->setAutoRepeat(true);
-      b->setFixedSize(18, 11);
+      b->setMinimumSize(h * 3 / 2, h);
       lay->addWidget(b);
     }
     up->setArrowType(Qt::UpArrow);
     down->setArrowType(Qt::DownArrow);
   }
+  // A spin button with a caption says what one click does: "+10°" above "−10°".
+  void setStep(const QString& step) {
+    if (step == step_) return;
+    step_ = step;
+    const bool text = !step.isEmpty();
+    up->setArrowType(text ? Qt::NoArrow : Qt::UpArrow);
+    down->setArrowType(text ? Qt::NoArrow : Qt::DownArrow);
+    up->setText(text ? "+" + step : QString());
+    down->setText(text ? QString::fromUtf8("\u2212") + step : QString());
+    up->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    down->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const int w = text ? std::max(fontMetrics().horizontalAdvance(down->text()), fontMetrics().horizontalAdvance(up->text())) + 10 : 0;
+    for (QToolButton* b : {up, down}) b->setMinimumWidth(std::max(b->minimumWidth(), w));
+  }
+  void setHints(const QString& hint) {
+    up->setToolTip(hint);
+    down->setToolTip(hint);
+  }
   QToolButton* up;
   QToolButton* down;
+  QString step_;
 };
 
 }  // namespace
@@ -262,7 +284,8 @@ QWidget* ControlBinder::create(Control& c, QWidget* parent) {
     case ControlKind::ColorBox: {
       auto* w = new QPushButton(parent);
       w->setAutoDefault(false);
-      w->setFixedSize(36, 20);
+      const int h = std::max(20, w->fontMetrics().height() + 6);
+      w->setFixedSize(h * 9 / 5, h);
       connect(w, &QPushButton::clicked, this, [this, cp] { fire(*cp, cp->OnClick); });
       b.w = w;
       break;
@@ -353,9 +376,14 @@ void ControlBinder::syncOne(Bound& b) {
         e->setText(qs(c.text));
         b.shownText = c.text;
       }
-      // Wide enough for what it holds (a folder or a file name, say), within reason.
-      const int chars = std::clamp(static_cast<int>(e->text().size()) + 1, 6, 40);
-      e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(chars, QChar('0'))) + 12);
+      // Wide enough for what it holds and for a number of the kind it takes, in the font in use.
+      const QFontMetrics fm(e->font());
+      const bool numeric = !c.keyFilter.empty() && c.keyFilter.find_first_not_of("0123456789.-+eE") == std::string::npos;
+      const int room = std::max(fm.horizontalAdvance(e->text()), fm.horizontalAdvance(numeric ? "-0000.000" : "MMMMMMMMMM"));
+      const int frame = 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e);
+      // (unless its host sized it itself)
+      if (e->maximumWidth() == QWIDGETSIZE_MAX)
+        e->setMinimumWidth(room + frame + e->textMargins().left() + e->textMargins().right() + 8);
       break;
     }
     case ControlKind::Memo: {
@@ -437,7 +465,12 @@ void ControlBinder::syncOne(Bound& b) {
       }
       break;
     }
-    case ControlKind::SpinButton:
+    case ControlKind::SpinButton: {
+      auto* s = static_cast<SpinArrows*>(w);
+      s->setStep(qs(c.caption));
+      s->setHints(qs(c.hint));
+      break;
+    }
     case ControlKind::MenuItem:
     case ControlKind::Panel:
       break;

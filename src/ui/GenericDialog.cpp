@@ -1,11 +1,13 @@
 #include "GenericDialog.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMoveEvent>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "QtConvert.h"
@@ -77,6 +79,10 @@ void GenericDialogView::fill(QWidget* host, const std::string& parent, QBoxLayou
   QHBoxLayout* row = nullptr;
   Flow rowFlow = Flow::None;
   int inRow = 0;
+  int rowWidth = 0;  // preferred width of the blocks in the row so far
+  // Groups and panels stand side by side only while the row stays about ninety characters wide:
+  // a tool window has to fit beside the main window.
+  const int budget = 90 * QFontMetrics(font()).averageCharWidth();
   auto newRow = [&](Flow f) {
     if (row && rowFlow != Flow::Block) row->addStretch(1);
     row = new QHBoxLayout();
@@ -84,30 +90,49 @@ void GenericDialogView::fill(QWidget* host, const std::string& parent, QBoxLayou
     layout->addLayout(row);
     rowFlow = f;
     inRow = 0;
+    rowWidth = 0;
   };
-  for (Control* c : dlg_.Controls()) {
-    if (c->parent != parent) continue;
-    if (parent.empty() && c->kind == ControlKind::Button) continue;  // the bottom row
+  // The inline controls of this container, to look one ahead.
+  std::vector<Control*> mine;
+  for (Control* c : dlg_.Controls())
+    if (c->parent == parent && !(parent.empty() && c->kind == ControlKind::Button)) mine.push_back(c);
+  Control* before = nullptr;
+  for (std::size_t k = 0; k < mine.size(); ++k) {
+    Control* c = mine[k];
     // A status label (text on a coloured background) reads best on a line of its own.
     const bool statusLabel = c->kind == ControlKind::Label && c->color != 0 && !c->caption.empty();
     const Flow f = statusLabel ? Flow::Line : flowOf(c->kind);
     if (f == Flow::None) continue;
+    // A label stays on the row of the field after it ("rmp =" beside its box): the row breaks
+    // before the label when both would not fit, never between them.
+    const bool pairedField = before && before->kind == ControlKind::Label && c->kind != ControlKind::Label &&
+                             rowFlow == Flow::Inline;
+    const bool labelWithField = c->kind == ControlKind::Label && k + 1 < mine.size() &&
+                                mine[k + 1]->kind != ControlKind::Label && flowOf(mine[k + 1]->kind) == Flow::Inline;
+    before = c;
     if (f == Flow::Block) {
-      if (rowFlow != Flow::Block || inRow >= 3) newRow(f);
+      if (rowFlow != Flow::Block || inRow >= 3) newRow(f);  // placed for width once it is filled
     } else if (f == Flow::Line) {
       newRow(f);
-    } else if (rowFlow == Flow::Block || rowFlow == Flow::None || inRow >= 6) {
+    } else if (rowFlow == Flow::Block || rowFlow == Flow::None) {
+      newRow(f);
+    } else if (!pairedField && inRow + (labelWithField ? 2 : 1) > 6) {
       newRow(f);
     }
     QWidget* w = binder_.create(*c, host);
     if (!w) continue;
-    row->addWidget(w, 0, f == Flow::Block ? Qt::Alignment() : Qt::AlignVCenter);
-    ++inRow;
+    QHBoxLayout* rowOfW = row;
+    if (f != Flow::Block) {
+      row->addWidget(w, 0, Qt::AlignVCenter);
+      ++inRow;
+    }
     if (isContainer(c->kind)) {
       auto* inner = new QVBoxLayout(w);
       inner->setSpacing(4);
       fill(w, c->name, inner);
     } else if (c->kind == ControlKind::PageControl) {
+      if (auto* tabs = qobject_cast<QTabWidget*>(w))
+        connect(tabs, &QTabWidget::currentChanged, this, [this] { QTimer::singleShot(0, this, [this] { fitContents(); }); });
       for (Control* p : dlg_.Controls()) {
         if (p->parent != c->name || p->kind != ControlKind::Page) continue;
         QWidget* page = binder_.addPage(*p, *c);
@@ -117,6 +142,16 @@ void GenericDialogView::fill(QWidget* host, const std::string& parent, QBoxLayou
         inner->addStretch(1);
       }
     }
+    if (f == Flow::Block) {
+      // With its contents in it, the block's width is known: it starts a row of its own when the
+      // row would grow too wide.
+      const int hint = w->sizeHint().width();
+      if (inRow > 0 && rowWidth + hint > budget) newRow(f);
+      rowOfW = row;
+      rowOfW->addWidget(w, 0, Qt::Alignment());
+      rowWidth += hint + rowOfW->spacing();
+      ++inRow;
+    }
   }
   if (row && rowFlow != Flow::Block) row->addStretch(1);
 }
@@ -125,7 +160,21 @@ void GenericDialogView::sync() {
   if (!binder_.alive()) return;
   setWindowTitle(qs(dlg_.Caption));
   if (!isVisible() && (dlg_.Left != 0 || dlg_.Top != 0)) move(dlg_.Left, dlg_.Top);
+  expectedPos_ = pos();
   binder_.sync();
+  fitContents();
+}
+
+void GenericDialogView::fitContents() {
+  // Texts that grew and pages or controls that came into view may need more room than the
+  // window had when it was first shown: it grows to hold them, staying on the screen.
+  if (!isVisible()) return;
+  if (QLayout* l = layout()) l->activate();
+  const QSize want = sizeHint().expandedTo(minimumSizeHint());
+  if (width() >= want.width() && height() >= want.height()) return;
+  resize(size().expandedTo(want));
+  desk_.keepOnScreen(this);
+  expectedPos_ = pos();  // the program's own move, not the user's
 }
 
 void GenericDialogView::afterEvent(Control& c) {
@@ -174,14 +223,26 @@ void GenericDialogView::moveEvent(QMoveEvent* e) {
   if (isVisible() && binder_.alive()) {
     dlg_.Left = x();
     dlg_.Top = y();
+    // Once the window manager has placed the window, a move the program did not make is the
+    // user's: the window opens there again.
+    if (settled_ && pos() != expectedPos_) dlg_.UserPlaced = true;
   }
 }
 
 void GenericDialogView::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!binder_.alive()) return;
+  settled_ = false;
+  desk_.keepOnScreen(this);
+  expectedPos_ = pos();
   dlg_.Width = frameGeometry().width();
   dlg_.Height = frameGeometry().height();
+  QTimer::singleShot(500, this, [this] { settled_ = isVisible(); });
+}
+
+void GenericDialogView::hideEvent(QHideEvent* e) {
+  settled_ = false;
+  QDialog::hideEvent(e);
 }
 
 }  // namespace sorvel::ui

@@ -32,16 +32,20 @@ class GenericDialogView : public QDialog, public QtDesktop::View {
   void closeEvent(QCloseEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
   void build();
   void fill(QWidget* host, const std::string& parent, QBoxLayout* layout);
   void afterEvent(Control& c);
+  void fitContents();
 
   DialogBase& dlg_;
   QtDesktop& desk_;
   ControlBinder binder_;
   bool modal_ = false;
+  bool settled_ = false;  // shown and placed: later moves are the user's
+  QPoint expectedPos_;    // where the program last put the window
 };
 
 }  // namespace sorvel::ui

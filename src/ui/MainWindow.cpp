@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QHBoxLayout>
+#include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
@@ -157,8 +159,13 @@ void MainWindow::buildPanel() {
       if (c->parent != p->name) continue;
       QWidget* w = binder_->create(*c, frame);
       if (!w) continue;
-      if (c->kind == ControlKind::Edit) w->setFixedWidth(c->name == "datano_Edit" ? 48 : 56);
-      if (c->kind == ControlKind::Button) w->setFixedWidth(28);
+      // Sized for what they show in the font in use: a FID number up to the largest count, a
+      // factor with a few decimals, one-character buttons.
+      const QFontMetrics fm(w->font());
+      if (c->kind == ControlKind::Edit)
+        w->setFixedWidth(fm.horizontalAdvance(c->name == "datano_Edit" ? QString("0000000") : QString("-0.00000")) + 12);
+      if (c->kind == ControlKind::Button)
+        w->setFixedWidth(std::max(fm.horizontalAdvance("+") + fm.horizontalAdvance("0") * 2 + 12, fm.height() + 8));
       lay->addWidget(w);
     }
     toolPanels_.emplace_back(p, frame);
@@ -176,18 +183,15 @@ void MainWindow::buildPanel() {
   QFont small = QApplication::font();
   small.setPointSizeF(std::min<qreal>(small.pointSizeF() > 0 ? small.pointSizeF() : 8.0, 8.0));
   xyBar_->setFont(small);
-  const double scale = app_->D.ScreenPixelsPerInch() / 96.0;
   for (int k = 0; k < 5; ++k) {
     auto* l = new QLabel(xyBar_);
     l->setObjectName(QString("XYBarPanel%1").arg(k));
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    const int pw = static_cast<int>(Round(kXYBarWidths[k] * scale));
-    l->setMinimumWidth(pw);
-    if (k < 4) l->setFixedWidth(pw);
     l->installEventFilter(this);
     lay->addWidget(l, k == 4 ? 1 : 0);
     xyPanels_.push_back(l);
   }
+  sizeStatusPanels();
   // The title bar belongs to the window manager: its double click (where the open file lives)
   // is offered here and on the empty part of the menu bar.
   fileBtn_ = new QToolButton(xyBar_);
@@ -201,6 +205,23 @@ void MainWindow::buildPanel() {
   xyBar_->hide();
 }
 
+void MainWindow::sizeStatusPanels() {
+  // The longest read-out each panel shows: point of the largest trace, a time or shift, an
+  // intensity in eight digits, a frequency of a 1 GHz magnet.
+  const std::string big = I(MaxPoints);
+  const QString longest[] = {qs(big + "/" + big), "-99999.999 ms", "-8.8888888E+308", " 1000.00000000 MHz", ""};
+  const QFontMetrics fm(xyBar_->font());
+  const double scale = app_->D.ScreenPixelsPerInch() / 96.0;
+  for (std::size_t k = 0; k < xyPanels_.size(); ++k) {
+    QLabel* l = xyPanels_[k];
+    const int frame = 2 * l->frameWidth() + 2 * l->margin() + 8;
+    const int pw = std::max(static_cast<int>(Round(kXYBarWidths[k] * scale)),
+                            fm.horizontalAdvance(longest[k]) + frame);
+    l->setMinimumWidth(pw);
+    if (k < 4) l->setFixedWidth(pw);
+  }
+}
+
 void MainWindow::buildMenu() {
   TMainForm& F = form();
   menuBar()->setFont(QApplication::font());
@@ -212,8 +233,11 @@ void MainWindow::buildMenu() {
   const std::vector<Item> items = {
       {&F.SetUp1, "Ctrl+S", [&F] { F.SetUp1Click(); }},
       {&F.FID1, "Ctrl+F", [&F] { F.FID1Click(); }},
+      {&F.Undo1, "Ctrl+Z", [&F] { F.Undo1Click(); }},
+      {&F.Redo1, "Ctrl+Shift+Z", [&F] { F.Redo1Click(); }},
       {&F.FT1, "Ctrl+T", [&F] { F.FT1Click(); }},
       {&F.Phase, "Ctrl+P", [&F] { F.PhaseClick(); }},
+      {&F.Peaks1, "Ctrl+K", [&F] { F.PeaksClick(); }},
       {&F.OutPut, "Ctrl+O", [&F] { F.OutPutClick(); }},
       {&F.Param, "Ctrl+A", [&F] { if (F.Param.OnClick) F.Param.OnClick(); }},
       {&F.Quit4, "Ctrl+Q", [&F] { F.Quit4Click(); }},
@@ -238,8 +262,21 @@ void MainWindow::buildMenu() {
       afterCommand();
     });
     addAction(a);  // shortcuts work while the window has focus, whatever widget has it
-    if (it.c == &F.Help1) right->addAction(a);
-    else menuBar()->addAction(a);
+    if (it.c == &F.Help1) {
+      right->addAction(a);
+    } else if (it.c == &F.FID1) {
+      buildFidMenu(a);
+    } else if (it.c == &F.Undo1 || it.c == &F.Redo1) {
+      // "&Edit" holds the undo and redo of the processing
+      if (!editMenu_) {
+        editMenu_ = new QMenu("&Edit", this);
+        editMenu_->setObjectName("EditMenu");
+        menuBar()->addMenu(editMenu_)->setObjectName("EditMenuBar");
+      }
+      editMenu_->addAction(a);
+    } else {
+      menuBar()->addAction(a);
+    }
     actions_[qs(it.c->name)] = a;
   }
   menuBar()->setCornerWidget(right, Qt::TopRightCorner);
@@ -250,6 +287,61 @@ void MainWindow::buildMenu() {
       if (!hintsOn() || !a || a->statusTip().isEmpty()) return;
       QToolTip::showText(QCursor::pos(), a->statusTip(), bar, bar->actionGeometry(a), 3000);
     });
+  }
+}
+
+void MainWindow::buildFidMenu(QAction* open) {
+  // "&FID" opens a menu: the open dialog first, then the data sets opened last. Its shortcut
+  // still opens the dialog straight away.
+  fidMenu_ = new QMenu(this);
+  fidMenu_->setObjectName("FIDMenu");
+  QAction* bar = menuBar()->addMenu(fidMenu_);
+  bar->setObjectName("FIDMenuBar");
+  auto* get = new QAction(fidMenu_);
+  get->setObjectName("FIDOpen");
+  connect(get, &QAction::triggered, open, &QAction::trigger);
+  fidMenu_->addAction(get);
+  fidMenuBar_ = bar;
+  fidOpen_ = get;
+  connect(fidMenu_, &QMenu::aboutToShow, this, [this] { fillRecent(); });
+  fillRecent();
+}
+
+void MainWindow::fillRecent() {
+  if (!fidMenu_ || !app_) return;
+  TMainForm& F = form();
+  for (QAction* a : recent_) {
+    fidMenu_->removeAction(a);
+    a->deleteLater();
+  }
+  recent_.clear();
+  fidOpen_->setText("&Open a data set...\tCtrl+F");
+  fidOpen_->setEnabled(F.FID1.enabled);
+  fidOpen_->setStatusTip(hintsOn() ? qs(F.FID1.hint) : QString());
+  fidMenuBar_->setText(menuText(F.FID1.caption));
+  const std::vector<std::string> files = F.Recent.Existing();
+  if (files.empty()) return;
+  recent_.push_back(fidMenu_->addSeparator());
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const QFileInfo fi(qs(files[k]));
+    // "&1 name  (folder)": the number is the accelerator
+    const QString text = QString("&%1  %2   (%3)").arg(k + 1 == 10 ? QString("0") : QString::number(k + 1),
+                                                       fi.fileName().replace("&", "&&"), fi.absolutePath().replace("&", "&&"));
+    auto* a = new QAction(text, fidMenu_);
+    a->setObjectName(QString("Recent%1").arg(k + 1));
+    a->setStatusTip(qs(files[k]));
+    a->setToolTip(qs(files[k]));
+    connect(a, &QAction::triggered, this, [this, k] {
+      if (!live()) return;
+      try {
+        form().OpenRecent(k);
+      } catch (const std::exception& e) {
+        desktop_.ShowMessage(e.what());
+      }
+      afterCommand();
+    });
+    fidMenu_->addAction(a);
+    recent_.push_back(a);
   }
 }
 
@@ -319,6 +411,28 @@ void MainWindow::layoutPanel() {
     x += pw + 2;
   }
   xyBar_->setGeometry(x, y, std::max(0, imageW - x + 1), h);
+  // The window is never narrower than its menu bar and, while data are open, its bottom strip:
+  // nothing there is cut at any font size. The strip is counted whole (every control of the
+  // panels, shown or not), so the window does not change its size between FID and spectrum.
+  int need = 0;
+  const QFontMetrics mfm(menuBar()->font());
+  QList<QAction*> items = menuBar()->actions();
+  if (QWidget* corner = menuBar()->cornerWidget(Qt::TopRightCorner))
+    items += corner->actions();
+  for (QAction* a : items) need += mfm.horizontalAdvance(QString(a->text()).remove('&')) + 3 * mfm.averageCharWidth();
+  if (xyBar_->isVisibleTo(this)) {
+    int bottom = xyBar_->layout()->sizeHint().width() + 8;
+    for (auto& [c, frame] : toolPanels_) {
+      if (c == &form().GoBackPanel && !c->visible) continue;  // only series have it
+      int wpanel = 8;
+      for (QWidget* k : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        wpanel += (k->minimumWidth() == k->maximumWidth() ? k->minimumWidth() : k->sizeHint().width()) + 2;
+      bottom += wpanel;
+    }
+    need = std::max(need, bottom);
+  }
+  need += 2 * panel_->frameWidth() + 2;  // the panel fills the window
+  if (need > minimumWidth()) setMinimumWidth(need);
   // The welcome labels stay centred while nothing is open.
   aisatu1_->adjustSize();
   aisatu2_->adjustSize();

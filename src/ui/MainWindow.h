@@ -14,6 +14,7 @@
 #include "app/MainForm.h"
 
 class QAction;
+class QMenu;
 class QFrame;
 class QToolButton;
 
@@ -63,6 +64,11 @@ class MainWindow : public QMainWindow {
  private:
   void buildMenu();
   void buildPanel();
+  void buildFidMenu(QAction* open);
+  // The FID menu's entries of the data sets opened last.
+  void fillRecent();
+  // Widths of the status-bar panels for their longest read-outs in the font in use.
+  void sizeStatusPanels();
   bool hintsOn() const;
   // A control inside one of the bottom tool panels (not the panel itself).
   bool inToolPanel(const QObject* o) const;
@@ -80,6 +86,11 @@ class MainWindow : public QMainWindow {
   QFrame* xyBar_ = nullptr;
   std::vector<QLabel*> xyPanels_;
   QToolButton* fileBtn_ = nullptr;
+  QMenu* fidMenu_ = nullptr;
+  QMenu* editMenu_ = nullptr;
+  QAction* fidMenuBar_ = nullptr;
+  QAction* fidOpen_ = nullptr;
+  std::vector<QAction*> recent_;
   bool shown_ = false;
   bool closing_ = false;
   bool built_ = false;

@@ -183,6 +183,58 @@ ScreenRect QtDesktop::VirtualScreen() {
   return {r.left(), r.top(), r.width(), r.height()};
 }
 
+namespace {
+QScreen* screenOf(QWidget* w) {
+  if (w && w->screen()) return w->screen();
+  return QGuiApplication::primaryScreen();
+}
+}  // namespace
+
+ScreenRect QtDesktop::AvailableScreen() {
+  QScreen* s = screenOf(main_);
+  if (!s) return Desktop::AvailableScreen();
+  const QRect r = s->availableGeometry();
+  return {r.left(), r.top(), r.width(), r.height()};
+}
+
+ScreenRect QtDesktop::MainWindowFrame() {
+  if (!main_ || !main_->isVisible()) return {};
+  const QRect r = main_->frameGeometry();
+  return {r.left(), r.top(), r.width(), r.height()};
+}
+
+QSize QtDesktop::frameAround(QSize inner) const {
+  // The main window's own frame tells what the window manager adds; before it is shown (or
+  // without a window manager) nothing is added.
+  if (main_ && main_->isVisible()) {
+    const QRect f = main_->frameGeometry(), g = main_->geometry();
+    return inner + QSize(f.width() - g.width(), f.height() - g.height());
+  }
+  return inner;
+}
+
+void QtDesktop::MeasureDialog(DialogBase& dlg) {
+  View* v = viewFor(dlg);
+  if (!v) return;
+  v->sync();
+  QWidget* w = v->widget();
+  w->adjustSize();
+  const QSize outer = frameAround(w->size());
+  dlg.Width = outer.width();
+  dlg.Height = outer.height();
+}
+
+void QtDesktop::keepOnScreen(QWidget* w) const {
+  QScreen* s = screenOf(main_ ? main_ : w);
+  if (!s || !w) return;
+  const QRect avail = s->availableGeometry();
+  const QSize outer = frameAround(w->size());
+  QPoint p = w->pos();
+  p.setX(std::max(std::min(p.x(), avail.right() + 1 - outer.width()), avail.left()));
+  p.setY(std::max(std::min(p.y(), avail.bottom() + 1 - outer.height()), avail.top()));
+  if (p != w->pos()) w->move(p);
+}
+
 // Print to PDF is always there, so there is always a printer to lay pages out for.
 std::optional<double> QtDesktop::PrinterPixelsPerInch() {
   const double dpi = qtPrinter().PixelsPerInch();

@@ -35,6 +35,9 @@ class QtDesktop : public Desktop {
   int ScreenWidth() override;
   int ScreenHeight() override;
   ScreenRect VirtualScreen() override;
+  ScreenRect AvailableScreen() override;
+  ScreenRect MainWindowFrame() override;
+  void MeasureDialog(DialogBase& dlg) override;
   std::optional<double> PrinterPixelsPerInch() override;
   PrintDevice* Printer() override;
   QtPrinter& qtPrinter();
@@ -63,6 +66,10 @@ class QtDesktop : public Desktop {
   View* viewFor(DialogBase& dlg);
   // The view showing a dialog now, if any.
   View* existingView(const DialogBase& dlg) const;
+  // The outer size of a window around a widget of the given size (frame and title bar).
+  QSize frameAround(QSize inner) const;
+  // Moves a top-level window so that it lies wholly inside the available screen.
+  void keepOnScreen(QWidget* w) const;
 
   // Runs after every event a view forwarded to the core (the main window re-syncs).
   void afterEvent() { if (onAfterEvent) onAfterEvent(); }

@@ -336,3 +336,70 @@ TEST(Cli, VendorFoldersAndTheFilterCorrection) {
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("does not exist!"), std::string::npos) << r.err;
 }
+
+// Pictures hold what is seen: a zoom on the real proton spectrum gives a small SVG with the
+// points of the range only and no strokes in the background colour.
+TEST(Cli, ZoomedPicturesHoldOnlyTheViewDrawnOnce) {
+  const std::string fid = real("varian/1H.fid/fid");
+  if (!std::filesystem::exists(fid)) GTEST_SKIP() << "missing " << fid;
+  test::TempDir d;
+  d.copy(real("varian/1H.fid/procpar"), "1H.vnp");
+  d.copy(fid, "1H.vnd");
+  CliRun r = cli("process 1H.vnp --zf 65536 --lb 1 --range 10000:13000 --size 1200x600 -o zoom.svg", d);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string svg = test::readFile(d.file("zoom.svg"));
+  EXPECT_EQ(svg.find("stroke=\"#ffffff\""), std::string::npos);
+  // The trace: at most four points per pixel column of the 1200-pixel picture.
+  std::size_t points = 0;
+  for (std::size_t at = svg.find("points=\""); at != std::string::npos; at = svg.find("points=\"", at + 1)) {
+    const std::size_t end = svg.find('"', at + 8);
+    points += static_cast<std::size_t>(std::count(svg.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                                                  svg.begin() + static_cast<std::ptrdiff_t>(end), ','));
+  }
+  EXPECT_GT(points, 1000u);
+  EXPECT_LE(points, 4u * 1200u);
+  EXPECT_LT(svg.size(), 400'000u);
+}
+
+TEST(Cli, PeaksAsJsonAndAsLabels) {
+  const std::string fid = real("varian/1H.fid/fid");
+  if (!std::filesystem::exists(fid)) GTEST_SKIP() << "missing " << fid;
+  test::TempDir d;
+  d.copy(real("varian/1H.fid/procpar"), "1H.vnp");
+  d.copy(fid, "1H.vnd");
+  // Referenced as the parameters say (left edge at (sw + rfp - rfl) / reffrq), magnitude so that
+  // the lines stand where they are whatever the phase.
+  CliRun r = cli("process 1H.vnp --zf 65536 --lb 1 --magnitude --ref 1=9.03247 --peaks 0.01 "
+                 "--peaks-json peaks.json -o labelled.png",
+                 d);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string json = test::readFile(d.file("peaks.json"));
+  ASSERT_EQ(json.substr(0, 1), "[");
+  // Every entry carries the point (fractional, 1-based), the position and the intensity.
+  std::vector<std::pair<double, double>> peaks;  // point, position
+  for (std::size_t at = json.find("\"point\": "); at != std::string::npos; at = json.find("\"point\": ", at + 1)) {
+    const double point = std::stod(json.substr(at + 9));
+    const std::size_t pos = json.find("\"position\": ", at);
+    const std::size_t inten = json.find("\"intensity\": ", at);
+    ASSERT_NE(pos, std::string::npos);
+    ASSERT_NE(inten, std::string::npos);
+    peaks.emplace_back(point, std::stod(json.substr(pos + 12)));
+  }
+  ASSERT_GT(peaks.size(), 10u);
+  bool tms = false, chcl3 = false;
+  for (std::size_t k = 0; k < peaks.size(); ++k) {
+    if (k > 0) EXPECT_LT(peaks[k - 1].first, peaks[k].first);
+    EXPECT_GE(peaks[k].first, 1.0);
+    EXPECT_LE(peaks[k].first, 65536.0);
+    tms = tms || std::abs(peaks[k].second) < 0.002;
+    chcl3 = chcl3 || std::abs(peaks[k].second - 7.26) < 0.015;  // 7.27 here; tables say 7.26 to 7.27
+  }
+  EXPECT_TRUE(tms);
+  EXPECT_TRUE(chcl3);
+  // Below the noise: the list is capped and the tool says so.
+  r = cli("process 1H.vnp --zf 65536 --peaks 0 --peaks-json all.json -o x.spc", d);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("raise the threshold"), std::string::npos) << r.err;
+  // A fraction outside 0..1 is a usage error.
+  EXPECT_EQ(cli("process 1H.vnp --peaks 1.5 -o x.spc", d).code, 2);
+}

@@ -160,9 +160,12 @@ TEST_F(ImportTest, UnknownExtensionsAreNamed) {
       {"s1.Sm2", "Unknown FID type -> *.sm2"},   {"noext", "Unknown FID type -> *"},
   };
   for (auto c : cases) {
-    Open(dir.write(c.name, "x"));
+    const std::string path = dir.write(c.name, "x");
+    Open(path);
     EXPECT_TRUE(F.File_error) << c.name;
-    EXPECT_EQ(D.messages, std::vector<std::string>{c.msg});
+    EXPECT_EQ(D.texts(), std::vector<std::string>{c.msg});
+    // the program's text first, then the file it is about
+    EXPECT_EQ(D.messages, std::vector<std::string>{std::string(c.msg) + "\n" + path});
   }
 }
 
@@ -262,7 +265,7 @@ TEST_F(ImportTest, UnreadableParameterFiles) {
     D.messages.clear();
     (F.*c.reader)();
     EXPECT_TRUE(F.File_error);
-    EXPECT_EQ(D.messages, (std::vector<std::string>{c.msg, "Unable to get parameters! from " + p}));
+    EXPECT_EQ(D.texts(), (std::vector<std::string>{c.msg, "Unable to get parameters! from " + p}));
   }
 }
 

@@ -215,7 +215,7 @@ TEST(AliceReader, BadInput) {
     P.app.S.sigr[1] = 42;
     EXPECT_FALSE(P.Open(T.write("a.als", c.file)));
     ASSERT_FALSE(P.D.messages.empty());
-    EXPECT_EQ(P.D.messages.back().rfind(c.message, 0), 0u) << P.D.messages.back();
+    EXPECT_EQ(P.D.texts().back().rfind(c.message, 0), 0u) << P.D.texts().back();
     EXPECT_EQ(P.app.S.sigr[1], 42);
   }
 }
@@ -226,5 +226,5 @@ TEST(AlphaReader, RecognisedAndRefused) {
   EXPECT_FALSE(P.Open(T.write("x.NMF", std::string(4096, '\x11'))));
   EXPECT_EQ(P.app.S.mask, ".nmf");
   ASSERT_EQ(P.D.messages.size(), 1u);
-  EXPECT_EQ(P.D.messages[0], "Alphaは未だ出来てない・・・");
+  EXPECT_EQ(P.D.texts()[0], "Alphaは未だ出来てない・・・");
 }

@@ -187,7 +187,7 @@ TEST(JcampReader, FirstValuesAndShortData) {
     const std::string params = Replace(kParams, "##FIRST=0,2.0,-3.0,1", "##FIRST=0,2.0,0.0,1");
     ASSERT_TRUE(P.Open(T.write("f.dx", Dx(params, "0 10 20 30 40\n4 50\n", "0 4 8 12 16\n4 20\n"))));
     ASSERT_EQ(P.D.messages.size(), 1u);
-    EXPECT_EQ(P.D.messages[0], "Error in reading 1st data of .dx");
+    EXPECT_EQ(P.D.texts()[0], "Error in reading 1st data of .dx");
     EXPECT_DOUBLE_EQ(P.app.S.sigr[5], 5);
     EXPECT_DOUBLE_EQ(P.app.S.sigi[5], 5);
   }

@@ -289,7 +289,7 @@ TEST_F(JeolTest, DigitalFilterPhase) {
     d.data = Blocks(16, false);
     S.pdiz = 1;
     Open(Make(d));
-    EXPECT_EQ(D.messages, c.msgs);
+    EXPECT_EQ(D.texts(), c.msgs);
     EXPECT_EQ(F.File_error, c.error);
     EXPECT_DOUBLE_EQ(S.pdiz, c.pdiz);
   }

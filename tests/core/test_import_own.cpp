@@ -113,7 +113,7 @@ TEST_F(OwnTest, SmdFaults) {
       if (auto at = m.find('@'); at != std::string::npos) m.replace(at, 1, p);
       want.push_back(m);
     }
-    EXPECT_EQ(D.messages, want);
+    EXPECT_EQ(D.texts(), want);
     EXPECT_EQ(F.File_error, c.error);
     EXPECT_EQ(S.points, c.points);
   }
@@ -227,7 +227,7 @@ TEST_F(OwnTest, BinaryPairFaults) {
     if (auto at = m.find('@'); at != std::string::npos) m.replace(at, 1, p);
     if (auto at = m.find('#'); at != std::string::npos) m.replace(at, 1, dir.file("e.sm2d"));
     EXPECT_TRUE(F.File_error);
-    EXPECT_EQ(D.messages, std::vector<std::string>{m});
+    EXPECT_EQ(D.texts(), std::vector<std::string>{m});
   }
   dir.write("e.opd", Pairs(8, false));  // singles where doubles belong: half the size
   Open(dir.write("e.opp", "point=16\n"));

@@ -215,7 +215,7 @@ TEST_F(OpenTest, FailedOpenKeepsWhatIsOnScreen) {
       ASSERT_EQ(D.messages.size(), 1u);
       EXPECT_EQ(D.messages[0].rfind(c.message.substr(0, c.message.size() - 1), 0), 0u) << D.messages[0];
     } else {
-      EXPECT_EQ(D.messages, std::vector<std::string>{c.message});
+      EXPECT_EQ(D.texts(), std::vector<std::string>{c.message});
     }
     EXPECT_EQ(S().DataFile, good);
     EXPECT_EQ(F().Caption, caption);
@@ -286,11 +286,12 @@ TEST_F(OpenTest, CommandLineArgumentOpensAtStart) {
   EXPECT_EQ(F().Caption, Title + "cl.cmp");
   EXPECT_EQ(S().status, status_type::FID);
 
+  // A file that is not there is said, as the open dialog would say it.
   reads.clear();
   Start({dir.file("absent.cmd")});
   F().FormShow();
   EXPECT_TRUE(reads.empty());
-  EXPECT_TRUE(D.messages.empty());
+  EXPECT_EQ(D.messages, std::vector<std::string>{dir.file("absent.cmd") + " does not exist!"});
   EXPECT_EQ(S().status, status_type::none);
 }
 

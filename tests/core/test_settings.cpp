@@ -602,7 +602,7 @@ TEST(MainFrame, SetOriginKeepsDialogsOnTheScreen) {
   EXPECT_EQ(D.Top, 70);
   F.Left = 1500;
   F.SetOrigin(D);
-  EXPECT_EQ(D.Left, 1920 - 300);
+  EXPECT_EQ(D.Left, 1500 - 300);  // no room on the right: to the left, off the plot
   EXPECT_EQ(D.Top, 70);
 }
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -35,6 +36,20 @@ T* find(QWidget* parent, const char* name) {
   T* w = parent->findChild<T*>(name);
   EXPECT_NE(w, nullptr) << name;
   return w;
+}
+
+// Moves with buttons held are sent as events of their own: QTest's move does not carry the
+// held button on every Qt version.
+inline void moveTo(QWidget* w, QPoint p, Qt::MouseButtons held = Qt::NoButton, Qt::KeyboardModifiers m = {}) {
+  QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, held, m);
+  QApplication::sendEvent(w, &e);
+}
+
+inline void drag(QWidget* w, QPoint a, QPoint b, Qt::KeyboardModifiers m = {}) {
+  QTest::mousePress(w, Qt::LeftButton, m, a);
+  moveTo(w, (a + b) / 2, Qt::LeftButton, m);
+  moveTo(w, b, Qt::LeftButton, m);
+  QTest::mouseRelease(w, Qt::LeftButton, m, b);
 }
 
 inline void typeAndEnter(QLineEdit* e, const QString& text) {

@@ -52,7 +52,12 @@ void Move(QWidget* w, QPoint p, Qt::MouseButtons held = Qt::NoButton) {
   QApplication::sendEvent(w, &e);
 }
 
-void Click(QWidget* parent, const char* name) { QTest::mouseClick(find<QAbstractButton>(parent, name), Qt::LeftButton); }
+// A radio button takes clicks only on its mark and text, which may be far from the middle of a
+// wide one: the click goes near its left edge.
+void Click(QWidget* parent, const char* name) {
+  auto* b = find<QAbstractButton>(parent, name);
+  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(std::min(8, b->width() / 2), b->height() / 2));
+}
 
 void SineBell(QWidget* dlg) {
   find<QTabWidget>(dlg, "Pages")->setCurrentIndex(0);
@@ -219,6 +224,20 @@ TEST(TwoDWindow, TwoTransformsThenCrossHairZoomKeysAndDialogs) {
   QTest::mouseClick(find<QPushButton>(v, "OutPutBtn"), Qt::LeftButton);
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_EQ(fs::file_size(dir.file("set.2dd")), 4u * 1024 * 1024);
+
+  // The contour map as a picture, through the desktop's picture files.
+  QTimer::singleShot(0, [] {
+    QWidget* dlg = QApplication::activeModalWidget();
+    ASSERT_NE(dlg, nullptr);
+    find<QTabWidget>(dlg, "Pages")->setCurrentIndex(1);
+    Click(dlg, "OutFileTypeGrp_0");
+    Click(dlg, "OutToFileBtn");
+    Click(dlg, "CloseBtn");
+  });
+  QTest::mouseClick(find<QPushButton>(v, "OutPutBtn"), Qt::LeftButton);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  ASSERT_TRUE(fs::exists(dir.file("set.svg")));
+  EXPECT_NE(test::readFile(dir.file("set.svg")).find("<svg"), std::string::npos);
 
   // Closing the window releases the 2D set.
   v->close();

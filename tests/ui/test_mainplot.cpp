@@ -20,6 +20,7 @@
 #include "QtConvert.h"
 #include "UiTestUtil.h"
 #include "analysis/NotesWindow.h"
+#include "analysis/PeakDialog.h"
 #include "analysis/ShiftDialog.h"
 #include "app/Common.h"
 
@@ -27,20 +28,6 @@ namespace sorvel::ui {
 namespace {
 
 using namespace testutil;
-
-// Moves with buttons held are sent as events of their own: QTest's move does not carry the
-// held button on every Qt version.
-void moveTo(QWidget* w, QPoint p, Qt::MouseButtons held = Qt::NoButton, Qt::KeyboardModifiers m = {}) {
-  QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, held, m);
-  QApplication::sendEvent(w, &e);
-}
-
-void drag(QWidget* w, QPoint a, QPoint b, Qt::KeyboardModifiers m = {}) {
-  QTest::mousePress(w, Qt::LeftButton, m, a);
-  moveTo(w, (a + b) / 2, Qt::LeftButton, m);
-  moveTo(w, b, Qt::LeftButton, m);
-  QTest::mouseRelease(w, Qt::LeftButton, m, b);
-}
 
 void wheel(QWidget* w, QPoint p, int delta, Qt::KeyboardModifiers m = {}) {
   QWheelEvent e(QPointF(p), QPointF(w->mapToGlobal(p)), QPoint(), QPoint(0, delta), Qt::NoButton, m,
@@ -122,6 +109,7 @@ TEST_F(PlotWindow, DragZoomsAndAClickMarksInPpmMode) {
 }
 
 TEST_F(PlotWindow, TheCursorLineAndTheRubberBandLeaveNoTrace) {
+  w->app().PeakDlg->ShowIntegrals = false;  // the measured area's curve is not the band's trace
   QTest::mouseClick(find<QToolButton>(w.get(), "ppmBtn"), Qt::LeftButton);
   ASSERT_TRUE(S().ShiftDlgFlag);
   QApplication::processEvents();

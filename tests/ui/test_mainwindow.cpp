@@ -8,6 +8,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
@@ -104,12 +105,20 @@ TEST(MainWindow, StartsWithTheMenuLabelsAndCaption) {
   const Item items[] = {
       {"SetUp1", "&Style", "Ctrl+S", true}, {"FID1", "&FID", "Ctrl+F", true},
       {"FT1", "F&T", "Ctrl+T", false},      {"Phase", "&Phase", "Ctrl+P", false},
-      {"OutPut", "&OutPut", "Ctrl+O", false}, {"Param", "P&aram", "Ctrl+A", false},
-      {"Quit4", "&Quit", "Ctrl+Q", true},   {"Help1", "&Help", "Ctrl+H", true},
+      {"Peaks1", "Pea&ks", "Ctrl+K", false}, {"OutPut", "&OutPut", "Ctrl+O", false},
+      {"Param", "P&aram", "Ctrl+A", false}, {"Quit4", "&Quit", "Ctrl+Q", true},
+      {"Help1", "&Help", "Ctrl+H", true},   {"Undo1", "&Undo", "Ctrl+Z", false},
+      {"Redo1", "&Redo", "Ctrl+Shift+Z", false},
   };
+  // "&FID" on the bar opens a menu with the open command and the data sets opened last.
   const QList<QAction*> bar = m.w->menuBar()->actions();
-  ASSERT_EQ(bar.size(), 7);
-  for (int k = 0; k < 7; ++k) EXPECT_EQ(bar[k]->objectName().toStdString(), items[k].name);
+  ASSERT_EQ(bar.size(), 9);
+  const char* onBar[] = {"SetUp1", "FIDMenuBar", "EditMenuBar", "FT1", "Phase", "Peaks1", "OutPut", "Param", "Quit4"};
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(bar[k]->objectName().toStdString(), onBar[k]);
+  EXPECT_EQ(bar[2]->menu()->actions(), (QList<QAction*>{m.w->action("Undo1"), m.w->action("Redo1")}));
+  EXPECT_EQ(bar[1]->text(), "&FID");
+  ASSERT_NE(bar[1]->menu(), nullptr);
+  EXPECT_EQ(bar[1]->menu()->actions().value(0)->objectName(), "FIDOpen");
   for (const auto& it : items) {
     QAction* a = m.w->action(it.name);
     ASSERT_NE(a, nullptr) << it.name;
@@ -231,7 +240,7 @@ TEST(MainWindow, HintsOffSwallowsToolTips) {
   m.w->app().SetUpDlg->ShowHintBox.checked = false;
   QHelpEvent off(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
   EXPECT_TRUE(m.w->eventFilter(target, &off));
-  const QPoint fid = bar->actionGeometry(m.w->action("FID1")).center();
+  const QPoint fid = bar->actionGeometry(m.w->findChild<QMenu*>("FIDMenu")->menuAction()).center();
   QMouseEvent move2(QEvent::MouseMove, fid, bar->mapToGlobal(fid), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(bar, &move2);
   QApplication::processEvents();
@@ -247,6 +256,10 @@ TEST(MainWindow, ToolPanelsAndStatusBarFollowTheCore) {
   std::string entered;
   F.NextBtn.OnClick = [&] { ++next; };
   F.datano_Edit.OnEnter = [&] { entered = F.datano_Edit.text; };
+  // Wide enough for the whole bottom strip, so that showing it does not resize the window (a
+  // resize rebuilds the surface from the session, which holds no data here).
+  m.w->resize(1000, 500);
+  QApplication::processEvents();
   F.Image1.visible = true;
   F.MouseModePanel.visible = F.GoBackPanel.visible = F.XYBar.visible = true;
   F.aisatu1.visible = F.aisatu2.visible = false;
@@ -264,8 +277,9 @@ TEST(MainWindow, ToolPanelsAndStatusBarFollowTheCore) {
   EXPECT_EQ(bar->geometry().right(), m.w->plot()->geometry().right());
   EXPECT_GT(bar->geometry().top(), m.w->plot()->geometry().bottom());
   EXPECT_EQ(bar->findChild<QLabel*>("XYBarPanel0")->text(), "100/4096");
-  EXPECT_EQ(bar->findChild<QLabel*>("XYBarPanel0")->width(), 80);
-  EXPECT_EQ(bar->findChild<QLabel*>("XYBarPanel3")->width(), 110);
+  // At least the old widths, and room for the longest read-out in the font in use.
+  EXPECT_GE(bar->findChild<QLabel*>("XYBarPanel0")->width(), 80);
+  EXPECT_GE(bar->findChild<QLabel*>("XYBarPanel3")->width(), 110);
   auto* nextBtn = m.w->findChild<QPushButton*>("NextBtn");
   ASSERT_NE(nextBtn, nullptr);
   EXPECT_EQ(nextBtn->text(), ">");

@@ -1,0 +1,39 @@
+#include "PeakOutput.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "analysis/PeakDialog.h"
+#include "app/App.h"
+
+namespace sorvel::cli {
+
+void AddPeakOptions(CLI::App& process, PeakOptions& p) {
+  process.add_option("--peaks", p.fraction, "Label peaks above FRACTION of the largest intensity shown")
+      ->check(CLI::Range(0.0, 1.0));
+  process.add_option("--peaks-json", p.json, "Write the peaks (point, position, intensity) as JSON");
+}
+
+void PickPeaks(sorvel::App& app, const PeakOptions& p, std::string& warning) {
+  TPeakDlg& P = *app.PeakDlg;
+  P.Threshold = p.fraction.value_or(P.Threshold);
+  P.ShowPeaks = p.fraction.has_value();  // labels in pictures only when asked for
+  P.PickPeaks();
+  if (P.peaksFound > P.peaks.size())
+    warning = "the " + I(static_cast<long long>(P.peaks.size())) + " highest of " +
+              I(static_cast<long long>(P.peaksFound)) + " peaks are kept; raise the threshold";
+}
+
+bool WritePeaksJson(sorvel::App& app, const std::string& path, std::string& error) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const auto& p : app.PeakDlg->peaks)
+    list.push_back({{"point", p.point}, {"position", p.position}, {"intensity", p.intensity}});
+  std::string why;
+  if (!WriteFileAtomically(path, list.dump(2) + "\n", &why)) {
+    error = "The peak list cannot be written (" + why + "): " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sorvel::cli

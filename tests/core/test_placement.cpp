@@ -1,0 +1,85 @@
+// Tool dialogs open beside the main window inside the screen, and where the user left them.
+#include <gtest/gtest.h>
+
+#include "ScriptedDesktop.h"
+#include "TempDir.h"
+#include "analysis/ShiftDialog.h"
+#include "app/DialogPlacement.h"
+#include "app/App.h"
+#include "app/MainForm.h"
+#include "display/Canvas.h"
+#include "processing/PhaseDialog.h"
+#include "settings/IniFile.h"
+
+using namespace sorvel;
+
+namespace {
+bool inside(const ScreenRect& r, const ScreenRect& s) {
+  return r.left >= s.left && r.top >= s.top && r.left + r.width <= s.left + s.width &&
+         r.top + r.height <= s.top + s.height;
+}
+bool overlaps(const ScreenRect& a, const ScreenRect& b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+         b.top < a.top + a.height;
+}
+}  // namespace
+
+TEST(Placement, BesideTheMainWindowWhereverThereIsRoom) {
+  const ScreenRect screen{0, 0, 1920, 1040};
+  struct Case {
+    const char* what;
+    ScreenRect main;
+    int left, top;
+  } cases[] = {
+      {"room on the right", {100, 70, 600, 400}, 700, 70},
+      {"right edge: to the left", {1500, 70, 400, 400}, 1200, 70},
+      {"wide window: below", {20, 20, 1880, 500}, 20, 520},
+      {"wide and low: above", {20, 600, 1880, 420}, 20, 350},
+      {"low on the screen: level with the bottom", {100, 900, 600, 100}, 700, 790},
+  };
+  for (const auto& c : cases) {
+    const ScreenRect r = PlaceBeside(c.main, 300, 250, screen);
+    EXPECT_EQ(r.left, c.left) << c.what;
+    EXPECT_EQ(r.top, c.top) << c.what;
+    EXPECT_TRUE(inside(r, screen)) << c.what;
+    EXPECT_FALSE(overlaps(r, c.main)) << c.what;
+  }
+  // A window filling the screen leaves no room: the dialog stays on the screen at its right.
+  const ScreenRect r = PlaceBeside({0, 0, 1920, 1040}, 300, 250, screen);
+  EXPECT_TRUE(inside(r, screen));
+  EXPECT_EQ(r.left, 1620);
+  // A second monitor to the left of the first.
+  const ScreenRect left{-1280, 0, 1280, 1024};
+  EXPECT_TRUE(inside(PlaceBeside({-1200, 10, 1000, 600}, 300, 250, left), left));
+}
+
+TEST(Placement, TheUsersPlaceIsKeptAndRemembered) {
+  test::TempDir d;
+  test::ScriptedDesktop desk;
+  MemCanvas surface{600, 300};
+  {
+    App app(desk, d.file("sorvel"));
+    app.S.Bitmap = &surface;
+    app.MainForm->FormCreate();
+    TPhaseDlg& P = *app.PhaseDlg;
+    P.Left = 1500;
+    P.Top = 900;
+    P.UserPlaced = true;
+    app.MainForm->SetOrigin(P);
+    EXPECT_EQ(P.Left, 1500);
+    EXPECT_EQ(P.Top, 1080 - P.Height);  // moved up just enough to show whole
+    P.Left = 5000;  // a monitor that has gone
+    app.MainForm->SetOrigin(P);
+    EXPECT_EQ(P.Left, 1920 - P.Width);
+    P.Left = 1234;
+    P.Top = 56;
+    app.MainForm->Quit4Click();
+  }
+  App app(desk, d.file("sorvel"));
+  app.S.Bitmap = &surface;
+  app.MainForm->FormCreate();
+  EXPECT_TRUE(app.PhaseDlg->UserPlaced);
+  EXPECT_EQ(app.PhaseDlg->Left, 1234);
+  EXPECT_EQ(app.PhaseDlg->Top, 56);
+  EXPECT_FALSE(app.ShiftDlg->UserPlaced);
+}
