@@ -11,6 +11,8 @@ PKGS=(
   x11-utils desktop-file-utils shared-mime-info libglib2.0-bin dpkg-dev file
   # the nmrglue yardstick of scripts/bench-cli.sh
   python3-numpy python3-scipy
+  # the fuzz targets (make fuzz; make test runs them briefly)
+  clang libclang-rt-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

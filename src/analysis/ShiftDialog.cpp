@@ -210,7 +210,7 @@ bool TShiftDlg::Modify_Param_File() {
     lines = {{"rmp=", "rmp=" + E23(rmp)}, {"rmv=", "rmv=" + E23(S.ppm0) + "p"}};
   std::string error;
   if (!A.WriteParamFiles) return true;
-  if (!RewriteParamFile(P, lines, smd, error, where.companion, CompanionHeader)) {
+  if (!RewriteParamFile(P, lines, smd, error, where.companion, CompanionHeader, [&] { return A.Fid->MakeWritable(P); })) {
     D.ShowMessage(error);
     return false;
   }

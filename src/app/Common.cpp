@@ -20,9 +20,11 @@ namespace sorvel {
 
 namespace fs = std::filesystem;
 
-std::int64_t Round(double x) { return static_cast<std::int64_t>(std::nearbyint(x)); }
+std::int64_t Round(double x) { return ClampedInt<std::int64_t>(x); }
 
-std::int64_t Trunc(double x) { return static_cast<std::int64_t>(std::trunc(x)); }
+std::int64_t Trunc(double x) {
+  return ClampedInt<std::int64_t>(x, INT64_MIN, INT64_MAX, Rounding::TowardZero);
+}
 
 namespace {
 

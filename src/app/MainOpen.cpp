@@ -299,8 +299,10 @@ void TMainForm::WMDropFiles(const std::vector<std::string>& files) {
 
 std::string TMainForm::ExpandShortName(const std::string& ShortName) {
   if (ShortName.empty()) return ShortName;
+  // Absolute and without "." and "..", but symbolic links kept: a link named x.dmp must open
+  // as x.dmp, not as whatever its target happens to be called.
   std::error_code ec;
-  const fs::path p = fs::weakly_canonical(fs::absolute(ShortName, ec), ec);
+  const fs::path p = fs::absolute(ShortName, ec).lexically_normal();
   return ec ? ShortName : p.string();
 }
 

@@ -91,7 +91,7 @@ void TMainForm::datano_EditEnter() {
 }
 
 void TMainForm::Reset_datano(int n) {
-  A.S.datano = static_cast<std::uint16_t>(std::clamp(n, 1, 65535));
+  A.S.datano = std::max(n, 1);
   datano_Edit.text = I(A.S.datano);
   Changed();
 }

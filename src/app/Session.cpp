@@ -109,16 +109,20 @@ double Session::PointToUnit(double i, Axis_Unit u) const {
   return i;
 }
 
-std::int32_t Session::PPMToPoint(double v) const {
-  return ref_point - static_cast<std::int32_t>(Round((v - ppm0) / ppm_per_point));
+namespace {
+// `from` less a rounded number of steps, pinned to the 32-bit range: an absurd reference or
+// scale gives the nearest end instead of an overflow.
+std::int32_t StepsBack(std::int32_t from, double steps) {
+  const std::int64_t k = ClampedInt<std::int64_t>(steps, -(std::int64_t{1} << 40), std::int64_t{1} << 40);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(from - k, INT32_MIN, INT32_MAX));
 }
+}  // namespace
+
+std::int32_t Session::PPMToPoint(double v) const { return StepsBack(ref_point, (v - ppm0) / ppm_per_point); }
 
 std::int32_t Session::HzToPoint(double v) const {
-  if (AbsOffset) {
-    const std::int32_t c0 = points / 2 + 1;
-    return c0 - static_cast<std::int32_t>(Round(v / Hz_per_point));
-  }
-  return ref_point - static_cast<std::int32_t>(Round((v - ppm0 * obsrf) / Hz_per_point));
+  if (AbsOffset) return StepsBack(points / 2 + 1, v / Hz_per_point);
+  return StepsBack(ref_point, (v - ppm0 * obsrf) / Hz_per_point);
 }
 
 std::int32_t Session::UnitToPoint(double v, Axis_Unit u) const {
@@ -128,11 +132,13 @@ std::int32_t Session::UnitToPoint(double v, Axis_Unit u) const {
     case Axis_Unit::Hz: return HzToPoint(v);
     case Axis_Unit::pointNO: break;
   }
-  return static_cast<std::int32_t>(Round(v));
+  return ClampedInt<std::int32_t>(v);
 }
 
+void Session::RefPointFromRmp() { ref_point = ClampedInt<std::int32_t>(points * rmp, INT32_MIN, INT32_MAX - 1) + 1; }
+
 void Session::PhaseCenterFromRpp() {
-  if (rpp > 0 && rpp < 1) phase_center = static_cast<std::int32_t>(Round(points * rpp)) + 1;
+  if (rpp > 0 && rpp < 1) phase_center = ClampedInt<std::int32_t>(points * rpp) + 1;
   else phase_center = max_i;
 }
 

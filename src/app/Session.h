@@ -85,7 +85,7 @@ struct Session {
   std::int32_t points = 0;
   std::int32_t o_points = 0;
   std::int32_t todat = 1;
-  std::uint16_t datano = 1;
+  std::int32_t datano = 1;  // FID number in a series (1-based); series may hold more than 65535
   double ppm0 = 0;
   double rmp = 0.5;
   std::int32_t ref_point = 1;
@@ -197,7 +197,7 @@ struct Session {
   std::int32_t HzToPoint(double v) const;
   std::int32_t UnitToPoint(double v, Axis_Unit u) const;
   double PointToTime_ms(double i) const { return (i - 1) * 1000.0 / fr; }
-  void RefPointFromRmp() { ref_point = static_cast<std::int32_t>(Round(points * rmp)) + 1; }
+  void RefPointFromRmp();
   void RmpFromRefPoint() { if (points != 0) rmp = static_cast<double>(ref_point - 1) / points; }
   // Phase centre from its fraction; outside the open interval (0,1) the largest point.
   void PhaseCenterFromRpp();

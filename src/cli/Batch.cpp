@@ -1,9 +1,11 @@
 #include "Batch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -21,6 +23,7 @@
 #include "output/OutputDialog.h"
 #include "output/SpecFile.h"
 #include "processing/FTConditionsDialog.h"
+#include "processing/FourierTransform.h"
 #include "processing/PhaseDialog.h"
 #include "processing/Conditioning.h"
 #include "processing/RecordedConditions.h"
@@ -204,7 +207,8 @@ bool TakeConditions(const ConditionTexts& t, ProcessOptions& o, std::string& err
 
 bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& error) {
   app.WriteParamFiles = false;
-  if (!FileExists(file) && !DirectoryExists(file)) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
     error = file + " does not exist!";
     return false;
   }
@@ -250,8 +254,8 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
   if (!(D.fresh && n == 1)) {
     // Another member, read by number as the series commands do, with the state a new FID gets.
     restore(D.opened, S);
-    S.datano = static_cast<std::uint16_t>(n);
-    app.Fid->ReadFID(static_cast<std::uint16_t>(n));
+    S.datano = n;
+    app.Fid->ReadFID(n);
     if (app.Fid->File_error) {
       error = joinMessages(D, file + ": FID " + I(n) + " cannot be read");
       return false;
@@ -363,6 +367,13 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
     S.start_p = *o.rangeStart;
     S.stop_p = *o.rangeStop;
   }
+  // A spectrum holding NaN or infinities is no result: never written.
+  const auto n0 = static_cast<std::size_t>(std::clamp(S.points, 0, S.Capacity()));
+  const std::int32_t bad = n0 == 0 ? 0 : dsp::FirstNotFinite({&S.sigr[1], n0}, {&S.sigi[1], n0}, {&S.yr[1], n0});
+  if (bad != 0 || !std::isfinite(S.baseline)) {
+    error = file + ": " + NotFiniteText(bad != 0 ? bad : S.points);
+    return false;
+  }
   // Messages of the run (a missing window file, say) are errors for a batch.
   if (!D.messages.empty()) {
     error = joinMessages(D, "");
@@ -387,6 +398,14 @@ SpcOptions SpcOptionsOf(const ProcessOptions& o) {
 
 bool WriteOutput(App& app, const ProcessOptions& o, const std::string& out, std::string& error, FileSync sync) {
   Session& S = app.S;
+  // The data set is only read: an output named like one of its files is refused, not written.
+  for (const std::string& f : app.Fid->FilesOfDataSet()) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(out, f, ec)) {
+      error = out + " is a file of the data set " + S.DataFile + ": the output must go elsewhere";
+      return false;
+    }
+  }
   const std::string ext = ToLower(ExtractFileExt(out));
   if (ext == ".png" || ext == ".svg" || ext == ".pdf") {
     Canvas* keep = S.Bitmap;
@@ -432,6 +451,7 @@ std::string FaultText(const dsp::Status& st) {
     case dsp::Fault::TransformSize:
       return "Error!! The FFT needs a power of two between 4 and " + I(MaxPoints) + " points! " + I(st.value);
     case dsp::Fault::SineBellOffset: return "Error!! The sine-bell offset must lie from 0 up to 1 (in units of pi)! ";
+    case dsp::Fault::NotFinite: return NotFiniteText(st.value);
     case dsp::Fault::WindowNumber:
     case dsp::Fault::None: break;
   }
@@ -530,8 +550,8 @@ bool ProcessSeries(App& app, BatchDesktop& D, const ProcessOptions& o, const std
     }
     // Read FID k as the series commands do, from the state the open left.
     restore(D.opened, S);
-    S.datano = static_cast<std::uint16_t>(k);
-    app.Fid->ReadFID(static_cast<std::uint16_t>(k));
+    S.datano = k;
+    app.Fid->ReadFID(k);
     if (app.Fid->File_error) {
       fail(joinMessages(D, S.DataFile + ": FID " + I(k) + " cannot be read"));
       break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace sorvel {
@@ -54,16 +55,41 @@ void RasterCanvas::penDot(int x, int y, int step) {
 }
 
 void RasterCanvas::drawLine(int x1, int y1, int x2, int y2) {
-  // Bresenham, end point excluded.
-  int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-  int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  int x = x1, y = y1, step = 0;
   // Clip long lines cheaply: nothing to do when entirely off one side.
   const int W = width(), H = height();
   if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= W + penWidth && x2 >= W + penWidth) ||
       (y1 >= H + penWidth && y2 >= H + penWidth))
     return;
+  int step = 0;
+  // A line reaching far beyond the surface (an absurd scale) is cut to a margin around it, so
+  // that walking it takes no time and no difference overflows. Lines within the margin are drawn
+  // exactly as they are; the cut ones keep their dash phase.
+  const std::int64_t margin = 4096 + penWidth;
+  auto far = [&](std::int64_t v, std::int64_t size) { return v < -margin || v > size + margin; };
+  if (far(x1, W) || far(x2, W) || far(y1, H) || far(y2, H)) {
+    const double dxl = static_cast<double>(x2) - x1, dyl = static_cast<double>(y2) - y1;
+    double t0 = 0, t1 = 1;
+    auto clip = [&](double p, double q) {  // Liang-Barsky: keep the part where p * t <= q
+      if (p == 0) return q >= 0;
+      const double r = q / p;
+      if (p < 0) t0 = std::max(t0, r);
+      else t1 = std::min(t1, r);
+      return t0 <= t1;
+    };
+    const double lo = -static_cast<double>(margin);
+    if (!clip(-dxl, x1 - lo) || !clip(dxl, W + margin - static_cast<double>(x1)) || !clip(-dyl, y1 - lo) ||
+        !clip(dyl, H + margin - static_cast<double>(y1)))
+      return;
+    const int nx1 = static_cast<int>(std::lround(x1 + t0 * dxl)), ny1 = static_cast<int>(std::lround(y1 + t0 * dyl));
+    const int nx2 = static_cast<int>(std::lround(x1 + t1 * dxl)), ny2 = static_cast<int>(std::lround(y1 + t1 * dyl));
+    step = static_cast<int>(std::min(t0 * std::max(std::fabs(dxl), std::fabs(dyl)), 1e9));
+    x1 = nx1, y1 = ny1, x2 = nx2, y2 = ny2;
+  }
+  // Bresenham, end point excluded.
+  int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+  int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  int x = x1, y = y1;
   while (!(x == x2 && y == y2)) {
     penDot(x, y, step++);
     int e2 = 2 * err;

@@ -15,9 +15,9 @@ namespace {
 
 // Screen coordinates from computed positions. Values far outside any surface are pinned so that
 // degenerate scales (a flat range, an absurd axis) never overflow the integer conversion.
-constexpr double PixLimit = 1 << 30;
+constexpr double PixLimit = 1 << 28;  // sums of a few stay well inside int
 int Px(double v) {
-  if (std::isnan(v)) return -(1 << 30);
+  if (std::isnan(v)) return -(1 << 28);
   return static_cast<int>(Round(std::clamp(v, -PixLimit, PixLimit)));
 }
 

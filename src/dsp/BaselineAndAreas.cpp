@@ -25,7 +25,9 @@ int RowScale::Row(double v) const {
   const double h = (v - yBottom) * s;
   if (!(h > -1e9)) return bottom;  // far below, or not a number
   if (h > 1e9) return top;
-  return std::clamp(bottom - static_cast<int>(std::nearbyint(h)), top, bottom);
+  // In 64 bits: rows far off a surface must not overflow on the way to being pinned.
+  const long long row = static_cast<long long>(bottom) - static_cast<long long>(std::nearbyint(h));
+  return static_cast<int>(std::clamp<long long>(row, std::min(top, bottom), std::max(top, bottom)));
 }
 
 RowScale ScaleToExtremes(std::span<const double> y, RowScale rows) {
@@ -36,7 +38,7 @@ RowScale ScaleToExtremes(std::span<const double> y, RowScale rows) {
     else if (y[i] < bottom) bottom = y[i];
   }
   rows.yBottom = bottom;
-  rows.scale = (rows.bottom - rows.top) / (top - bottom);
+  rows.scale = (static_cast<double>(rows.bottom) - rows.top) / (top - bottom);
   return rows;
 }
 

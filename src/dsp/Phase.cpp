@@ -14,7 +14,8 @@ void Phase(std::span<const double> re, std::span<const double> im, std::span<dou
   const double q1 = 5 * a.p1 / N;
   const double pdz = a.pdiz / N;
   const double sk = a.skew / N;
-  const double a0 = ((pdz + sk) * (N / 2 - 1) + ((a.pivot - 1) * q1 + a.p0)) * Deg;
+  // The pivot comes from files and dialogs: differences in double, as an int could overflow.
+  const double a0 = ((pdz + sk) * (N / 2 - 1) + ((static_cast<double>(a.pivot) - 1) * q1 + a.p0)) * Deg;
   const double d = (q1 + sk + pdz) * (-Deg);
   double c = std::cos(a0), s = std::sin(a0);
   const double cd = std::cos(d), sd = std::sin(d);
@@ -37,7 +38,7 @@ void PhasePreview(std::span<const double> re, std::span<const double> im, std::i
   if (N < 1) return;
   const double q1 = 5 * a.p1 / N;
   const double pdz = a.pdiz / N;
-  const double a0 = ((a.pivot - start) * q1 + a.p0 + (N / 2 - start) * pdz) * Deg;
+  const double a0 = ((static_cast<double>(a.pivot) - start) * q1 + a.p0 + (static_cast<double>(N / 2) - start) * pdz) * Deg;
   const double d = (-Deg * q1 * step) - (Deg * pdz * step);
   double c = std::cos(a0), s = std::sin(a0);
   const double cd = std::cos(d), sd = std::sin(d);
@@ -45,9 +46,10 @@ void PhasePreview(std::span<const double> re, std::span<const double> im, std::i
   if (last < 1) return;
   const bool everyPoint = step == 1.0;
   for (std::size_t i = 0; i < out.size(); ++i) {
-    std::int32_t j = everyPoint ? start + static_cast<std::int32_t>(i)
-                                : start + static_cast<std::int32_t>(std::nearbyint(static_cast<double>(i) * step));
-    j = std::clamp(j, 1, last);
+    // In double and pinned before the conversion: a step or start of any size (or NaN) is safe.
+    const double at = static_cast<double>(start) +
+                      (everyPoint ? static_cast<double>(i) : std::nearbyint(static_cast<double>(i) * step));
+    const std::int32_t j = at >= last ? last : (at >= 1 ? static_cast<std::int32_t>(at) : 1);
     const double c2 = c * cd - s * sd;
     s = s * cd + c * sd;
     c = c2;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "dsp/Conditioning.h"
 #include "dsp/FourierTransform.h"
@@ -49,14 +50,27 @@ Status RunStep(const Step& s, std::span<double> re, std::span<double> im, std::i
   return Ok();
 }
 
+std::int32_t FirstNotFinite(std::span<const double> a, std::span<const double> b, std::span<const double> c) {
+  std::size_t first = SIZE_MAX;
+  for (const auto v : {a, b, c})
+    for (std::size_t i = 0; i < v.size() && i < first; ++i)
+      if (!std::isfinite(v[i])) {
+        first = i;
+        break;
+      }
+  return first == SIZE_MAX ? 0 : static_cast<std::int32_t>(std::min<std::size_t>(first + 1, INT32_MAX));
+}
+
 Status Process(const Fid& fid, const Conditions& c, Spectrum& out) {
   const auto acquired = static_cast<std::int32_t>(std::min(fid.re.size(), fid.im.size()));
-  std::int32_t points = std::min(fid.points, acquired);
+  std::int32_t points = std::clamp(fid.points, 0, acquired);  // a negative count is no signal
   // Room for the longest length the steps reach. (User weights past it would meet only points
   // that no later step reads.)
   std::size_t room = static_cast<std::size_t>(std::max(acquired, 0));
   for (const Step& s : c.steps)
-    if (s.kind == Step::Kind::ZeroFill && s.n > 0) room = std::max(room, static_cast<std::size_t>(s.n));
+    // (A length beyond any transform is refused by the step itself: no room is made for it.)
+    if (s.kind == Step::Kind::ZeroFill && s.n > 0 && s.n <= MaxTransform)
+      room = std::max(room, static_cast<std::size_t>(s.n));
   out.re.assign(room, 0.0);
   out.im.assign(room, 0.0);
   std::copy_n(fid.re.begin(), acquired, out.re.begin());
@@ -94,6 +108,10 @@ Status Process(const Fid& fid, const Conditions& c, Spectrum& out) {
     if (r.rows && r.scaleToExtremes) r.rows = ScaleToExtremes(out.yr, *r.rows);
     if (auto level = BaselineLevel(out.yr, r)) out.baseline = *level;
   }
+  // Damaged data or absurd conditions (an overflowing window, say) give NaN or infinities; a
+  // spectrum holding them is refused rather than written.
+  if (const std::int32_t bad = FirstNotFinite(out.re, out.im, out.yr)) return Fail(Fault::NotFinite, bad);
+  if (!std::isfinite(out.baseline)) return Fail(Fault::NotFinite, out.points);
   return Ok();
 }
 

@@ -67,12 +67,17 @@ struct Spectrum {
 
 // Runs every step on `fid`; the first step that fails stops the run with its fault (the
 // Spectrum then holds the partly processed signal). Fault::TransformSize when the conditioned
-// length is no transform size.
+// length is no transform size; Fault::NotFinite when the result holds NaN or an infinity.
 Status Process(const Fid& fid, const Conditions& c, Spectrum& out);
 
 // Runs one conditioning step on re/im (0-based, room for the longest length of the run),
 // updating points and the DC offsets; used by Process and by callers that keep their own buffers.
 Status RunStep(const Step& s, std::span<double> re, std::span<double> im, std::int32_t& points,
                std::int32_t acquired, double fr, std::span<const double> weights, double& dcRe, double& dcIm);
+
+// The 1-based index of the first point at which any of the arrays holds NaN or an infinity; 0
+// when every value is finite.
+std::int32_t FirstNotFinite(std::span<const double> a, std::span<const double> b = {},
+                            std::span<const double> c = {});
 
 }  // namespace sorvel::dsp

@@ -18,6 +18,7 @@ enum class Fault : std::uint8_t {
   TransformSize,    // the transform needs a power of two in range; value: the length asked for
   WindowNumber,     // a window-file line that is no number; value: its line number
   SineBellOffset,   // a sine-bell offset outside 0 <= offset < 1
+  NotFinite,        // the result holds a value that is not a finite number; value: its 1-based point
 };
 
 struct Status {

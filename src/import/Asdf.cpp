@@ -106,7 +106,7 @@ std::string Text(double v) {
 
 }  // namespace
 
-bool DecodeAsdf(std::span<const std::string_view> lines, std::vector<double>& y, AsdfError& error) {
+bool DecodeAsdf(std::span<const std::string_view> lines, std::vector<double>& y, AsdfError& error, std::size_t most) {
   bool haveLast = false;   // a value exists to which a difference can be added
   double last = 0;
   bool checkNext = false;  // the line before ended in the difference form
@@ -150,7 +150,8 @@ bool DecodeAsdf(std::span<const std::string_view> lines, std::vector<double>& y,
           if (prev == Kind::Dup) return fail("two repeat counts in a row");
           const double n = tk.v;
           if (n < 1 || n > 1e7) return fail("a repeat count of " + Text(n));
-          for (long r = 1; r < static_cast<long>(n); ++r) {
+          const auto times = static_cast<std::size_t>(n);
+          for (std::size_t r = 1; r < times && y.size() + got.size() <= most; ++r) {
             if (prev == Kind::Dif) last += delta;
             got.push_back(last);
           }
@@ -168,6 +169,7 @@ bool DecodeAsdf(std::span<const std::string_view> lines, std::vector<double>& y,
     }
     y.insert(y.end(), got.begin(), got.end());
     checkNext = endsInDif;
+    if (y.size() > most) break;  // the rest is never used
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,7 +21,10 @@ struct AsdfError {
 // ordinates of all lines are appended to `y` in order. A line ending in the difference form
 // repeats its last ordinate at the start of the next line (the Y-check); the repeat is compared
 // and dropped. Blank lines and "$$" comments are passed over. On failure `y` holds the
-// ordinates decoded before the failing line and `error` says which line and why.
-bool DecodeAsdf(std::span<const std::string_view> lines, std::vector<double>& y, AsdfError& error);
+// ordinates decoded before the failing line and `error` says which line and why. Decoding ends
+// once `y` holds `most` values (a repeat count is cut there), so a few bytes of a damaged table
+// cannot ask for more memory than the caller wants.
+bool DecodeAsdf(std::span<const std::string_view> lines, std::vector<double>& y, AsdfError& error,
+                std::size_t most = SIZE_MAX);
 
 }  // namespace sorvel

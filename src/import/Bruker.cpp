@@ -58,36 +58,40 @@ void FidData::GETDMP() {
   File_error = true;
 
   TextLines t;
-  if (!t.Open(path)) {
-    Message("DMP File access error!!");
-    return;
-  }
-  while (!t.Eof()) {
-    rdln = t.ReadByChars();
-    const std::string& l = rdln;
-    if (KeyIs(l, "##$TD=")) {
-      RealPointsFromTD(ValueText(l, 7));
-    } else if (KeyIs(l, "##$BYTORDA=")) {
-      endian = StrToIntOrThrow(ValueText(l, 12)) != 0 ? 1 : 0;
-    } else if (KeyIs(l, "##$DECIM=")) {
-      DECIM = StrToFloatOrThrow(ValueText(l, 10));
-    } else if (KeyIs(l, "##$DSPFVS=")) {
-      DSPFVS = StrToIntOrThrow(ValueText(l, 11));
-    } else if (KeyIs(l, "##$DTYPA=")) {
-      D_size = StrToIntOrThrow(ValueText(l, 11)) == 2 ? 8 : 4;
-    } else if (KeyIs(l, "##$GRPDLY=")) {
-      GRPDLY = StrToFloatOrThrow(ValueText(l, 11));
-    } else if (KeyIs(l, "##$SW_h=")) {
-      S.fr = StrToFloatOrThrow(ValueText(l, 9));
-    } else if (KeyIs(l, "##$SFO1=")) {
-      S.obsrf = StrToFloatOrThrow(ValueText(l, 9));
-    } else if (KeyIs(l, "##$BF1=")) {
-      // Only for the default axis: a value that does not read leaves the carrier at 0 ppm.
-      if (!StrToFloatStrict(ValueText(l, 8), BF1) || !std::isfinite(BF1)) BF1 = 0;
-    } else if (KeyIs(l, "rmp=") || KeyIs(l, "rmv=") || KeyIs(l, "rmp1=") || KeyIs(l, "rmv1=") ||
-               KeyIs(l, "p0 =") || KeyIs(l, "p1 =") || KeyIs(l, "rpp=")) {
-      ProcessingLine(l);
+  if (!OpenText(t, path, "DMP File access error!!")) return;
+  std::size_t lineStart = 0;
+  try {
+    while (!t.Eof()) {
+      lineStart = t.Position();
+      rdln = t.ReadByChars();
+      const std::string& l = rdln;
+      if (KeyIs(l, "##$TD=")) {
+        RealPointsFromTD(ValueText(l, 7));
+      } else if (KeyIs(l, "##$BYTORDA=")) {
+        endian = StrToIntOrThrow(ValueText(l, 12)) != 0 ? 1 : 0;
+      } else if (KeyIs(l, "##$DECIM=")) {
+        DECIM = StrToFloatOrThrow(ValueText(l, 10));
+      } else if (KeyIs(l, "##$DSPFVS=")) {
+        DSPFVS = StrToIntOrThrow(ValueText(l, 11));
+      } else if (KeyIs(l, "##$DTYPA=")) {
+        D_size = StrToIntOrThrow(ValueText(l, 11)) == 2 ? 8 : 4;
+      } else if (KeyIs(l, "##$GRPDLY=")) {
+        GRPDLY = StrToFloatOrThrow(ValueText(l, 11));
+      } else if (KeyIs(l, "##$SW_h=")) {
+        S.fr = StrToFloatOrThrow(ValueText(l, 9));
+      } else if (KeyIs(l, "##$SFO1=")) {
+        S.obsrf = StrToFloatOrThrow(ValueText(l, 9));
+      } else if (KeyIs(l, "##$BF1=")) {
+        // Only for the default axis: a value that does not read leaves the carrier at 0 ppm.
+        if (!StrToFloatStrict(ValueText(l, 8), BF1) || !std::isfinite(BF1)) BF1 = 0;
+      } else if (KeyIs(l, "rmp=") || KeyIs(l, "rmv=") || KeyIs(l, "rmp1=") || KeyIs(l, "rmv1=") ||
+                 KeyIs(l, "p0 =") || KeyIs(l, "p1 =") || KeyIs(l, "rpp=")) {
+        ProcessingLine(l);
+      }
     }
+  } catch (const ConvertError& e) {
+    // Which file, line and key: the value alone does not tell the user where to look.
+    throw ConvertError(path + " line " + I(LineNumber(t.Data(), lineStart)) + ", " + Shown(rdln.substr(0, rdln.find('=') + 1)) + " " + e.what());
   }
   File_error = false;
 
@@ -115,7 +119,7 @@ void FidData::GETDMP() {
   if (zero > 0 && S.obsrf > 0) VendorAxis((S.obsrf / zero - 1) * 1e6);
 }
 
-void FidData::GETDMD(std::uint16_t nnn) {
+void FidData::GETDMD(std::int32_t nnn) {
   BinFile f;
   std::string path;
   if (!OpenCompanion(".dmd", f, &path)) return;
@@ -130,26 +134,16 @@ void FidData::GETDMD(std::uint16_t nnn) {
   std::int64_t n = f.Size() / perFid;
   if (f.Size() % perFid >= stored) ++n;
   const auto todat = static_cast<std::int32_t>(std::min<std::int64_t>(n, INT32_MAX));
-  if (todat < 1) {  // not even one whole FID: a cut file
-    Message("DMD File access error!!");
-    return;
-  }
-
   std::int64_t pos = 0;
   if (todat > 1) {
-    if (nnn < 1 || nnn > todat) {
-      Message("No FID " + std::to_string(nnn) + " in " + path + ": it holds " + std::to_string(todat) + ".");
-      return;
-    }
+    if (!FIDInRange(nnn, todat, path)) return;
     pos = (nnn - 1) * perFid;
   }
 
-  const std::size_t bytes = 2u * static_cast<std::size_t>(S.o_points) * static_cast<std::size_t>(D_size);
+  // Not even one whole FID (a cut file, or a TD the file cannot hold) is refused with the sizes.
+  const std::int64_t bytes = 2 * std::int64_t{S.o_points} * D_size;
   std::vector<std::uint8_t> buf;
-  if (!f.ReadAt(pos, bytes, buf)) {
-    Message("DMD File access error!!");
-    return;
-  }
+  if (!ReadFIDBytes(f, path, pos, todat < 1 ? stored : bytes, nnn, "DMD File access error!!", buf)) return;
   // Decode fully before touching the signal, so a bad value leaves the last FID in place.
   std::vector<double> v(2u * static_cast<std::size_t>(S.o_points));
   const std::uint8_t* p = buf.data();

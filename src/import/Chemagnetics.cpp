@@ -1,5 +1,6 @@
 // Chemagnetics CMX and Spinsight: text parameters (.cmp) and big-endian data (.cmd).
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 #include "app/App.h"
@@ -15,10 +16,12 @@ void FidData::GETCMP() {
   spinsight = true;
   float_data = false;
   double sf2 = 0, sf3 = 0, ch1 = 0;
+  // A file without a usable dwell time or frequency has none of its own: never the last file's.
+  S.fr = 0;
+  S.obsrf = 0;
   TextLines f;
   try {
-    if (!f.Open(S.DataFile)) {
-      Message("CMP File access error!!");
+    if (!OpenText(f, S.DataFile, "CMP File access error!!")) {
     } else {
       while (!f.Eof()) {
         rdln = f.ReadByChars();
@@ -43,7 +46,7 @@ void FidData::GETCMP() {
             case 'n': f0 = 1e9 / dw; break;
             default: known = false;
           }
-          // A zero or absurd dwell would give an infinite width; keep the old one then.
+          // A zero or absurd dwell would give an infinite width: no width then.
           if (known && std::isfinite(f0) && f0 > 0) S.fr = f0;
         } else if (KeyIs(l, "sf1=")) {
           S.obsrf = Val(ValueText(l, 5));
@@ -74,7 +77,7 @@ void FidData::GETCMP() {
   }
 }
 
-void FidData::GETCMD(std::uint16_t nnn) {
+void FidData::GETCMD(std::int32_t nnn) {
   BinFile f;
   std::string path;
   if (!OpenCompanion(".cmd", f, &path)) return;
@@ -90,21 +93,21 @@ void FidData::GETCMD(std::uint16_t nnn) {
   const std::int64_t k = nnn;
   std::int64_t re = 0, im = R;
   if (T > 1) {
+    if (!FIDInRange(nnn, T, path)) return;
     re = spinsight ? (k - 1) * R : (k - 1) * 2 * R;
     im = spinsight ? (T + k - 1) * R : (k - 1) * 2 * R + R;
   }
   // One block read per part.
+  std::vector<std::uint8_t> bytes;
   auto readPart = [&](std::int64_t record, fid_data& into) {
+    if (!ReadFIDBytes(f, path, record * 4, std::int64_t{n} * 4, nnn, "CMD File access error!!", bytes)) return false;
     std::vector<four_byte> X(static_cast<std::size_t>(n) + 1);
-    if (!f.ReadAt(record * 4, static_cast<std::size_t>(n) * 4, X[1].data())) return false;
+    std::memcpy(X[1].data(), bytes.data(), bytes.size());
     if (float_data) SWAP_S(std::move(X), into, n);
     else SWAP_I(std::move(X), into, n);
     return true;
   };
-  if (!readPart(re, S.sigr) || !readPart(im, S.sigi)) {
-    Message("CMD File access error!!");
-    return;
-  }
+  if (!readPart(re, S.sigr) || !readPart(im, S.sigi)) return;
   if (float_data) CheckFinite(path, n);
   File_error = false;
 }

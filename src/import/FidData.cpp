@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "app/App.h"
 
@@ -48,25 +49,39 @@ double Val(std::string_view text) {
   return v;
 }
 
-std::int32_t RoundCount(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0) return 2147483647;
-  if (value <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<std::int32_t>(Round(value));
+std::int32_t RoundCount(double value) { return ClampedInt<std::int32_t>(value); }
+
+std::string Shown(std::string_view text) {
+  constexpr std::size_t Most = 40;
+  const std::string t = Trim(text.substr(0, 4 * Most));
+  return t.size() <= Most ? t : t.substr(0, Most) + "...";
 }
 
 long long StrToIntOrThrow(std::string_view text) {
   long long v = 0;
-  if (!StrToIntStrict(text, v)) throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+  if (!StrToIntStrict(text, v)) throw ConvertError("'" + Shown(text) + "' is not a valid integer value");
   return v;
 }
 
 double StrToFloatOrThrow(std::string_view text) {
   double v = 0;
-  if (!StrToFloatStrict(text, v)) throw ConvertError("'" + std::string(text) + "' is not a valid floating point value");
   // "nan" and "inf" convert, but a parameter must be a usable number.
-  if (!std::isfinite(v)) throw ConvertError("'" + Trim(text) + "' is not a valid floating point value");
+  if (!StrToFloatStrict(text, v) || !std::isfinite(v))
+    throw ConvertError("'" + Shown(text) + "' is not a valid floating point value");
   return v;
+}
+
+long long LineNumber(std::string_view text, std::size_t at) {
+  const std::string_view before = text.substr(0, at);
+  return 1 + std::count(before.begin(), before.end(), '\n') +
+         (before.find('\n') == std::string_view::npos ? std::count(before.begin(), before.end(), '\r') : 0);
+}
+
+std::string SizeText(std::int64_t bytes) {
+  if (bytes < 1024 * 1024) return I(bytes) + " bytes";
+  const double mib = static_cast<double>(bytes) / (1024.0 * 1024.0);
+  const std::string unit = mib < 1024 ? Fw(mib, 0, 1) + " MiB" : Fw(mib / 1024, 0, 1) + " GiB";
+  return unit + " (" + I(bytes) + " bytes)";
 }
 
 std::string ValueText(std::string_view line, std::size_t from, bool dropLast) {
@@ -79,8 +94,18 @@ std::string ValueText(std::string_view line, std::size_t from, bool dropLast) {
 
 // ---------------------------------------------------------------- text lines
 
-bool TextLines::Open(const std::string& path) {
+bool TextLines::Open(const std::string& path, std::int64_t limit) {
   pos_ = 0;
+  data_.clear();
+  tooLarge_ = false;
+  std::error_code ec;
+  size_ = FileExists(path) ? static_cast<std::int64_t>(std::filesystem::file_size(path, ec)) : 0;
+  if (ec) return false;
+  // Refused before reading: a damaged file of gigabytes must not be loaded to find that out.
+  if (size_ > limit) {
+    tooLarge_ = true;
+    return false;
+  }
   return ReadWholeFile(path, data_);
 }
 
@@ -202,6 +227,47 @@ void FidData::CheckFinite(const std::string& path, std::int32_t n) {
   if (bad > 0) Message(path + ": " + I(bad) + " values that are not numbers were read as 0");
 }
 
+bool FidData::OpenText(TextLines& t, const std::string& path, const std::string& failure) {
+  if (t.Open(path)) return true;
+  if (t.TooLarge())
+    Message(path + " is " + SizeText(t.FileSize()) + ", more than a text data file of up to " +
+            SizeText(MaxTextBytes) + " can be: it is not read.");
+  else
+    Message(failure);
+  return false;
+}
+
+bool FidData::ReadFIDBytes(BinFile& f, const std::string& path, std::int64_t pos, std::int64_t bytes,
+                           std::int32_t nnn, const std::string& failure, std::vector<std::uint8_t>& out) {
+  if (pos >= 0 && bytes >= 0 && pos <= f.Size() && bytes <= f.Size() - pos &&
+      f.ReadAt(pos, static_cast<std::size_t>(bytes), out))
+    return true;
+  if (pos < 0 || bytes < 0 || pos > f.Size() || bytes > f.Size() - pos)
+    Message(failure + " " + path + " holds " + SizeText(f.Size()) + ", but its parameters place FID " + I(nnn) +
+            " (" + SizeText(bytes) + ") at byte " + I(pos) + ".");
+  else
+    Message(failure);
+  return false;
+}
+
+bool FidData::FIDInRange(std::int32_t nnn, std::int64_t todat, const std::string& path) {
+  if (nnn >= 1 && nnn <= todat) return true;
+  Message("No FID " + I(nnn) + " in " + path + ": it holds " + I(todat) + ".");
+  return false;
+}
+
+bool FidData::SoundTrace(const std::string& path) {
+  // Far beyond any spectrometer, but small enough that no axis computed from them overflows.
+  constexpr double MaxWidth = 1e9, MaxFrequency = 1e6;
+  const bool ok = S.points >= 1 && S.points <= MaxPoints && S.todat >= 1 && std::isfinite(S.fr) && S.fr > 0 &&
+                  S.fr <= MaxWidth && std::isfinite(S.obsrf) && S.obsrf > 0 && S.obsrf <= MaxFrequency;
+  if (!ok) {
+    File_error = true;
+    Message("Unable to get parameters! from " + path);
+  }
+  return ok;
+}
+
 void FidData::SetPointsFromReal() {
   S.points = std::min(real_points, MaxPoints);
   if (S.points < 0) S.points = 0;
@@ -210,8 +276,8 @@ void FidData::SetPointsFromReal() {
 }
 
 void FidData::RealPointsFromTD(std::string_view value) {
-  const double td = Val(value);
-  real_points = (std::isfinite(td) && td > 0 && td < 4.0e9) ? static_cast<std::int32_t>(Round(td) / 2) : 0;
+  const std::optional<std::int64_t> td = CheckedInt<std::int64_t>(Val(value));
+  real_points = td && *td > 0 && *td / 2 <= INT32_MAX ? static_cast<std::int32_t>(*td / 2) : 0;
   SetPointsFromReal();
 }
 
@@ -220,32 +286,53 @@ bool FidData::ProcessingLine(std::string_view line) {
     std::string v = ValueText(line, from);
     return !v.empty() && v.back() == 'p';
   };
+  // Values no data set can have (a damaged line): the line is left out, and the user is told,
+  // rather than a phase or reference that makes every later step overflow.
+  auto value = [&](std::size_t from, bool dropLast, double most) -> std::optional<double> {
+    const double v = Val(ValueText(line, from, dropLast));
+    if (std::fabs(v) <= most) return v;
+    Message(S.DataFile + ": the line \"" + Shown(line) + "\" holds no usable value; it is left out.");
+    return std::nullopt;
+  };
+  constexpr double Angle = 1e7, Fraction = 1e6, Shift = 1e6;
   if (KeyIs(line, "rmp=")) {
-    S.rmp = S.rmp1 = Val(ValueText(line, 5));
+    if (const auto v = value(5, false, Fraction)) S.rmp = S.rmp1 = *v;
     RefLineSeen = true;
   } else if (KeyIs(line, "rmv=")) {
-    if (endsP(5)) S.ppm0 = S.ppm01 = Val(ValueText(line, 5, true));
-    else { S.rmp = 0.5; S.ppm0 = 0; }
+    if (!endsP(5)) {
+      S.rmp = 0.5;
+      S.ppm0 = 0;
+    } else if (const auto v = value(5, true, Shift)) {
+      S.ppm0 = S.ppm01 = *v;
+    }
     RefLineSeen = true;
   } else if (KeyIs(line, "rmp1=")) {
-    S.rmp1 = Val(ValueText(line, 6));
+    if (const auto v = value(6, false, Fraction)) S.rmp1 = *v;
   } else if (KeyIs(line, "rmv1=")) {
-    if (endsP(6)) S.ppm01 = Val(ValueText(line, 6, true));
-    else { S.rmp1 = 0.5; S.ppm01 = 0; }
+    if (!endsP(6)) {
+      S.rmp1 = 0.5;
+      S.ppm01 = 0;
+    } else if (const auto v = value(6, true, Shift)) {
+      S.ppm01 = *v;
+    }
   } else if (KeyIs(line, "p0 =")) {
-    S.p0 = Val(ValueText(line, 5));
+    if (const auto v = value(5, false, Angle)) S.p0 = *v;
   } else if (KeyIs(line, "p1 =")) {
-    S.p1 = Val(ValueText(line, 5));
+    if (const auto v = value(5, false, Angle)) S.p1 = *v;
   } else if (KeyIs(line, "rpp=")) {
-    S.rpp = Val(ValueText(line, 5));
-    S.Pick_Phase_Center = false;
+    if (const auto v = value(5, false, Fraction)) {
+      S.rpp = *v;
+      S.Pick_Phase_Center = false;
+    }
   } else if (KeyIs(line, "p02 =")) {
-    S.p02 = Val(ValueText(line, 6));
+    if (const auto v = value(6, false, Angle)) S.p02 = *v;
   } else if (KeyIs(line, "p12 =")) {
-    S.p12 = Val(ValueText(line, 6));
+    if (const auto v = value(6, false, Angle)) S.p12 = *v;
   } else if (KeyIs(line, "rpp2=")) {
-    S.rpp2 = Val(ValueText(line, 6));
-    S.Pick_Phase_Center = false;
+    if (const auto v = value(6, false, Fraction)) {
+      S.rpp2 = *v;
+      S.Pick_Phase_Center = false;
+    }
   } else {
     return false;
   }
@@ -256,9 +343,8 @@ bool FidData::OpenCompanion(const std::string& ext, BinFile& f, std::string* pat
   File_error = true;
   const std::string name = DataPartFile(ext);
   if (path) *path = name;
-  // The spectrometer's own files are only read: their permissions stay as they are.
-  const bool vendor = Set.kind != DataSetKind::None;
-  if (!FileExists(name) || (!vendor && !ResetReadOnly(name)) || !f.Open(name)) {
+  // Data files are only read: their permissions stay as they are.
+  if (!FileExists(name) || !f.Open(name)) {
     Message(name + " does not exist!");
     return false;
   }
@@ -395,7 +481,7 @@ void FidData::get_FID_data() {
       File_error = true;
       Message(e.what());
     }
-    if (!File_error) ReadCompanion();
+    if (!File_error && SoundTrace(S.DataFile)) ReadCompanion();
     return;
   }
 
@@ -411,12 +497,8 @@ void FidData::get_FID_data() {
       if (std::string m = MaskFromContent(S.DataFile); !m.empty()) S.mask = m;
     }
   }
-  // Processing lines go into the parameter files of the renamed layouts and the program's own
-  // formats, which must therefore be writable; the vendor's files are only read.
-  if (!ProcessingLinesFile(S).companion && !ResetReadOnly(S.DataFile)) {
-    Message("Error!!: Read only file?");
-    return;
-  }
+  // Opening only reads: a read-only parameter file is made writable, after the user is told,
+  // only when the window writes processing lines into it (RewriteParamFile).
   const std::string& m = S.mask;
   try {
     if (m == ".gxp") getJEOL();
@@ -440,10 +522,10 @@ void FidData::get_FID_data() {
     File_error = true;
     Message(e.what());
   }
-  if (!File_error) ReadCompanion();
+  if (!File_error && m != ".2dp" && SoundTrace(S.DataFile)) ReadCompanion();
 }
 
-void FidData::ReadFID(std::uint16_t nnn) {
+void FidData::ReadFID(std::int32_t nnn) {
   File_error = true;
   const std::string& m = S.mask;
   try {
@@ -462,6 +544,27 @@ void FidData::ReadFID(std::uint16_t nnn) {
     File_error = true;
     Message(e.what());
   }
+  if (!File_error) SoundTrace(S.DataFile);
+}
+
+bool FidData::MakeWritable(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || (st.st_mode & S_IWUSR) != 0) return true;
+  if (std::find(toldReadOnly_.begin(), toldReadOnly_.end(), path) == toldReadOnly_.end()) {
+    toldReadOnly_.push_back(path);
+    Message(path + " is read-only. The phase and reference are kept in it, so it is made writable for you.");
+  }
+  return ResetReadOnly(path);
+}
+
+std::vector<std::string> FidData::FilesOfDataSet() const {
+  std::vector<std::string> r = {S.DataFile, ParameterFile(), ProcessingLinesFile(S).path, Set.data, Set.processed};
+  static const std::pair<const char*, const char*> parts[] = {{".cmp", ".cmd"}, {".gxp", ".gxd"}, {".dmp", ".dmd"},
+                                                              {".vnp", ".vnd"}, {".sm2p", ".sm2d"}, {".opp", ".opd"}};
+  for (const auto& [param, data] : parts)
+    if (S.mask == param) r.push_back(DataPartFile(data));
+  std::erase_if(r, [](const std::string& f) { return f.empty(); });
+  return r;
 }
 
 // Two-part selectors: the data part is read only after a sound parameter part.

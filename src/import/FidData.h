@@ -46,11 +46,17 @@ double StrToFloatOrThrow(std::string_view text);
 // absurd values in a file cannot overflow the conversion.
 std::int32_t RoundCount(double value);
 
+// The largest text file a reader loads: far above any parameter file or text FID of 2^20
+// points, far below what would make a damaged or wrong file exhaust the machine's memory.
+constexpr std::int64_t MaxTextBytes = std::int64_t{64} << 20;
+
 // Line-by-line access to a text file, both ways of the readers.
 class TextLines {
  public:
-  // Loads the file; false when it cannot be read.
-  bool Open(const std::string& path);
+  // Loads the file; false when it cannot be read or is larger than `limit` bytes (TooLarge()).
+  bool Open(const std::string& path, std::int64_t limit = MaxTextBytes);
+  bool TooLarge() const { return tooLarge_; }
+  std::int64_t FileSize() const { return size_; }
   bool Eof() const { return pos_ >= data_.size(); }
   // By characters: up to and including one CR or LF; CR, LF and NUL are dropped. A CR LF pair
   // therefore gives the line and then an empty line.
@@ -64,7 +70,16 @@ class TextLines {
  private:
   std::string data_;
   std::size_t pos_ = 0;
+  bool tooLarge_ = false;
+  std::int64_t size_ = 0;
 };
+
+// The 1-based number of the line that starts at offset `at` of a text.
+long long LineNumber(std::string_view text, std::size_t at);
+// A byte count for messages: "8 MiB (8388608 bytes)", "512 bytes".
+std::string SizeText(std::int64_t bytes);
+// The start of a value for a message: a damaged file may hold a line of megabytes.
+std::string Shown(std::string_view text);
 
 // Does `line` begin with `key`?
 inline bool KeyIs(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
@@ -156,7 +171,14 @@ class FidData {
   void get_FID_data();
   // Reads FID `nnn` of the open file again with its data reader (series, stepping, 2D rows).
   // Two-part formats use their data reader; single-part ones their single reader.
-  void ReadFID(std::uint16_t nnn);
+  void ReadFID(std::int32_t nnn);
+  // Before the window writes processing lines into `path`: a read-only file is made writable
+  // for its owner (the "attribute reset"), after telling the user once per file. False when
+  // that is impossible (the write then reports the file as read-only).
+  bool MakeWritable(const std::string& path);
+  // Every file of the open data set (parameter, data and processing-lines files), for commands
+  // that must never write over them.
+  std::vector<std::string> FilesOfDataSet() const;
   // Lower-case extensions the dispatch knows, in test order.
   static const std::vector<std::string>& Extensions();
   // Chooses the reader of a file whose extension says nothing from its first bytes: the `mask`
@@ -179,6 +201,20 @@ class FidData {
   // A count outside the 32-bit range is no count at all.
   void RealPointsFromTD(std::string_view value);
   void Message(const std::string& text);
+  // Opens a text file of the data set; on failure shows `failure` (the format's own access
+  // error), or the file's size when it is too large to be what it claims to be.
+  bool OpenText(TextLines& t, const std::string& path, const std::string& failure);
+  // Reads `bytes` bytes of FID `nnn` at byte `pos` of a data file. When the file does not hold
+  // them (a damaged header asking for more than the file has), says so with the sizes, after
+  // the format's own access error, and gives false.
+  bool ReadFIDBytes(BinFile& f, const std::string& path, std::int64_t pos, std::int64_t bytes, std::int32_t nnn,
+                    const std::string& failure, std::vector<std::uint8_t>& out);
+  // "No FID 7 in x.dmd: it holds 5." unless 1 <= nnn <= todat.
+  bool FIDInRange(std::int32_t nnn, std::int64_t todat, const std::string& path);
+  // What a reader that reports success must have found: a point count a trace can hold and a
+  // finite, positive spectral width and observe frequency. A file that gives anything else is
+  // refused with "Unable to get parameters! from <path>".
+  bool SoundTrace(const std::string& path);
   // The parameter file and the data file of the open data set: the vendor's own files for a
   // folder, otherwise `DataFile` and the same name with extension `ext`.
   std::string ParameterFile() const;
@@ -214,17 +250,17 @@ class FidData {
   void GETjdp();
 
   // --- data readers (nnn: 1-based FID number) ---
-  void GETCMD(std::uint16_t nnn);
-  void GETGXD(std::uint16_t nnn);
-  void GETDMD(std::uint16_t nnn);
-  void GETVND(std::uint16_t nnn);
-  void GETALS(std::uint16_t nnn);
-  void GETAlpha(std::uint16_t nnn);
-  void GETSM2D(std::uint16_t nnn);
-  void GETOPD(std::uint16_t nnn);
-  void GETtnt(std::uint16_t nnn);
-  void GETjdf(std::uint16_t nnn);
-  void GETDX(std::uint16_t nnn);
+  void GETCMD(std::int32_t nnn);
+  void GETGXD(std::int32_t nnn);
+  void GETDMD(std::int32_t nnn);
+  void GETVND(std::int32_t nnn);
+  void GETALS(std::int32_t nnn);
+  void GETAlpha(std::int32_t nnn);
+  void GETSM2D(std::int32_t nnn);
+  void GETOPD(std::int32_t nnn);
+  void GETtnt(std::int32_t nnn);
+  void GETjdf(std::int32_t nnn);
+  void GETDX(std::int32_t nnn);
 
   // Called for ".2dp": the main window opens it in the 2D window.
   std::function<void(const std::string&)> OnTwoDFile;
@@ -232,11 +268,15 @@ class FidData {
  private:
   // Opens a data set found from a folder or one of its vendor files.
   void getFolder(const DataSetFiles& set);
+  // FID nnn of an SM2D or OPD file: complex records of recSize bytes.
+  bool ReadPairs(BinFile& f, const std::string& path, std::int32_t nnn, int recSize, const std::string& failure);
   // Reads the processing lines of the companion file, when there is one.
   void ReadCompanion();
   // Inside get_FID_data: the spectrometer's axis is taken only when a data set is opened, never
   // when a further FID of it is read.
   bool opening_ = false;
+  // Read-only parameter files the user has been told about.
+  std::vector<std::string> toldReadOnly_;
 
   App& A;
   Session& S;

@@ -85,7 +85,7 @@ bool Declaration(std::string_view v, Table& t) {
 
 }  // namespace
 
-void FidData::GETDX(std::uint16_t nnn) {
+void FidData::GETDX(std::int32_t nnn) {
   File_error = true;
   S.todat = 1;
   // A file without a spectral width is refused instead of showing the last file's.
@@ -94,10 +94,7 @@ void FidData::GETDX(std::uint16_t nnn) {
   const std::string& path = S.DataFile;
 
   TextLines t;
-  if (!t.Open(path)) {
-    Message("DX parameter access error!!");
-    return;
-  }
+  if (!OpenText(t, path, "DX parameter access error!!")) return;
   const std::vector<std::string_view> lines = SplitLines(t.Data());
 
   std::optional<double> sweep, sweepWidth, sfo1, observe, sf, bf1, si, deltaX, firstX, lastX, npoints;
@@ -253,7 +250,7 @@ void FidData::GETDX(std::uint16_t nnn) {
       Message("No FID " + std::to_string(nnn) + " in " + path + ": it holds " + std::to_string(count) + ".");
       return;
     }
-    which = nnn - 1u;
+    which = static_cast<std::size_t>(nnn - 1);
   } else {
     S.datano = 1;
   }
@@ -264,11 +261,18 @@ void FidData::GETDX(std::uint16_t nnn) {
   auto decode = [&](const Table& tb, std::vector<double>& out) {
     std::vector<double> v;
     AsdfError err;
-    if (!DecodeAsdf(std::span(lines).subspan(tb.begin, tb.end - tb.begin), v, err)) {
+    // Decoding stops at the points a trace takes, so repeat counts cannot make it grow beyond them.
+    if (!DecodeAsdf(std::span(lines).subspan(tb.begin, tb.end - tb.begin), v, err, n)) {
       Message(path + " line " + I(static_cast<long long>(tb.begin + err.line) + 1) + ": " + err.what);
       return false;
     }
-    v.resize(n, 0.0);  // data that end early: the missing values are 0
+    // Data that end early are a cut file, not a FID that ends in zeros.
+    if (v.size() < n) {
+      Message(path + " ends after " + I(static_cast<long long>(v.size())) + " of the " + I(static_cast<long long>(n)) +
+              " points its header announces.");
+      return false;
+    }
+    v.resize(n);
     out = std::move(v);
     return true;
   };

@@ -70,10 +70,7 @@ bool NextNumber(const std::string& t, std::size_t& pos, bool skipBlanks, long lo
 void FidData::GETjdp() {
   const std::string path = ChangeFileExt(S.DataFile, ".jdp");
   TextLines t;
-  if (!t.Open(path)) {
-    Message("jdp File access error!!");
-    return;
-  }
+  if (!OpenText(t, path, "jdp File access error!!")) return;
   try {
     while (!t.Eof()) {
       rdln = t.ReadLine();
@@ -85,7 +82,7 @@ void FidData::GETjdp() {
   }
 }
 
-void FidData::GETjdf(std::uint16_t nnn) {
+void FidData::GETjdf(std::int32_t nnn) {
   File_error = true;
   const std::string path = S.DataFile;
   BinFile f;
@@ -125,8 +122,25 @@ void FidData::GETjdf(std::uint16_t nnn) {
   }
   real_points = static_cast<std::int32_t>(R);
   SetPointsFromReal();
-  S.todat = static_cast<std::int32_t>(rows);
   const std::int64_t T = I32BE(&h[180]);
+  // A 1D file holds one FID whatever its second axis says; the rows of an array or a 2D set are
+  // at most what the padded second axis and the file can hold.
+  if (M == 1) {
+    rows = 1;
+  } else {
+    const std::int64_t planes = axis2 == 3 ? 4 : 2;
+    const std::int64_t room = std::max<std::int64_t>(f.Size() - U32BE(&h[1284]), 0) / width;
+    if (T < 1 || static_cast<double>(planes) * static_cast<double>(R) * static_cast<double>(T) > static_cast<double>(room)) {
+      Message("Delta FID data access error!! " + path + " holds " + SizeText(f.Size()) + ", but its header places " +
+              I(planes) + " planes of " + I(T) + " rows of " + I(R) + " points there (" +
+              SizeText(static_cast<std::int64_t>(std::min(9.0e18, static_cast<double>(planes * width) *
+                                                                 static_cast<double>(R) * static_cast<double>(T)))) +
+              ").");
+      return;
+    }
+    rows = std::min(rows, axis2 == 3 ? 2 * T : T);
+  }
+  S.todat = static_cast<std::int32_t>(rows);
   S.obsrf = F64BE(&h[1064]);
   const std::int64_t poff = U32BE(&h[1212]);
   const std::int64_t plen = U32BE(&h[1216]);
@@ -288,9 +302,11 @@ void FidData::GETjdf(std::uint16_t nnn) {
   // The data section.
   const std::int64_t d0 = doff / width;
   const std::int32_t n = S.points;
+  bool told = false;
   auto readValues = [&](std::int64_t valuePos, std::int32_t count, fid_data& into, std::int32_t at) {
     std::vector<std::uint8_t> buf;
-    if (!f.ReadAt(valuePos * width, static_cast<std::size_t>(count * width), buf)) return false;
+    if (!ReadFIDBytes(f, path, valuePos * width, count * width, nnn, "Delta FID data access error!!", buf))
+      return !(told = true);
     for (std::int32_t k = 0; k < count; ++k) {
       const std::uint8_t* p = buf.data() + k * width;
       into[static_cast<std::size_t>(at + k)] = width == 4 ? static_cast<double>(F32LE(p)) : F64LE(p);
@@ -311,6 +327,7 @@ void FidData::GETjdf(std::uint16_t nnn) {
       read = readValues(d0, n, S.sigi, 1) && readValues(d0 + R, n, S.sigr, 1);
     }
   } else {
+    if (S.todat > 1 && !FIDInRange(nnn, S.todat, path)) return;
     const std::int64_t k = S.todat > 1 ? nnn : 1;
     std::int64_t r = 0;
     int pi = 0, pr = 1;
@@ -348,7 +365,7 @@ void FidData::GETjdf(std::uint16_t nnn) {
   }
   if (!read) {
     File_error = true;
-    Message("Delta FID data access error!!");
+    if (!told) Message("Delta FID data access error!!");
     return;
   }
   CheckFinite(path, n);

@@ -38,13 +38,11 @@ void FidData::GETGXP() {
   HB200 = false;
   File_error = true;
   S.obsrf = 0;
+  S.fr = 0;  // a file without a width has none: never the last file's
   S.datano = 1;
 
   TextLines t;
-  if (!t.Open(S.DataFile)) {
-    Message("GXP File access error!!");
-    return;
-  }
+  if (!OpenText(t, S.DataFile, "GXP File access error!!")) return;
   try {
     while (!t.Eof()) {
       rdln = t.ReadLine();
@@ -84,7 +82,7 @@ void FidData::GETGXP() {
   }
 }
 
-void FidData::GETGXD(std::uint16_t nnn) {
+void FidData::GETGXD(std::int32_t nnn) {
   BinFile f;
   std::string path;
   if (!OpenCompanion(".gxd", f, &path)) return;
@@ -97,17 +95,11 @@ void FidData::GETGXD(std::uint16_t nnn) {
   const auto todat = static_cast<std::int32_t>(std::min<std::int64_t>(Round(static_cast<double>(records) / real_points), INT32_MAX));
   std::int64_t pos = 0;
   if (todat > 1) {
-    if (nnn < 1 || nnn > todat) {
-      Message("No FID " + std::to_string(nnn) + " in " + path + ": it holds " + std::to_string(todat) + ".");
-      return;
-    }
+    if (!FIDInRange(nnn, todat, path)) return;
     pos = static_cast<std::int64_t>(nnn - 1) * real_points * 8;
   }
   std::vector<std::uint8_t> buf;
-  if (!f.ReadAt(pos, 8u * static_cast<std::size_t>(S.o_points), buf)) {
-    Message("GXD File access error!!");
-    return;
-  }
+  if (!ReadFIDBytes(f, path, pos, 8LL * S.o_points, nnn, "GXD File access error!!", buf)) return;
   const double sign = HB200 ? 1.0 : -1.0;
   for (std::int32_t i = 1; i <= S.o_points; ++i) {
     const std::uint8_t* p = buf.data() + 8 * static_cast<std::size_t>(i - 1);
@@ -118,7 +110,7 @@ void FidData::GETGXD(std::uint16_t nnn) {
   File_error = false;
 }
 
-void FidData::GETALS(std::uint16_t nnn) {
+void FidData::GETALS(std::int32_t nnn) {
   File_error = true;
   const std::string name = ChangeFileExt(S.DataFile, ".als");
   BinFile f;
@@ -151,20 +143,16 @@ void FidData::GETALS(std::uint16_t nnn) {
       std::clamp<std::int64_t>(Round(static_cast<double>(records - 640) / static_cast<double>(perFid)), 0, INT32_MAX));
   std::int64_t rec = 640;
   if (todat >= 2) {
-    if (nnn < 1 || nnn > todat) {
-      Message("No FID " + std::to_string(nnn) + " in " + name + ": it holds " + std::to_string(todat) + ".");
-      return;
-    }
+    if (!FIDInRange(nnn, todat, name)) return;
     rec += (nnn - 1) * perFid;
   }
   // R real values, then R imaginary ones: a FID cut to MaxPoints points still finds its imaginary
   // part at value R.
   const std::size_t n = static_cast<std::size_t>(S.points);
   std::vector<std::uint8_t> re, im;
-  if (!f.ReadAt(rec * 4, 4 * n, re) || !f.ReadAt((rec + real_points) * 4, 4 * n, im)) {
-    Message("ALS FID access error!!");
+  if (!ReadFIDBytes(f, name, rec * 4, 4LL * S.points, nnn, "ALS FID access error!!", re) ||
+      !ReadFIDBytes(f, name, (rec + real_points) * 4, 4LL * S.points, nnn, "ALS FID access error!!", im))
     return;
-  }
   for (std::size_t k = 0; k < n; ++k) {
     if (!std::isfinite(F32LE(re.data() + 4 * k)) || !std::isfinite(F32LE(im.data() + 4 * k))) {
       Message(name + " holds values that are not numbers.");
@@ -179,7 +167,7 @@ void FidData::GETALS(std::uint16_t nnn) {
   File_error = false;
 }
 
-void FidData::GETAlpha(std::uint16_t nnn) {
+void FidData::GETAlpha(std::int32_t nnn) {
   (void)nnn;
   File_error = true;
   Message("Alphaは未だ出来てない・・・");

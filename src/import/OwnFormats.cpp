@@ -1,6 +1,8 @@
 // The program's own FID formats: SMD (one text file), SM2P/SM2D (text parameters, binary
 // singles) and OPP/OPD (the same parameters, binary doubles).
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <ios>
 
@@ -24,15 +26,16 @@ std::string NormaliseSMD(const std::string& line) {
 class SMDNumbers {
  public:
   SMDNumbers(const std::string& data, std::size_t pos) : d_(data), pos_(pos) {}
-  // The next number; 0 beyond the end of the file; false for a run that is not a number.
-  bool Next(double& v) {
+  enum Got { Number, End, Bad };
+  // The next number; End beyond the end of the file; Bad for a run that is not a number.
+  Got Next(double& v) {
     while (pos_ < d_.size() && static_cast<unsigned char>(d_[pos_]) <= 32) ++pos_;
     v = 0;
-    if (pos_ >= d_.size()) return true;
+    if (pos_ >= d_.size()) return End;
     const std::size_t b = pos_;
     while (pos_ < d_.size() && static_cast<unsigned char>(d_[pos_]) > 32) ++pos_;
-    if (pos_ - b > 64) return false;
-    return StrToFloatStrict(std::string_view(d_).substr(b, pos_ - b), v) && std::isfinite(v);
+    if (pos_ - b > 64) return Bad;
+    return StrToFloatStrict(std::string_view(d_).substr(b, pos_ - b), v) && std::isfinite(v) ? Number : Bad;
   }
   // Skips the rest of the current line and its end mark.
   void SkipLine() {
@@ -62,8 +65,11 @@ void FidData::GETSMD() {
   S.todat = 1;
   S.datano = 1;
   TextLines f;
+  if (!OpenText(f, S.DataFile, "SMD File access error!!")) {
+    Message("Unable to get parameters! from " + S.DataFile);
+    return;
+  }
   try {
-    if (!f.Open(S.DataFile)) throw std::ios_base::failure("SMD");
     S.points = 512;
     S.o_points = 512;
     S.fr = 33333;
@@ -92,15 +98,23 @@ void FidData::GETSMD() {
       }
     }
     if (!hash) throw BadSMD("# missing");
-    File_error = false;
     S.Reserve(S.points);
     // The data part: a real and an imaginary number per point, the rest of the line skipped.
+    // A file that ends early or holds a word among its numbers is damaged: the points it does
+    // hold would be shown as a whole FID, the rest as zeros or as the last file's values.
     const std::string& data = f.Data();
     SMDNumbers nums(data, f.Position());
     for (std::int32_t i = 1; i <= S.points; ++i) {
-      if (!nums.Next(S.sigr[i]) || !nums.Next(S.sigi[i])) throw std::ios_base::failure("SMD");
+      const SMDNumbers::Got re = nums.Next(S.sigr[i]);
+      const SMDNumbers::Got im = re == SMDNumbers::Number ? nums.Next(S.sigi[i]) : re;
+      if (im == SMDNumbers::Bad) throw std::ios_base::failure("SMD");
+      if (im == SMDNumbers::End) {
+        Message(S.DataFile + " ends after " + I(i - 1) + " of the " + I(S.points) + " points its header announces.");
+        return;
+      }
       nums.SkipLine();
     }
+    File_error = false;
   } catch (const BadSMD&) {
     Message("# is missing in your SMD file");
   } catch (const std::ios_base::failure&) {
@@ -117,8 +131,7 @@ void FidData::GETSM2P() {
   S.todat = 1;
   S.datano = 1;
   TextLines f;
-  if (!f.Open(S.DataFile)) {
-    Message("SM2P File access error!!");
+  if (!OpenText(f, S.DataFile, "SM2P File access error!!")) {
   } else {
     S.points = 512;
     S.o_points = 512;
@@ -153,60 +166,51 @@ void FidData::GETSM2P() {
   }
 }
 
-namespace {
-
 // Reads FID nnn of a file of complex records (8 bytes: two singles; 16 bytes: two doubles),
-// little-endian, in blocks of at most 32768 records.
-bool ReadPairs(BinFile& f, std::int64_t R, std::int32_t n, std::uint16_t nnn, int recSize, Session& S,
-               std::int32_t& todat) {
-  if (R <= 0 || n <= 0 || n > MaxPoints) return false;
+// little-endian.
+bool FidData::ReadPairs(BinFile& f, const std::string& path, std::int32_t nnn, int recSize, const std::string& failure) {
+  const std::int64_t R = real_points;
+  const std::int32_t n = S.o_points;
+  if (R <= 0 || n <= 0 || n > MaxPoints) {
+    Message(failure);
+    return false;
+  }
   const std::int64_t records = f.Size() / recSize;
-  todat = static_cast<std::int32_t>(std::min<std::int64_t>(Round(static_cast<double>(records) / R), 2147483647));
-  // A file holding less than one FID of the stated length is not what the parameters describe.
-  if (records < R) return false;
+  // Whole FIDs only: a last one cut short is no member of the series.
+  const std::int64_t todat = std::min<std::int64_t>(records / R, INT32_MAX);
   std::int64_t first = 0;
-  if (todat > 1) first = (static_cast<std::int64_t>(nnn) - 1) * R;
-  constexpr std::int32_t Half = 32768;
-  std::vector<std::uint8_t> buf(static_cast<std::size_t>(std::min(n, Half)) * recSize);
-  for (std::int32_t done = 0; done < n; done += Half) {
-    const std::int32_t m = std::min(Half, n - done);
-    if (!f.ReadAt((first + done) * recSize, static_cast<std::size_t>(m) * recSize, buf.data())) return false;
-    for (std::int32_t k = 0; k < m; ++k) {
-      const std::uint8_t* p = buf.data() + static_cast<std::size_t>(k) * recSize;
-      if (recSize == 8) {
-        S.sigr[done + k + 1] = F32LE(p);
-        S.sigi[done + k + 1] = F32LE(p + 4);
-      } else {
-        S.sigr[done + k + 1] = F64LE(p);
-        S.sigi[done + k + 1] = F64LE(p + 8);
-      }
-    }
+  if (todat > 1) {
+    if (!FIDInRange(nnn, todat, path)) return false;
+    first = (static_cast<std::int64_t>(nnn) - 1) * R;
+  }
+  // A file holding less than one FID of the stated length is not what the parameters describe:
+  // refused with the size they ask for.
+  std::vector<std::uint8_t> buf;
+  if (!ReadFIDBytes(f, path, first * recSize, (todat < 1 ? R : n) * recSize, nnn, failure, buf)) return false;
+  buf.resize(static_cast<std::size_t>(n) * recSize);
+  S.todat = static_cast<std::int32_t>(std::max<std::int64_t>(todat, 1));
+  for (std::int32_t k = 0; k < n; ++k) {
+    const std::uint8_t* p = buf.data() + static_cast<std::size_t>(k) * recSize;
+    S.sigr[k + 1] = recSize == 8 ? F32LE(p) : F64LE(p);
+    S.sigi[k + 1] = recSize == 8 ? F32LE(p + 4) : F64LE(p + 8);
   }
   return true;
 }
 
-}  // namespace
-
-void FidData::GETSM2D(std::uint16_t nnn) {
+void FidData::GETSM2D(std::int32_t nnn) {
   BinFile f;
   std::string path;
   if (!OpenCompanion(".sm2d", f, &path)) return;
-  if (!ReadPairs(f, real_points, S.o_points, nnn, 8, S, S.todat)) {
-    Message("SM2D File access error!!");
-    return;
-  }
+  if (!ReadPairs(f, path, nnn, 8, "SM2D File access error!!")) return;
   CheckFinite(path, S.o_points);
   File_error = false;
 }
 
-void FidData::GETOPD(std::uint16_t nnn) {
+void FidData::GETOPD(std::int32_t nnn) {
   BinFile f;
   std::string path;
   if (!OpenCompanion(".opd", f, &path)) return;
-  if (!ReadPairs(f, real_points, S.o_points, nnn, 16, S, S.todat)) {
-    Message("OPD File access error!!");
-    return;
-  }
+  if (!ReadPairs(f, path, nnn, 16, "OPD File access error!!")) return;
   CheckFinite(path, S.o_points);
   File_error = false;
 }

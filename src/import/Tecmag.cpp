@@ -15,7 +15,7 @@ namespace {
 constexpr std::int64_t kDataStart = 1056;  // past the 1024-byte TMAG block and the DATA tag
 }
 
-void FidData::GETtnt(std::uint16_t nnn) {
+void FidData::GETtnt(std::int32_t nnn) {
   File_error = true;
   const std::string& path = S.DataFile;
   BinFile f;
@@ -61,18 +61,13 @@ void FidData::GETtnt(std::uint16_t nnn) {
   S.todat = static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 1, std::max<std::int64_t>(fits, 1)));
   std::int64_t first = 0;
   if (S.todat >= 2) {
-    if (nnn < 1 || nnn > S.todat) {
-      Message("No FID " + std::to_string(nnn) + " in " + path + ": it holds " + std::to_string(S.todat) + ".");
-      return;
-    }
+    if (!FIDInRange(nnn, S.todat, path)) return;
     first = static_cast<std::int64_t>(nnn - 1) * real_points;
   }
   const std::size_t n = static_cast<std::size_t>(S.points);
   std::vector<std::uint8_t> buf;
-  if (!f.ReadAt(kDataStart + 8 * first, 8 * n, buf)) {
-    Message("Appolo FID data access error!!");
+  if (!ReadFIDBytes(f, path, kDataStart + 8 * first, 8LL * S.points, nnn, "Appolo FID data access error!!", buf))
     return;
-  }
   for (std::size_t k = 0; k < 2 * n; ++k) {
     if (!std::isfinite(F32LE(buf.data() + 4 * k))) {
       Message(path + " holds values that are not numbers.");

@@ -19,6 +19,8 @@ class Procpar {
  public:
   explicit Procpar(const std::string& d) : d_(d) {}
   bool Eof() const { return p_ >= d_.size(); }
+  const std::string& Data() const { return d_; }
+  std::size_t Position() const { return p_; }
   std::string ReadByChars(char* ended = nullptr) {
     std::string r;
     char e = 0;
@@ -89,43 +91,46 @@ void FidData::GETVNP() {
   const double none = std::nan("");
   double rfl = none, rfp = none, reffrq = none;
 
-  std::string data;
-  if (!ReadWholeFile(path, data)) {
-    Message("VNP File access error!!");
-    return;
-  }
-  Procpar t(data);
+  TextLines text;
+  if (!OpenText(text, path, "VNP File access error!!")) return;
+  Procpar t(text.Data());
   auto setPoints = [&](long long np) {
     real_points = (np > 0 && np <= 2LL * INT32_MAX) ? static_cast<std::int32_t>(np / 2) : 0;
     SetPointsFromReal();
   };
   // A name line ended by CR: count and value follow as numbers; a bad number is an access error.
-  auto crValue = [&](bool integer) -> double {
+  auto crWord = [&]() {
     long long n = 0;
     if (!StrToIntStrict(t.Word(), n)) throw AccessError{};  // the count of values
-    const std::string w = t.Word();
+    std::string w = t.Word();
     t.SkipLine();
+    return w;
+  };
+  auto crInteger = [&]() {
+    long long n = 0;
+    if (!StrToIntStrict(crWord(), n)) throw AccessError{};
+    return n;
+  };
+  auto crReal = [&]() {
     double v = 0;
-    if (integer) {
-      if (!StrToIntStrict(w, n)) throw AccessError{};
-      return static_cast<double>(n);
-    }
-    if (!StrToFloatStrict(w, v) || !std::isfinite(v)) throw AccessError{};
+    if (!StrToFloatStrict(crWord(), v) || !std::isfinite(v)) throw AccessError{};
     return v;
   };
+  std::size_t lineStart = 0;
   try {
     while (!t.Eof()) {
       char ended = 0;
+      lineStart = t.Position();
       rdln = t.ReadByChars(&ended);
       const std::string& l = rdln;
       const bool cr = ended == '\r';
       if (KeyIs(l, "np")) {
-        if (cr) setPoints(static_cast<long long>(crValue(true)));
+        if (cr) setPoints(crInteger());
         else setPoints(StrToIntOrThrow(AfterFirstBlank(t.ReadByChars())));
       } else if (KeyIs(l, "sw ")) {
-        S.fr = cr ? crValue(false) : StrToFloatOrThrow(AfterFirstBlank(t.ReadByChars()));
+        S.fr = cr ? crReal() : StrToFloatOrThrow(AfterFirstBlank(t.ReadByChars()));
       } else if (KeyIs(l, "sfrq")) {
-        S.obsrf = cr ? crValue(false) : StrToFloatOrThrow(AfterFirstBlank(t.ReadByChars()));
+        S.obsrf = cr ? crReal() : StrToFloatOrThrow(AfterFirstBlank(t.ReadByChars()));
       } else if (KeyIs(l, "rfl ") || KeyIs(l, "rfp ") || KeyIs(l, "reffrq ")) {
         // Only for the default axis: a value that does not read is left out.
         double v = none;
@@ -147,6 +152,10 @@ void FidData::GETVNP() {
     Message("VNP File access error!!");
     File_error = S.points <= 0 || S.fr == 0;
     return;
+  } catch (const ConvertError& e) {
+    // Which file and parameter: the value alone does not tell the user where to look.
+    throw ConvertError(path + " line " + I(LineNumber(t.Data(), lineStart)) + ", " + Shown(rdln.substr(0, rdln.find(' '))) +
+                       ": " + e.what());
   }
   File_error = false;
   if (S.points <= 0 || S.fr == 0) {
@@ -165,7 +174,7 @@ void FidData::GETVNP() {
   }
 }
 
-void FidData::GETVND(std::uint16_t nnn) {
+void FidData::GETVND(std::int32_t nnn) {
   BinFile f;
   std::string path;
   if (!OpenCompanion(".vnd", f, &path)) return;
@@ -219,24 +228,17 @@ void FidData::GETVND(std::uint16_t nnn) {
   if (rest >= headerBytes + traceBytes) traces += (rest - headerBytes) / traceBytes;
   if (described && nblocks > 0) traces = std::min(traces, nblocks * perTrace);
   const auto todat = static_cast<std::int32_t>(std::min<std::int64_t>(traces, INT32_MAX));
-  if (todat < 1) {  // not even one whole FID: a cut file
-    Message("VND File access error!!");
-    return;
-  }
   std::int64_t k = 0;
   if (todat > 1) {
-    if (nnn < 1 || nnn > todat) {
-      Message("No FID " + std::to_string(nnn) + " in " + path + ": it holds " + std::to_string(todat) + ".");
-      return;
-    }
+    if (!FIDInRange(nnn, todat, path)) return;
     k = nnn - 1;
   }
+  // Not even one whole FID (a cut file, or an np the file cannot hold) is refused with the sizes.
   const std::int64_t pos = 32 + (k / perTrace) * blockBytes + headerBytes + (k % perTrace) * traceBytes;
   std::vector<std::uint8_t> buf;
-  if (!f.ReadAt(pos, 2u * static_cast<std::size_t>(ebytes) * static_cast<std::size_t>(S.o_points), buf)) {
-    Message("VND File access error!!");
+  if (!ReadFIDBytes(f, path, pos, todat < 1 ? traceBytes : 2LL * ebytes * S.o_points, nnn, "VND File access error!!",
+                    buf))
     return;
-  }
   std::vector<double> v(2u * static_cast<std::size_t>(S.o_points));
   for (std::size_t j = 0; j < v.size(); ++j) {
     const std::uint8_t* p = buf.data() + ebytes * j;

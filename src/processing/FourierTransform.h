@@ -10,6 +10,9 @@ namespace sorvel {
 
 class App;
 
+// The message for a processing result that holds NaN or an infinity (from point `point` on).
+std::string NotFiniteText(std::int64_t point);
+
 class FT0 {
  public:
   explicit FT0(App& app);
@@ -17,7 +20,8 @@ class FT0 {
   FT0& operator=(const FT0&) = delete;
   // re, im: 0-based arrays of n doubles (pass &sigr[1] for a 1-based session buffer); callers
   // choose which buffer is the real part. n must be a power of two between 4 and MaxPoints;
-  // otherwise a message is shown and nothing changes. Returns false when the size was refused.
+  // otherwise a message is shown and nothing changes. A result that is not finite is refused the
+  // same way, the input restored. Returns false when the transform was refused.
   bool fft(double* re, double* im, std::int32_t n);
 
   // Where the transform's plans are remembered between runs: $XDG_CACHE_HOME/sorvel/fftw-wisdom,

@@ -160,7 +160,7 @@ std::string RewriteParamText(const std::string& content, const std::vector<Param
 }
 
 bool RewriteParamFile(const std::string& path, const std::vector<ParamLine>& lines, bool smd, std::string& error,
-                      bool create, const std::string& header) {
+                      bool create, const std::string& header, const std::function<bool()>& beforeWrite) {
   std::string old;
   const bool fresh = create && !FileExists(path);
   if (!fresh && !ReadWholeFile(path, old)) {
@@ -169,6 +169,7 @@ bool RewriteParamFile(const std::string& path, const std::vector<ParamLine>& lin
   }
   std::string now = RewriteParamText(fresh ? header : old, lines, smd);
   if (!fresh && now == old) return true;
+  if (beforeWrite) beforeWrite();
   if (!fresh && !writable(path)) {
     error = "The parameter file is read-only: " + path;
     return false;
@@ -555,7 +556,7 @@ bool TPhaseDlg::WritePhaseLines() {
     lines = {{"p0 =", "p0 =" + Fw(S.p0, 7, 3)}, {"p1 =", "p1 =" + Fw(S.p1, 7, 3)}, {"rpp=", "rpp=" + E23(rpp)}};
   std::string error;
   if (!A.WriteParamFiles) return true;
-  if (!RewriteParamFile(P, lines, smd, error, where.companion, CompanionHeader)) {
+  if (!RewriteParamFile(P, lines, smd, error, where.companion, CompanionHeader, [&] { return A.Fid->MakeWritable(P); })) {
     D.ShowMessage(error);
     return false;
   }

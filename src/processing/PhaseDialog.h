@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,11 @@ struct ParamLine {
 std::string RewriteParamText(const std::string& content, const std::vector<ParamLine>& lines, bool smd);
 // Applies RewriteParamText to a file, replacing it atomically. On failure the file is untouched
 // and `error` tells why (unreadable, read-only file or folder, write failure). With `create` a
-// missing file is made, starting with `header`.
+// missing file is made, starting with `header`. `beforeWrite`, when given, runs only when the
+// file is about to change (the window's read-only reset).
 bool RewriteParamFile(const std::string& path, const std::vector<ParamLine>& lines, bool smd, std::string& error,
-                      bool create = false, const std::string& header = {});
+                      bool create = false, const std::string& header = {},
+                      const std::function<bool()>& beforeWrite = nullptr);
 
 class TPhaseDlg : public DialogBase {
  public:

@@ -36,7 +36,7 @@ struct Processing {
   double p0, p1, rpp, p02, p12, rpp2, rmp, ppm0, rmp1, ppm01;
   std::int32_t phase_center, ref_point;
   bool Pick_Phase_Center;
-  std::uint16_t datano;
+  std::int32_t datano;
 };
 
 Processing Keep(const Session& S) {
@@ -173,7 +173,7 @@ bool TProcessDlg::GetTheFID(int N) {
   }
   const Processing kept = Keep(S);
   const std::int32_t todat = S.todat;
-  A.Fid->ReadFID(static_cast<std::uint16_t>(N));
+  A.Fid->ReadFID(N);
   Restore(kept, S);
   if (A.Fid->File_error) {
     S.todat = todat;

@@ -99,6 +99,26 @@ TEST_F(FTCommandTest, TransformRefusedKeepsTheFid) {
   EXPECT_TRUE(M().FT1.enabled);
 }
 
+// A transform that overflows (values near the largest double) gives no spectrum: the user is
+// told, and the FID stays as it was.
+TEST_F(FTCommandTest, AResultThatIsNotFiniteKeepsTheFid) {
+  LoadFid(1024);
+  for (int i = 1; i <= 1024; ++i) S->sigr[i] = S->sigi[i] = 1e308;
+  const auto re = S->sigr, im = S->sigi;
+  desk.modal["FT_Conditions"] = [&](DialogBase&) {
+    F().OKBtn.OnClick();
+    return ModalResult::None;
+  };
+  M().FT1Click();
+  EXPECT_EQ(S->status, status_type::FID);
+  EXPECT_EQ(S->sigr, re);
+  EXPECT_EQ(S->sigi, im);
+  ASSERT_EQ(desk.messages.size(), 1u);
+  EXPECT_EQ(desk.messages[0].rfind("Error!! The processing gives a value that is not a number at point ", 0), 0u)
+      << desk.messages[0];
+  EXPECT_FALSE(M().Phase.enabled);
+}
+
 TEST_F(FTCommandTest, CloseLaysOutPanelsAgain) {
   LoadFid(1024);
   S->todat = 4;

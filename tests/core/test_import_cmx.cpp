@@ -20,9 +20,11 @@ std::string Ramp(std::int64_t values, bool asFloat, std::int64_t from = 0) {
 
 class CmxTest : public ImportTest {
  protected:
+  // A parameter file without a dwell time or frequency of its own is refused, so the data-file
+  // cases get both.
   std::string Write(const std::string& cmp, const std::string& cmd) {
     dir.write("s1.cmd", cmd);
-    return dir.write("s1.cmp", cmp);
+    return dir.write("s1.cmp", cmp.find("dw=") == std::string::npos ? "dw=10u\nsf1=100\n" + cmp : cmp);
   }
   // Parameters only.
   void Params(const std::string& cmp) {
@@ -43,19 +45,21 @@ TEST_F(CmxTest, ParameterLines) {
   } cases[] = {
       {"al=2k\ndw=10u\nsf1=100.5\n", 2048, 100000, 100.5},
       {"al=1000\ndw=0.5m\nsf1=100.5\n", 1000, 2000, 100.5},
-      {"al=16\ndw=2s\n", 16, 0.5, 7},
-      {"al=16\ndw=100n\n", 16, 1e7, 7},
-      {"al=16\ndw=10x\n", 16, 123, 7},          // unknown unit: width kept
-      {"al=16\ndw=0u\n", 16, 123, 7},           // zero dwell: width kept, never infinite
-      {"al=16\nch1=2\nsf1=100\nsf2=25\n", 16, 123, 25},
-      {"ch1=3\nsf3=40\nsf1=100\nal=16\nsf2=25\n", 16, 123, 40},
-      {"al=16\nsf1=100\nch1=1\nsf2=25\n", 16, 123, 100},
-      {"al=4k\nal2=\n", 2048, 123, 7},
-      {"al2=\nal=4k\n", 4096, 123, 7},
+      {"al=16\ndw=2s\n", 16, 0.5, 0},
+      {"al=16\ndw=100n\n", 16, 1e7, 0},
+      // Without a usable dwell time or frequency the file has none: never the last file's
+      // (the open then refuses it).
+      {"al=16\ndw=10x\n", 16, 0, 0},
+      {"al=16\ndw=0u\n", 16, 0, 0},
+      {"al=16\nch1=2\nsf1=100\nsf2=25\n", 16, 0, 25},
+      {"ch1=3\nsf3=40\nsf1=100\nal=16\nsf2=25\n", 16, 0, 40},
+      {"al=16\nsf1=100\nch1=1\nsf2=25\n", 16, 0, 100},
+      {"al=4k\nal2=\n", 2048, 0, 0},
+      {"al2=\nal=4k\n", 4096, 0, 0},
       {"al=2k\r\ndw=10u\r\nsf1=100.5\r\n", 2048, 100000, 100.5},  // CR LF as LF
-      {"al=70000\n", 70000, 123, 7},
-      {"al=2000000\n", MaxPoints, 123, 7},      // longer than a trace can be: cut
-      {"al=2K\n", 2, 123, 7},                    // case-sensitive unit: the number before the letter
+      {"al=70000\n", 70000, 0, 0},
+      {"al=2000000\n", MaxPoints, 0, 0},      // longer than a trace can be: cut
+      {"al=2K\n", 2, 0, 0},                    // case-sensitive unit: the number before the letter
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.text);
@@ -123,7 +127,7 @@ TEST_F(CmxTest, ArrayPositionsInBothLayouts) {
     // No FID 5: the read fails instead of running past the end.
     F.GETCMD(5);
     EXPECT_TRUE(F.File_error);
-    EXPECT_EQ(D.texts().back(), "CMD File access error!!");
+    EXPECT_EQ(D.messages.back(), "No FID 5 in " + dir.file("s1.cmd") + ": it holds 4.");
   }
 }
 
@@ -192,26 +196,32 @@ TEST_F(CmxTest, BadDataFiles) {
     std::string cmp, cmd;
     const char* msg;  // empty: "<cmd> does not exist!"
   } cases[] = {
-      {"empty", "al=8\n", "", "CMD File access error!!"},
-      {"truncated", "al=8\n", Ramp(12, false), "CMD File access error!!"},
-      {"odd bytes", "al=8\n", Ramp(15, false) + "xy", "CMD File access error!!"},
-      {"count far beyond", "al=1e9\n", Ramp(16, false), "CMD File access error!!"},
-      {"count far beyond, spinsight", "al=100000\n", Ramp(70000, false), "CMD File access error!!"},
+      // The sizes say what the parameters ask for and what the file holds.
+      {"empty", "al=8\n", "", "holds 0 bytes, but its parameters place FID 1 (32 bytes) at byte 0."},
+      {"truncated", "al=8\n", Ramp(12, false), "holds 48 bytes, but its parameters place FID 1 (32 bytes) at byte 32."},
+      {"odd bytes", "al=8\n", Ramp(15, false) + "xy", "holds 62 bytes, but its parameters place FID 1 (32 bytes) at byte 32."},
+      {"count far beyond", "al=1e9\n", Ramp(16, false),
+       "holds 64 bytes, but its parameters place FID 1 (4.0 MiB (4194304 bytes)) at byte 0."},
+      {"count far beyond, spinsight", "al=100000\n", Ramp(70000, false), "holds 280000 bytes, but its parameters place FID 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Open(Write(c.cmp, c.cmd));
     EXPECT_TRUE(F.File_error);
-    EXPECT_EQ(D.texts(), std::vector<std::string>{c.msg});
+    ASSERT_EQ(D.messages.size(), 1u);
+    EXPECT_EQ(D.messages[0].rfind("CMD File access error!! " + cmd + " ", 0), 0u) << D.messages[0];
+    EXPECT_NE(D.messages[0].find(c.msg), std::string::npos) << D.messages[0];
   }
 
   std::filesystem::remove(cmd);
-  Open(dir.write("s1.cmp", "al=8\n"));
+  Open(Write("al=8\n", ""));
+  std::filesystem::remove(cmd);
+  Open(dir.file("s1.cmp"));
   EXPECT_TRUE(F.File_error);
   EXPECT_EQ(D.messages, std::vector<std::string>{cmd + " does not exist!"});
 
   std::filesystem::create_directory(cmd);
-  Open(dir.write("s1.cmp", "al=8\n"));
+  Open(dir.file("s1.cmp"));
   EXPECT_TRUE(F.File_error);
   EXPECT_EQ(D.messages, std::vector<std::string>{cmd + " does not exist!"});
 }

@@ -220,12 +220,28 @@ TEST_F(ImportTest, MissingFilesAndFoldersAreNamed) {
                                                             "or ser, a Varian one procpar with fid."});
 }
 
-TEST_F(ImportTest, ReadOnlyDataFileIsMadeWritable) {
-  const std::string p = dir.write("ro.abc", "x");
+// A text file far larger than any parameter file or text FID (a wrong or damaged file) is
+// refused before it is read, with its size.
+TEST_F(ImportTest, OversizedTextFilesAreRefusedWithTheirSize) {
+  for (const char* name : {"big.smd", "big.sm2p", "big.cmp", "big.dx", "big.dmp", "big.vnp", "big.gxp"}) {
+    SCOPED_TRACE(name);
+    const std::string p = dir.write(name, "");
+    std::filesystem::resize_file(p, MaxTextBytes + 1);  // sparse: nothing is written
+    Open(p);
+    EXPECT_TRUE(F.File_error);
+    ASSERT_FALSE(D.messages.empty());
+    EXPECT_EQ(D.messages[0], p + " is 64.0 MiB (67108865 bytes), more than a text data file of up to 64.0 MiB "
+                                 "(67108864 bytes) can be: it is not read.");
+  }
+}
+
+// Opening only reads: a read-only data set opens and stays read-only.
+TEST_F(ImportTest, ReadOnlyDataFileOpensAndStaysReadOnly) {
+  const std::string p = dir.write("ro.smd", "point=2\ndw=50\nsf1=100\n#\n1 0\n0 1\n");
   std::filesystem::permissions(p, std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
   Open(p);
-  EXPECT_TRUE((std::filesystem::status(p).permissions() & std::filesystem::perms::owner_write) !=
-              std::filesystem::perms::none);
+  EXPECT_FALSE(F.File_error) << Messages();
+  EXPECT_EQ(std::filesystem::status(p).permissions(), std::filesystem::perms::owner_read);
 }
 
 // Parameter readers called on something that cannot be read as text (the series and 2D code

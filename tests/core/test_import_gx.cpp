@@ -84,7 +84,7 @@ TEST(JeolGXReader, LongFid) {
   test::TempDir T;
   Program P;
   T.write("l.gxd", Gxd(2, 70000));
-  ASSERT_TRUE(P.Open(T.write("l.gxp", Line("POINT", "140000") + Line("OBFRQ", "100"))));
+  ASSERT_TRUE(P.Open(T.write("l.gxp", Line("POINT", "140000") + Line("OBFRQ", "100") + Line("FREQU", "5000"))));
   EXPECT_EQ(P.app.Fid->real_points, 70000);
   EXPECT_EQ(P.app.S.points, 70000);
   EXPECT_EQ(P.app.S.sigr[65536], 165536);
@@ -215,7 +215,7 @@ TEST(AliceReader, BadInput) {
     P.app.S.sigr[1] = 42;
     EXPECT_FALSE(P.Open(T.write("a.als", c.file)));
     ASSERT_FALSE(P.D.messages.empty());
-    EXPECT_EQ(P.D.texts().back(), c.message);
+    EXPECT_EQ(P.D.texts().back().rfind(c.message, 0), 0u) << P.D.texts().back();
     EXPECT_EQ(P.app.S.sigr[1], 42);
   }
 }

@@ -191,15 +191,14 @@ TEST(JcampReader, FirstValuesAndShortData) {
     EXPECT_DOUBLE_EQ(P.app.S.sigr[5], 5);
     EXPECT_DOUBLE_EQ(P.app.S.sigi[5], 5);
   }
-  // Data that end early: the missing values are 0.
+  // Data that end early are a cut file, not a FID ending in zeros.
   {
     test::TempDir T;
     Program P;
-    ASSERT_TRUE(P.Open(T.write("e.dx", Dx(kParams, "0 10 20\n", "0 1\n"))));
-    EXPECT_DOUBLE_EQ(P.app.S.sigr[2], 4);
-    EXPECT_DOUBLE_EQ(P.app.S.sigr[3], 0);
-    EXPECT_DOUBLE_EQ(P.app.S.sigi[1], -3);
-    EXPECT_DOUBLE_EQ(P.app.S.sigi[2], 0);
+    const std::string path = T.write("e.dx", Dx(kParams, "0 10 20\n", "0 1\n"));
+    EXPECT_FALSE(P.Open(path));
+    ASSERT_EQ(P.D.messages.size(), 1u);
+    EXPECT_EQ(P.D.messages[0], path + " ends after 2 of the 5 points its header announces.");
   }
 }
 
@@ -257,7 +256,7 @@ TEST(JcampReader, BadInput) {
       {"no tables", kParams + "##END=\n", "Unable to find FID_blocks in "},
       {"no TD", Dx("##$SWH= 5000\n", "0 1 2 3 4\n", "0 1 2 3 4\n"), "Unable to get parameters! from "},
       {"absurd TD", Dx("##$SWH= 5000\n##$TD= -1e300\n", "0 1\n", "0 1\n"), "Unable to get parameters! from "},
-      {"comma decimal", Dx("##$TD= 8\n##$SWH= 5000,5\n", "0 1\n", "0 1\n"), "b.dx line 3: ' 5000,5' is not a valid"},
+      {"comma decimal", Dx("##$TD= 8\n##$SWH= 5000,5\n", "0 1\n", "0 1\n"), "b.dx line 3: '5000,5' is not a valid"},
       {"infinite frequency", Dx("##$TD= 8\n##$SWH= 500\n##$SFO1= inf\n", "0 1\n", "0 1\n"), "'inf' is not a valid"},
   };
   for (const auto& c : cases) {

@@ -340,7 +340,7 @@ TEST_F(JeolTest, TwoDimensionalRowsFromSubmatrices) {
   }
   F.GETjdf(129);
   EXPECT_TRUE(F.File_error);
-  EXPECT_EQ(D.texts().back(), "Delta FID data access error!!");
+  EXPECT_EQ(D.messages.back(), "No FID 129 in " + S.DataFile + ": it holds 128.");
 }
 
 TEST_F(JeolTest, ArrayRowsOfTypeTwelve) {
@@ -410,7 +410,9 @@ TEST_F(JeolTest, DamagedFiles) {
       {"no data", with([](Delta& d) { d.data.clear(); }), {"Delta FID data access error!!"}, true},
       {"points far beyond the data", with([](Delta& d) { d.last1 = 2000000000; }), {"Delta FID data access error!!"}, true},
       {"2D rows beyond the planes", with([](Delta& d) { d.typeByte = 2; d.axis2 = 1; d.last1 = 31; d.last2 = 31; d.T = 2000000000; }),
-       {"Delta FID data access error!!"}, true},
+       {"Delta FID data access error!! @ holds "}, false},
+      // A 1D file whose second axis claims 100000 rows holds one FID.
+      {"1D with rows", with([](Delta& d) { d.last2 = 99999; }), {}, true},
       {"no sweep", with([](Delta& d) { d.recs = {Num("X_OFFSET", 5.0)}; }), {"X_SWEEPが見つからない？"}, true},
       {"unit prefix", with([](Delta& d) { d.recs[1].prefix = 5; }), {"X_SWEEPのユニット変->5"}, true},
       {"value type", with([](Delta& d) { d.recs[1].type = 3; }), {"X_SWEEPのタイプ変？->3"}, true},
@@ -422,13 +424,17 @@ TEST_F(JeolTest, DamagedFiles) {
     std::filesystem::remove(dir.file("bad.jdp"));
     const std::string p = dir.write("bad.jdf", c.bytes);
     Open(p);
-    std::vector<std::string> want;
-    for (auto m : c.msgs) {
+    // Each message begins as given; the sizes follow where the data do not fit.
+    ASSERT_EQ(D.messages.size(), c.msgs.size()) << Messages();
+    for (std::size_t k = 0; k < c.msgs.size(); ++k) {
+      std::string m = c.msgs[k];
       if (auto at = m.find('@'); at != std::string::npos) m.replace(at, 1, p);
-      want.push_back(m);
+      EXPECT_EQ(D.messages[k].rfind(m, 0), 0u) << D.messages[k];
     }
-    EXPECT_EQ(D.texts(), want);
     EXPECT_EQ(std::filesystem::exists(dir.file("bad.jdp")), c.jdp);
+    if (c.msgs.empty()) {
+      EXPECT_EQ(S.todat, 1);
+    }
   }
   // A missing parameter is reported and stood in for: the file still opens.
   std::filesystem::remove(dir.file("bad.jdp"));
@@ -439,9 +445,12 @@ TEST_F(JeolTest, DamagedFiles) {
 
 TEST_F(JeolTest, TruncatedRealFile) {
   const std::string full = readFile(test::RealData("jeol/chcl3_600_dnplab/50percCHCL3.jdf"));
-  Open(dir.write("cut.jdf", full.substr(0, 200000)));
+  const std::string p = dir.write("cut.jdf", full.substr(0, 200000));
+  Open(p);
   EXPECT_TRUE(F.File_error);
-  EXPECT_EQ(D.texts(), std::vector<std::string>{"Delta FID data access error!!"});
+  ASSERT_EQ(D.messages.size(), 1u);
+  EXPECT_EQ(D.messages[0], "Delta FID data access error!! " + p +
+                               " holds 200000 bytes, but its parameters place FID 1 (131072 bytes) at byte 147456.");
 }
 
 TEST_F(JeolTest, CompanionThatCannotBeWritten) {

@@ -406,7 +406,8 @@ TEST_F(PhaseTest, TwoDimensionalLinesAfterTheT2Transform) {
 TEST_F(PhaseTest, AFileThatCannotBeRewrittenStaysAsItWas) {
   MakeSpectrum(1024);
   const std::string body = "p0 =  1.000\n";
-  // read-only file
+  // A read-only parameter file is made writable when the lines are written, after telling the
+  // user once; a second write says nothing more.
   const std::string ro = tmp.write("ro.cmp", body);
   ::chmod(ro.c_str(), 0444);
   S->DataFile = ro;
@@ -414,9 +415,15 @@ TEST_F(PhaseTest, AFileThatCannotBeRewrittenStaysAsItWas) {
   P().p0value.text = "9";
   P().OKBtn.OnClick();
   ASSERT_EQ(desk.messages.size(), 1u);
-  EXPECT_NE(desk.messages[0].find("read-only"), std::string::npos);
-  EXPECT_EQ(readFile(ro), body);
-  EXPECT_EQ(S->p0, 9);  // the phasing itself stands
+  EXPECT_EQ(desk.messages[0], ro + " is read-only. The phase and reference are kept in it, so it is made writable for you.");
+  EXPECT_EQ(readFile(ro).substr(0, 12), "p0 =  9.000\n");
+  EXPECT_EQ(S->p0, 9);
+  P().Show();
+  P().p0value.text = "7";
+  P().OKBtn.OnClick();
+  EXPECT_EQ(desk.messages.size(), 1u);
+  EXPECT_EQ(readFile(ro).substr(0, 12), "p0 =  7.000\n");
+  desk.messages.clear();
 
   // read-only folder
   sorvel::test::TempDir dir;
@@ -427,7 +434,7 @@ TEST_F(PhaseTest, AFileThatCannotBeRewrittenStaysAsItWas) {
   P().p0value.text = "8";
   P().OKBtn.OnClick();
   ::chmod(dir.path().c_str(), 0755);
-  ASSERT_EQ(desk.messages.size(), 2u);
+  ASSERT_EQ(desk.messages.size(), 1u);
   EXPECT_EQ(readFile(inRo), body);
   size_t files = 0;
   for (auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++files;
@@ -437,8 +444,8 @@ TEST_F(PhaseTest, AFileThatCannotBeRewrittenStaysAsItWas) {
   S->DataFile = tmp.file("gone.jdf");
   P().Show();
   P().OKBtn.OnClick();
-  ASSERT_EQ(desk.messages.size(), 3u);
-  EXPECT_NE(desk.messages[2].find("gone.jdp"), std::string::npos);
+  ASSERT_EQ(desk.messages.size(), 2u);
+  EXPECT_NE(desk.messages[1].find("gone.jdp"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(tmp.file("gone.jdp")));
 }
 

@@ -185,6 +185,7 @@ TEST_F(ShiftRefTest, ReferenceLinesInTheParameterFile) {
 
 TEST_F(ShiftRefTest, ReferenceKeepsAFileItCannotRewrite) {
   MakeSpectrum(1024);
+  // A read-only parameter file is made writable for the reference lines, after telling the user.
   const std::string p = tmp.write("r.cmp", "x\n");
   ::chmod(p.c_str(), 0444);
   S->DataFile = p;
@@ -192,8 +193,20 @@ TEST_F(ShiftRefTest, ReferenceKeepsAFileItCannotRewrite) {
   Sh().Ref_Po.text = "513";
   Sh().Ref_Po.OnEnter();
   ASSERT_EQ(desk.messages.size(), 1u);
-  EXPECT_EQ(readFile(p), "x\n");
-  EXPECT_EQ(S->ppm0, 1);  // the reference itself is applied
+  EXPECT_NE(desk.messages[0].find("is read-only"), std::string::npos);
+  EXPECT_EQ(readFile(p), "x\nrmp= 5.00000000000000E-0001\nrmv= 1.00000000000000E+0000p\n");
+  EXPECT_EQ(S->ppm0, 1);
+  // In a read-only folder it cannot be rewritten: it stays as it was, the reference is applied.
+  sorvel::test::TempDir dir;
+  const std::string q = dir.write("r.cmp", "x\n");
+  ::chmod(dir.path().c_str(), 0555);
+  S->DataFile = q;
+  Sh().Shift_Val.text = "2";
+  Sh().Ref_Po.OnEnter();
+  ::chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(desk.messages.size(), 2u);
+  EXPECT_EQ(readFile(q), "x\n");
+  EXPECT_EQ(S->ppm0, 2);
 }
 
 TEST_F(ShiftRefTest, XShiftRoundTripsAndGuardsPhasing) {

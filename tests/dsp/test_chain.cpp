@@ -122,3 +122,48 @@ TEST(DspChain, AFaultStopsTheRun) {
   c.fr = 0;
   EXPECT_EQ(Process(raw.fid(), c, s).fault, Fault::NoWidth);
 }
+
+// What damaged data or absurd conditions bring: refused with a fault, never a crash, a huge
+// allocation or a spectrum of NaN passed as a result.
+TEST(DspChain, DamagedInputIsRefused) {
+  const Raw raw(1024);
+  Spectrum s;
+  Conditions c = Typical();
+  c.steps = {{Step::Kind::ZeroFill, 2147483647}};  // a zero fill no transform can take
+  Status st = Process(raw.fid(), c, s);
+  EXPECT_EQ(st.fault, Fault::ZeroFillRange);
+  EXPECT_EQ(st.value, 2147483647);
+
+  c.steps.clear();
+  c.transform = false;
+  EXPECT_TRUE(Process({raw.re, raw.im, -5}, c, s));  // a negative count: an empty signal
+  EXPECT_EQ(s.points, 0);
+
+  const struct {
+    const char* name;
+    double value;    // put at point 300 of the FID, or as the broadening
+    bool asWindow;
+  } cases[] = {{"NaN in the FID", std::nan(""), false},
+               {"infinity in the FID", INFINITY, false},
+               {"a broadening that overflows", -1e308, true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Raw bad(1024);
+    c = Typical();
+    c.steps = {{Step::Kind::Window, 0, WindowKind::Exponential, k.asWindow ? k.value : 1.0}};
+    if (!k.asWindow) bad.re[300] = k.value;
+    st = Process(bad.fid(), c, s);
+    EXPECT_EQ(st.fault, Fault::NotFinite);
+    EXPECT_GE(st.value, 1);
+  }
+  // A pivot at either end of the integer range (a damaged rpp line) phases without overflow.
+  for (const std::int32_t pivot : {INT32_MIN, INT32_MAX}) {
+    c = Typical();
+    c.pivot = Conditions::Pivot::Fixed;
+    c.phase.pivot = pivot;
+    c.phase.p1 = 1e-9;
+    EXPECT_TRUE(Process(raw.fid(), c, s)) << pivot;
+  }
+  EXPECT_EQ(FirstNotFinite(std::vector<double>{1, 2}, std::vector<double>{3, NAN}), 2);
+  EXPECT_EQ(FirstNotFinite(std::vector<double>{1, 2}), 0);
+}

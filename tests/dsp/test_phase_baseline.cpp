@@ -102,4 +102,9 @@ TEST(DspBaseline, AreasAndLevels) {
   EXPECT_EQ(s.Row(-50), 125);
   EXPECT_EQ(s.Row(std::numeric_limits<double>::quiet_NaN()), 125);
   EXPECT_EQ(s.Row(1e300), 5);
+  // Rows at the ends of the integer range (damaged conditions) are pinned without overflow.
+  const RowScale edge{.yBottom = 0, .scale = 1, .top = INT32_MIN, .bottom = INT32_MIN};
+  EXPECT_EQ(edge.Row(7994), INT32_MIN);
+  const RowScale wide = ScaleToExtremes(y, RowScale{.top = INT32_MIN, .bottom = INT32_MAX});
+  EXPECT_DOUBLE_EQ(wide.scale, (static_cast<double>(INT32_MAX) - INT32_MIN) / 60);
 }
