@@ -1,6 +1,5 @@
 #include "app/Desktop.h"
 
-#include "app/Common.h"
 #include "display/Canvas.h"
 #include "output/PictureFile.h"
 
@@ -17,18 +16,13 @@ bool Desktop::SavePicture(const std::string& path, int width, int height, const 
     error = "the file name must end in .png, .svg or .pdf";
     return false;
   }
-  auto pic = NewPicture(kind, width, height);
-  if (!pic) {
-    error = "pictures cannot be written here";
-    return false;
+  std::string why;
+  switch (MakePictureFile(*this, kind, width, height, draw, path, why)) {
+    case PictureFault::None: return true;
+    case PictureFault::Unsupported: error = "pictures cannot be written here"; break;
+    default: error = "the picture cannot be written there"; break;
   }
-  draw(pic->canvas());
-  std::string bytes, why;
-  if (!pic->Finish(bytes) || !WriteFileAtomically(path, bytes, &why)) {
-    error = "the picture cannot be written there";
-    return false;
-  }
-  return true;
+  return false;
 }
 
 }  // namespace sorvel

@@ -6,6 +6,17 @@
 
 namespace sorvel {
 
+PictureFault MakePictureFile(Desktop& D, const std::string& kind, int w, int h,
+                             const std::function<void(Canvas&)>& draw, const std::string& path, std::string& why) {
+  auto pic = D.NewPicture(kind, w, h);
+  if (!pic) return PictureFault::Unsupported;
+  draw(pic->canvas());
+  std::string bytes;
+  if (!pic->Finish(bytes)) return PictureFault::Encoding;
+  if (!WriteFileAtomically(path, bytes, &why)) return PictureFault::Writing;
+  return PictureFault::None;
+}
+
 std::string PictureKind(const std::string& path) {
   const std::string ext = ToLower(ExtractFileExt(path));
   for (const char* k : {"png", "bmp", "svg", "pdf"})
@@ -39,25 +50,22 @@ bool SavePlotPicture(App& A, const std::string& path, const std::string& kind, s
     return false;
   }
   const int w = screen->width(), h = screen->height();
-  auto pic = A.D.NewPicture(kind, w, h);
-  if (!pic) {
-    error = "pictures of this kind cannot be made here";
-    return false;
+  const PictureFault f = MakePictureFile(A.D, kind, w, h, [&](Canvas& C) {
+    if (kind == "png" || kind == "bmp") {
+      // The picture is what the screen shows, pixel for pixel.
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) C.setPixel(x, y, screen->pixel(x, y));
+    } else {
+      DrawViewOn(A, C);
+    }
+  }, path, error);
+  switch (f) {
+    case PictureFault::None: return true;
+    case PictureFault::Unsupported: error = "pictures of this kind cannot be made here"; break;
+    case PictureFault::Encoding: error = "the picture could not be encoded"; break;
+    case PictureFault::Writing: break;
   }
-  Canvas& C = pic->canvas();
-  if (kind == "png" || kind == "bmp") {
-    // The picture is what the screen shows, pixel for pixel.
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) C.setPixel(x, y, screen->pixel(x, y));
-  } else {
-    DrawViewOn(A, C);
-  }
-  std::string bytes;
-  if (!pic->Finish(bytes)) {
-    error = "the picture could not be encoded";
-    return false;
-  }
-  return WriteFileAtomically(path, bytes, &error);
+  return false;
 }
 
 }  // namespace sorvel

@@ -3,6 +3,7 @@
 // (Desktop::NewPicture); the file is written atomically.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "display/Canvas.h"
@@ -10,6 +11,7 @@
 namespace sorvel {
 
 class App;
+class Desktop;
 
 // A picture being drawn; Finish gives the bytes of its file.
 class PictureFile {
@@ -19,6 +21,15 @@ class PictureFile {
   // Ends the drawing; false when the picture could not be encoded.
   virtual bool Finish(std::string& bytes) = 0;
 };
+
+// Why a picture file was not made.
+enum class PictureFault { None, Unsupported, Encoding, Writing };
+
+// Draws a w x h picture of `kind` with `draw` on the desktop's picture canvas and writes it to
+// `path` atomically (an existing file stays when anything fails). `why` holds the writer's reason
+// on PictureFault::Writing.
+PictureFault MakePictureFile(Desktop& D, const std::string& kind, int w, int h,
+                             const std::function<void(Canvas&)>& draw, const std::string& path, std::string& why);
 
 // "png", "bmp", "svg" or "pdf" by the file's extension (any case); "" for any other extension.
 std::string PictureKind(const std::string& path);

@@ -488,18 +488,13 @@ bool TOutPut2DDlg::SavePicture(const std::string& path, std::string& error) {
   if (!write)
     write = [this](const std::string& kind, int w, int h, const std::function<void(Canvas&)>& draw,
                    const std::string& file, std::string& why) {
-      auto pic = A.D.NewPicture(kind, w, h);
-      if (!pic) {
-        why = "Sorry, No printer!";
-        return false;
+      std::string reason;
+      switch (MakePictureFile(A.D, kind, w, h, draw, file, reason)) {
+        case PictureFault::None: return true;
+        case PictureFault::Unsupported: why = "Sorry, No printer!"; break;
+        default: why = file + ": the picture cannot be written" + (reason.empty() ? "" : " (" + reason + ")"); break;
       }
-      draw(pic->canvas());
-      std::string bytes, reason;
-      if (!pic->Finish(bytes) || !WriteFileAtomically(file, bytes, &reason)) {
-        why = file + ": the picture cannot be written" + (reason.empty() ? "" : " (" + reason + ")");
-        return false;
-      }
-      return true;
+      return false;
     };
   // The picture starts at its own top-left corner.
   const std::string ox = OriX.text, oy = OriY.text;
