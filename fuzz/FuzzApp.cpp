@@ -6,7 +6,7 @@
 #include "FuzzBundle.h"
 #include "dialogs/MainWindowLogic.h"
 #include "display/Plot1D.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 #include "dialogs/FTConditionsDialog.h"
 #include "dialogs/StyleDialog.h"
 

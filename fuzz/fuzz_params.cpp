@@ -11,7 +11,7 @@
 #include "FuzzApp.h"
 #include "FuzzBundle.h"
 #include "dialogs/MainWindowLogic.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 #include "dialogs/PhaseDialog.h"
 #include "io/IniFile.h"
 #include "dialogs/StyleDialog.h"

@@ -9,7 +9,7 @@
 #include "session/UndoHistory.h"
 #include "dialogs/ExpandDialog.h"
 #include "display/Plot1D.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 #include "dialogs/FTConditionsDialog.h"
 #include "dialogs/PhaseDialog.h"
 #include "dialogs/FidConditioning.h"
@@ -29,7 +29,7 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   transform = std::make_unique<SessionTransform>(*this);
   conditioning = std::make_unique<FidConditioning>(*this);
   Plot = std::make_unique<Plot1D>(*this);
-  reader = std::make_unique<FidReader>(*this);
+  reader = std::make_unique<FidReader>(S, [this](const std::string& text) { D.ShowMessage(text); });
   seriesDialog = std::make_unique<SeriesDialog>(*this);
   data2D = std::make_unique<Data2D>(*this);
   mainWindow = std::make_unique<MainWindowLogic>(*this);

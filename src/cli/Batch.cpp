@@ -19,9 +19,9 @@
 #include "display/Plot1D.h"
 #include "dsp/FourierTransform.h"
 #include "dsp/ProcessingChain.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 #include "dialogs/OutputDialog.h"
-#include "io/ExportLayouts.h"
+#include "session/TraceExport.h"
 #include "dialogs/FTConditionsDialog.h"
 #include "dialogs/SessionTransform.h"
 #include "dialogs/PhaseDialog.h"
@@ -212,6 +212,7 @@ bool TakeConditions(const ConditionTexts& t, ProcessOptions& o, std::string& err
 
 bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& error) {
   app.WriteParamFiles = false;
+  app.reader->WriteCompanionFiles = false;
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {
     error = file + " does not exist!";

@@ -8,7 +8,7 @@
 #include "dialogs/MainWindowLogic.h"
 #include "display/Plot1D.h"
 #include "dsp/GroupDelay.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 #include "dialogs/PhaseDialog.h"
 #include "dialogs/FidConditioning.h"
 #include "io/IniFile.h"

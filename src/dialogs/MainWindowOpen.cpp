@@ -9,7 +9,7 @@
 #include "dialogs/MainWindowLogic.h"
 #include "session/UndoHistory.h"
 #include "display/Plot1D.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 #include "dialogs/PhaseDialog.h"
 #include "dialogs/StyleDialog.h"
 #include "dialogs/Slices2D.h"
@@ -76,33 +76,6 @@ bool ReadableDataFile(App& A, const std::string& path) {
   return true;
 }
 
-// What the readers keep between the parameter file and later reads of further FIDs.
-struct ReaderState {
-  std::int32_t real_points;
-  std::string rdln;
-  bool float_data, spinsight, HB200;
-  std::int32_t endian, D_size;
-  double GroupDelay;
-  DataSetFiles Set;
-};
-
-ReaderState SaveReader(const FidReader& F) {
-  return {F.real_points, F.rdln, F.float_data, F.spinsight, F.HB200, F.endian, F.D_size, F.GroupDelay, F.Set};
-}
-
-void LoadReader(FidReader& F, const ReaderState& R) {
-  F.real_points = R.real_points;
-  F.rdln = R.rdln;
-  F.float_data = R.float_data;
-  F.spinsight = R.spinsight;
-  F.HB200 = R.HB200;
-  F.endian = R.endian;
-  F.D_size = R.D_size;
-  F.GroupDelay = R.GroupDelay;
-  F.Set = R.Set;
-}
-
-
 // The name the caption shows: a Bruker experiment folder is only a number, so its data set's
 // folder comes with it ("aspirin/1").
 std::string ShownName(const Session& S) {
@@ -163,7 +136,7 @@ void MainWindowLogic::OpenFID() {
   // buffers, the parameters and the extension; the data on screen must stay usable, so the
   // session goes back to what it was before the attempt.
   const Session before = S;
-  const ReaderState reader = SaveReader(F);
+  const FidReader::Saved reader = F.Save();
   F.OnTwoDFile = [this](const std::string& f) { Droped_File(f); };
   if (ReadFIDData) ReadFIDData();
   else F.get_FID_data();
@@ -185,7 +158,7 @@ void MainWindowLogic::OpenFID() {
     S.Old_File = oldFile;
     S.FID_Dir = dir;
     S.Equal_Operation = false;
-    LoadReader(F, reader);
+    F.Restore(reader);
     return;
   }
 

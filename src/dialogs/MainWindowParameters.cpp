@@ -2,7 +2,7 @@
 // process with an argument list (never through a shell) and not waited for.
 #include "app/App.h"
 #include "dialogs/MainWindowLogic.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 #include "dialogs/StyleDialog.h"
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"

@@ -12,7 +12,7 @@
 #include "dialogs/MainWindowLogic.h"
 #include "dialogs/ExpandDialog.h"
 #include "display/Plot1D.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 #include "dialogs/FidConditioning.h"
 #include "dialogs/FTConditionsDialog.h"
 #include "dialogs/PhaseDialog.h"

@@ -7,7 +7,7 @@
 #include "session/UndoHistory.h"
 #include "dialogs/ExpandDialog.h"
 #include "display/Plot1D.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 #include "dialogs/FTConditionsDialog.h"
 #include "dialogs/PhaseDialog.h"
 #include "dialogs/FidConditioning.h"

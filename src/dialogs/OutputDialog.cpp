@@ -7,7 +7,7 @@
 #include "dialogs/MainWindowLogic.h"
 #include "dialogs/PreviewDialog.h"
 #include "display/PrintPage.h"
-#include "io/ExportLayouts.h"
+#include "session/TraceExport.h"
 #include "dialogs/PhaseDialog.h"
 #include "io/IniFile.h"
 #include "basics/Numbers.h"

@@ -8,7 +8,7 @@
 #include "display/Plot1D.h"
 #include "dialogs/OutputDialog.h"
 #include "dialogs/PictureFile.h"
-#include "io/ExportLayouts.h"
+#include "session/TraceExport.h"
 #include "io/IniFile.h"
 #include "basics/Numbers.h"
 #include "basics/TextFormat.h"

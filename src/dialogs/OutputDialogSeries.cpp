@@ -4,7 +4,7 @@
 #include "app/App.h"
 #include "display/Plot1D.h"
 #include "dialogs/OutputDialog.h"
-#include "io/ExportLayouts.h"
+#include "session/TraceExport.h"
 #include "dialogs/PhaseDialog.h"
 #include "dialogs/SeriesDialog.h"
 #include "basics/TextFormat.h"

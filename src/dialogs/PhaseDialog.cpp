@@ -15,7 +15,7 @@
 #include "dialogs/ExpandDialog.h"
 #include "display/Plot1D.h"
 #include "dsp/Phase.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 #include "basics/Numbers.h"
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"

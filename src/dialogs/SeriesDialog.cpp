@@ -10,7 +10,7 @@
 #include "dialogs/ShiftDialog.h"
 #include "app/App.h"
 #include "dialogs/MainWindowLogic.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 #include "dialogs/FidConditioning.h"
 #include "dialogs/SessionTransform.h"
 #include "dialogs/PhaseDialog.h"

@@ -7,7 +7,7 @@
 #include "session/UndoHistory.h"
 #include "dialogs/MainWindowLogic.h"
 #include "display/Plot1D.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 #include "dialogs/PhaseDialog.h"
 #include "io/IniFile.h"
 #include "dialogs/Slices2D.h"

@@ -9,7 +9,7 @@
 #include "dialogs/MainWindowLogic.h"
 #include "display/Canvas.h"
 #include "display/Plot1D.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 #include "io/IniFile.h"
 #include "basics/Color.h"
 #include "basics/Numbers.h"

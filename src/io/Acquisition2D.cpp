@@ -8,7 +8,8 @@
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
 #include "basics/Files.h"
-#include "io/FidReader.h"
+#include "io/Reading.h"
+#include "io/Formats.h"
 
 namespace sorvel {
 
@@ -174,11 +175,11 @@ F1Parameters Varian(const std::string& procpar) {
 }  // namespace
 
 F1Parameters ReadF1Parameters(const std::string& parameterFile, const std::string& mask) {
-  if (mask == ".dmp" || mask == FidReader::BrukerFolder) {
+  if (mask == ".dmp" || mask == BrukerFolderKey) {
     std::string dir = ExtractFileDir(parameterFile);
     return Bruker(dir.empty() ? "." : dir);
   }
-  if (mask == ".vnp" || mask == FidReader::VarianFolder) return Varian(parameterFile);
+  if (mask == ".vnp" || mask == VarianFolderKey) return Varian(parameterFile);
   return {};
 }
 

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/App.h"
 #include "dsp/GroupDelay.h"
-#include "io/FidReader.h"
+#include "io/Reader.h"
 #include "basics/Numbers.h"
 #include "basics/TextFormat.h"
 
@@ -19,7 +18,7 @@ namespace {
 // The processed spectrum's reference in pdata/<n>/procs: 0 ppm at SF MHz. Empty when the file
 // cannot be read, has no SF, or its SF cannot belong to this acquisition (a folder of defaults
 // copied from another experiment), which the user is told about with the file and the line.
-std::optional<double> ProcessedZero(FidReader& F, const std::string& procs, double bf1) {
+std::optional<double> ProcessedZero(DataReader& F, const std::string& procs, double bf1) {
   TextLines t;
   if (!t.Open(procs)) return std::nullopt;
   int line = 0;
@@ -46,9 +45,9 @@ std::optional<double> ProcessedZero(FidReader& F, const std::string& procs, doub
 
 }  // namespace
 
-void FidReader::ReadBrukerParameters() {
-  S.datano = 1;
-  S.LF_Point = 0;
+void DataReader::ReadBrukerParameters() {
+  Out.datano = 1;
+  Out.LF_Point = 0;
   GroupDelay = 0;
   double DECIM = 0, GRPDLY = 0, BF1 = 0;
   long long DSPFVS = 0;
@@ -80,9 +79,9 @@ void FidReader::ReadBrukerParameters() {
       } else if (KeyIs(l, "##$GRPDLY=")) {
         GRPDLY = StrToFloatOrThrow(ValueText(l, 11));
       } else if (KeyIs(l, "##$SW_h=")) {
-        S.fr = StrToFloatOrThrow(ValueText(l, 9));
+        Out.fr = StrToFloatOrThrow(ValueText(l, 9));
       } else if (KeyIs(l, "##$SFO1=")) {
-        S.obsrf = StrToFloatOrThrow(ValueText(l, 9));
+        Out.obsrf = StrToFloatOrThrow(ValueText(l, 9));
       } else if (KeyIs(l, "##$BF1=")) {
         // Only for the default axis: a value that does not read leaves the carrier at 0 ppm.
         if (!StrToFloatStrict(ValueText(l, 8), BF1) || !std::isfinite(BF1)) BF1 = 0;
@@ -97,7 +96,7 @@ void FidReader::ReadBrukerParameters() {
   }
   File_error = false;
 
-  if (S.points <= 0) {
+  if (Out.points <= 0) {
     File_error = true;
     Message("Unable to get parameters! from " + path);
     return;
@@ -108,25 +107,25 @@ void FidReader::ReadBrukerParameters() {
   const std::optional<double> delay = dsp::BrukerGroupDelay(DECIM, DSPFVS, GRPDLY);
   GroupDelay = delay.value_or(0);
   if (DSPFVS >= 10 && DSPFVS <= 13) {
-    S.LF_Point = delay ? dsp::WholeDelayPoints(*delay) : 0;
+    Out.LF_Point = delay ? dsp::WholeDelayPoints(*delay) : 0;
   } else {
     const double g = std::clamp(GRPDLY, -static_cast<double>(MaxPoints), static_cast<double>(MaxPoints));
-    S.LF_Point = static_cast<std::int32_t>(Round(g));
+    Out.LF_Point = static_cast<std::int32_t>(Round(g));
   }
 
   // The spectrometer's axis: 0 ppm at SF of the processed spectrum, else at BF1.
   double zero = BF1;
   if (!Set.processed.empty())
     if (const auto sf = ProcessedZero(*this, Set.processed, BF1)) zero = *sf;
-  if (zero > 0 && S.obsrf > 0) VendorAxis((S.obsrf / zero - 1) * 1e6);
+  if (zero > 0 && Out.obsrf > 0) VendorAxis((Out.obsrf / zero - 1) * 1e6);
 }
 
-void FidReader::ReadBrukerFid(std::int32_t nnn) {
+void DataReader::ReadBrukerFid(std::int32_t nnn) {
   BinFile f;
   std::string path;
   if (!OpenCompanion(".dmd", f, &path)) return;
   File_error = true;
-  if (real_points <= 0 || S.o_points <= 0 || (D_size != 4 && D_size != 8)) {
+  if (real_points <= 0 || Out.o_points <= 0 || (D_size != 4 && D_size != 8)) {
     Message("DMD File access error!!");
     return;
   }
@@ -143,11 +142,11 @@ void FidReader::ReadBrukerFid(std::int32_t nnn) {
   }
 
   // Not even one whole FID (a cut file, or a TD the file cannot hold) is refused with the sizes.
-  const std::int64_t bytes = 2 * std::int64_t{S.o_points} * D_size;
+  const std::int64_t bytes = 2 * std::int64_t{Out.o_points} * D_size;
   std::vector<std::uint8_t> buf;
   if (!ReadFIDBytes(f, path, pos, todat < 1 ? stored : bytes, nnn, "DMD File access error!!", buf)) return;
   // Decode fully before touching the signal, so a bad value leaves the last FID in place.
-  std::vector<double> v(2u * static_cast<std::size_t>(S.o_points));
+  std::vector<double> v(2u * static_cast<std::size_t>(Out.o_points));
   const std::uint8_t* p = buf.data();
   for (double& x : v) {
     if (D_size == 8) x = endian ? F64BE(p) : F64LE(p);
@@ -158,11 +157,11 @@ void FidReader::ReadBrukerFid(std::int32_t nnn) {
       return;
     }
   }
-  for (std::int32_t j = 1; j <= S.o_points; ++j) {
-    S.sigr[j] = v[2 * j - 2];
-    S.sigi[j] = v[2 * j - 1];
+  for (std::int32_t j = 1; j <= Out.o_points; ++j) {
+    Out.sigr[j] = v[2 * j - 2];
+    Out.sigi[j] = v[2 * j - 1];
   }
-  S.todat = todat;
+  Out.todat = todat;
   File_error = false;
 }
 

@@ -3,26 +3,25 @@
 #include <cstring>
 #include <exception>
 
-#include "app/App.h"
-#include "io/FidReader.h"
+#include "io/Reader.h"
 #include "basics/Numbers.h"
 
 namespace sorvel {
 
 static_assert(sizeof(four_byte) == 4, "stored values are read as one block");
 
-void FidReader::ReadChemagneticsParameters() {
+void DataReader::ReadChemagneticsParameters() {
   File_error = true;
-  S.datano = 1;
+  Out.datano = 1;
   spinsight = true;
   float_data = false;
   double sf2 = 0, sf3 = 0, ch1 = 0;
   // A file without a usable dwell time or frequency has none of its own: never the last file's.
-  S.fr = 0;
-  S.obsrf = 0;
+  Out.fr = 0;
+  Out.obsrf = 0;
   TextLines f;
   try {
-    if (!OpenText(f, S.DataFile, "CMP File access error!!")) {
+    if (!OpenText(f, Out.DataFile, "CMP File access error!!")) {
     } else {
       while (!f.Eof()) {
         rdln = f.ReadByChars();
@@ -48,9 +47,9 @@ void FidReader::ReadChemagneticsParameters() {
             default: known = false;
           }
           // A zero or absurd dwell would give an infinite width: no width then.
-          if (known && std::isfinite(f0) && f0 > 0) S.fr = f0;
+          if (known && std::isfinite(f0) && f0 > 0) Out.fr = f0;
         } else if (KeyIs(l, "sf1=")) {
-          S.obsrf = Val(ValueText(l, 5));
+          Out.obsrf = Val(ValueText(l, 5));
         } else if (KeyIs(l, "sf2=")) {
           sf2 = Val(ValueText(l, 5));
         } else if (KeyIs(l, "sf3=")) {
@@ -60,37 +59,37 @@ void FidReader::ReadChemagneticsParameters() {
         } else if (ProcessingLine(l)) {
         } else if (KeyIs(l, "al2=")) {
           real_points /= 2;
-          S.points /= 2;
-          S.o_points /= 2;
+          Out.points /= 2;
+          Out.o_points /= 2;
         }
       }
-      if (ch1 == 2) S.obsrf = sf2;
-      else if (ch1 == 3) S.obsrf = sf3;
+      if (ch1 == 2) Out.obsrf = sf2;
+      else if (ch1 == 3) Out.obsrf = sf3;
       File_error = false;
     }
   } catch (const std::exception&) {
     File_error = true;
     Message("Strange parameter in CMP file");
   }
-  if (S.points <= 0) {
+  if (Out.points <= 0) {
     File_error = true;
-    Message("Unable to get parameters! from " + S.DataFile);
+    Message("Unable to get parameters! from " + Out.DataFile);
   }
 }
 
-void FidReader::ReadChemagneticsFid(std::int32_t nnn) {
+void DataReader::ReadChemagneticsFid(std::int32_t nnn) {
   BinFile f;
   std::string path;
   if (!OpenCompanion(".cmd", f, &path)) return;
   const std::int64_t R = real_points;
-  const std::int32_t n = S.o_points;
+  const std::int32_t n = Out.o_points;
   if (R <= 0 || n <= 0 || n > MaxPoints) {
     Message("CMD File access error!!");
     return;
   }
   const std::int64_t records = f.Size() / 4;
   const std::int64_t T = Round(static_cast<double>(records) * 0.5 / static_cast<double>(R));
-  S.todat = static_cast<std::int32_t>(std::min<std::int64_t>(T, 2147483647));
+  Out.todat = static_cast<std::int32_t>(std::min<std::int64_t>(T, 2147483647));
   const std::int64_t k = nnn;
   std::int64_t re = 0, im = R;
   if (T > 1) {
@@ -108,7 +107,7 @@ void FidReader::ReadChemagneticsFid(std::int32_t nnn) {
     else SWAP_I(std::move(X), into, n);
     return true;
   };
-  if (!readPart(re, S.sigr) || !readPart(im, S.sigi)) return;
+  if (!readPart(re, Out.sigr) || !readPart(im, Out.sigi)) return;
   if (float_data) CheckFinite(path, n);
   File_error = false;
 }

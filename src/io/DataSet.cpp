@@ -55,6 +55,10 @@ DataSetFiles Describe(const fs::path& folder) {
     if (IsFile(folder / "fid")) r.data = (folder / "fid").string();
     else if (IsFile(folder / "ser")) r.data = (folder / "ser").string();
     r.processed = FirstProcs(folder);
+  } else if (IsFile(folder / "acqu.par") && IsFile(folder / "data.1d")) {
+    r.kind = DataSetKind::Spinsolve;
+    r.acquisition = (folder / "acqu.par").string();
+    r.data = (folder / "data.1d").string();
   } else if (IsFile(folder / "procpar")) {
     r.kind = DataSetKind::Varian;
     r.acquisition = (folder / "procpar").string();
@@ -82,10 +86,14 @@ DataSetFiles FindDataSet(const std::string& path) {
   const fs::path dir = p.parent_path();
   static const char* const bruker[] = {"acqus", "acqu", "fid", "ser", "acqu2s", "acqu2", "acqu3s", "acqu3"};
   static const char* const varian[] = {"procpar", "fid", "text", "log"};
+  static const char* const benchtop[] = {"acqu.par", "data.1d", "spectrum.1d", "proc.par", "nmr_fid.dx"};
   DataSetFiles r = Describe(dir.empty() ? fs::path(".") : dir);
   if (r.kind == DataSetKind::Bruker && std::find(std::begin(bruker), std::end(bruker), name) != std::end(bruker))
     return r;
   if (r.kind == DataSetKind::Varian && std::find(std::begin(varian), std::end(varian), name) != std::end(varian))
+    return r;
+  if (r.kind == DataSetKind::Spinsolve &&
+      std::find(std::begin(benchtop), std::end(benchtop), name) != std::end(benchtop))
     return r;
   // A file of a processed spectrum: <experiment>/pdata/<n>/procs, 1r, ...
   static const char* const processed[] = {"procs", "proc", "1r", "1i", "2rr", "2ri", "2ir", "2ii", "title"};
@@ -94,6 +102,9 @@ DataSetFiles FindDataSet(const std::string& path) {
     DataSetFiles e = Describe(dir.parent_path().parent_path());
     if (e.kind == DataSetKind::Bruker) {
       if (IsFile(dir / "procs")) e.processed = (dir / "procs").string();
+      // The spectrum itself opens as the spectrometer processed it.
+      if (name == "1r" || name == "1i") e.processedTrace = (dir / "1r").string();
+      else if (name == "2rr" || name == "2ii" || name == "2ri" || name == "2ir") e.processedTrace = (dir / "2rr").string();
       return e;
     }
   }
@@ -110,6 +121,15 @@ std::vector<std::string> ExperimentsIn(const std::string& folder) {
   std::sort(found.begin(), found.end());
   std::vector<std::string> r;
   for (auto& f : found) r.push_back(f.second);
+  return r;
+}
+
+std::vector<std::string> SpinsolveSeriesIn(const std::string& folder) {
+  std::vector<std::string> r;
+  std::error_code ec;
+  for (fs::directory_iterator it(Clean(folder), ec), end; !ec && it != end; it.increment(ec))
+    if (IsFile(it->path() / "acqu.par") && IsFile(it->path() / "data.1d")) r.push_back(it->path().string());
+  std::sort(r.begin(), r.end());
   return r;
 }
 

@@ -48,7 +48,7 @@ std::string SeriesSuffix(std::int32_t k, std::int32_t todat) {
   return r + I(k);
 }
 
-void Symmetrize(Session& S, double center) {
+void Symmetrize(const TraceExport& S, double center) {
   const std::int32_t N = S.points;
   if (center <= 0) center = N / 2 + 1;
   const auto m = static_cast<std::int32_t>(Trunc(center));
@@ -62,7 +62,7 @@ void Symmetrize(Session& S, double center) {
   }
 }
 
-void PhaseRotations(const Session& S, std::vector<double>& cosv, std::vector<double>& sinv) {
+void PhaseRotations(const TraceExport& S, std::vector<double>& cosv, std::vector<double>& sinv) {
   const std::int32_t N = S.points;
   cosv.assign(N + 1, 1.0);
   sinv.assign(N + 1, 0.0);
@@ -82,7 +82,7 @@ void PhaseRotations(const Session& S, std::vector<double>& cosv, std::vector<dou
   }
 }
 
-std::string SpectrumText(Session& S, const SpcOptions& o) {
+std::string SpectrumText(const TraceExport& S, const SpcOptions& o) {
   const std::int32_t N = S.points;
   std::string out;
   if (N < 1) return out;
@@ -93,8 +93,8 @@ std::string SpectrumText(Session& S, const SpcOptions& o) {
   }
   const double D = normmax - normmin;
   const std::int32_t x0 = std::max(1, S.start_p), x1 = std::min(N, S.stop_p);
-  const double ppmstart = S.PointToPPM(x0);
-  const double Hzstart = S.PointToHz(x0);
+  const double ppmstart = S.ppmAtStart;
+  const double Hzstart = S.hzAtStart;
   // The point drawn as trace point k when every `step`-th point is shown (as Calc_yp picks them),
   // so that the values written are the ones on screen.
   auto shown = [&](std::int32_t k, double step) {
@@ -111,8 +111,8 @@ std::string SpectrumText(Session& S, const SpcOptions& o) {
         step = static_cast<double>(x1 - x0) / (S.plot_point - 1);
         for (std::int32_t k = 1; k <= S.plot_point; ++k) {
           double y = S.yr[shown(k, step)];
-          if (S.yp[k].Y == S.Yoff) y = S.Y_top;
-          else if (S.yp[k].Y == S.Ymax + S.Yoff) y = S.Y_bottom;
+          if (S.screenY[k] == S.Yoff) y = S.Y_top;
+          else if (S.screenY[k] == S.Ymax + S.Yoff) y = S.Y_bottom;
           v.push_back(norm(y, normmin, D));
         }
       } else {
@@ -144,8 +144,8 @@ std::string SpectrumText(Session& S, const SpcOptions& o) {
         const double s = static_cast<double>(x1 - x0) / (S.plot_point - 1);
         for (std::int32_t k = 1; k <= S.plot_point; ++k) {
           double y = S.yr[shown(k, s)];
-          if (S.yp[k].Y == S.Yoff) y = S.Y_top;
-          else if (S.yp[k].Y == S.Ymax + S.Yoff) y = S.Y_bottom;
+          if (S.screenY[k] == S.Yoff) y = S.Y_top;
+          else if (S.screenY[k] == S.Ymax + S.Yoff) y = S.Y_bottom;
           out += xtext((k - 1) * s, static_cast<std::int32_t>(Round((k - 1) * s)) + x0) + " " +
                  E23(norm(y, normmin, D)) + CRLF;
         }
@@ -203,7 +203,7 @@ std::string SpectrumText(Session& S, const SpcOptions& o) {
   return out;
 }
 
-std::string FidText(const Session& S, const FidOptions& o) {
+std::string FidText(const TraceExport& S, const FidOptions& o) {
   const std::int32_t cull = std::max(0, o.cull);
   const auto n = static_cast<std::int32_t>(Trunc(static_cast<double>(S.o_points) / (cull + 1)));
   const double dw = (cull + 1) * 1e6 / S.fr;
@@ -223,11 +223,11 @@ std::string FidText(const Session& S, const FidOptions& o) {
   return out;
 }
 
-std::string Sm2pText(const Session& S) {
+std::string Sm2pText(const TraceExport& S) {
   return "point=" + I(S.o_points) + CRLF + "dw=" + Fw(1e6 / S.fr, 7, 2) + CRLF + "sf1=" + Fw(S.obsrf, 10, 6) + CRLF;
 }
 
-void AppendSm2d(const Session& S, std::string& out) {
+void AppendSm2d(const TraceExport& S, std::string& out) {
   out.reserve(out.size() + static_cast<std::size_t>(S.points) * 8);
   auto put = [&out](float f) {
     std::uint32_t u = std::bit_cast<std::uint32_t>(f);

@@ -1,12 +1,13 @@
-// Spectrum and FID export layouts, byte for byte. The output dialog and the command-line tool
-// both write through these routines.
+// Spectrum and FID export layouts, byte for byte, written from values. The output dialog and the
+// command-line tool both write through these routines.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <span>
 #include <vector>
 
-#include "session/Session.h"
+#include "io/Trace.h"
 
 namespace sorvel {
 
@@ -30,15 +31,38 @@ struct SpcOptions {
   bool absoluteMode = false;
 };
 
+// What the export files are written from: the trace on screen as values. Buffers are 1-based.
+struct TraceExport {
+  std::span<double> yr;                  // the phased real spectrum (symmetrising writes it)
+  std::span<const double> sigr, sigi;    // the complex spectrum or FID
+  std::int32_t points = 0, o_points = 0;
+  double fr = 0, obsrf = 0;              // spectral width (Hz) and observe frequency (MHz)
+  // The displayed range and its axis: the shift and offset of point max(1, start_p).
+  std::int32_t start_p = 1, stop_p = 1;
+  double ppmAtStart = 0, hzAtStart = 0;
+  double ppm_per_point = 0, Hz_per_point = 0;
+  Axis_Unit Uaxis = Axis_Unit::ppm;
+  double baseline = 0;
+  // The trace as drawn ("As it is"): screen rows of points 1..plot_point, and the frame.
+  std::int32_t plot_point = 1;
+  std::vector<std::int32_t> screenY;     // 1-based like the trace
+  std::int32_t Yoff = 0, Ymax = 0;
+  double Y_top = 1, Y_bottom = -1;
+  // The phase and the conditioning the "Real,Imag" layout records.
+  double p0 = 0, p1 = 0, pdiz = 0;
+  std::int32_t phase_center = 1;
+  double Signal0 = 0, DC_offset_r = 0, DC_offset_i = 0;
+};
+
 // Symmetrises yr in place about `center` (a fractional centre mirrors between two points).
-void Symmetrize(Session& S, double center);
+void Symmetrize(const TraceExport& S, double center);
 
 // The spectrum file text for the displayed range start_p..stop_p (whole spectrum for
 // Real,Imag and X exp(iY)), lines ending in CR LF. `baseline` is the level to write.
-std::string SpectrumText(Session& S, const SpcOptions& o);
+std::string SpectrumText(const TraceExport& S, const SpcOptions& o);
 
 // The rotation angle (radians) sequence of full-spectrum phasing with skew 0, as cos/sin pairs.
-void PhaseRotations(const Session& S, std::vector<double>& cosv, std::vector<double>& sinv);
+void PhaseRotations(const TraceExport& S, std::vector<double>& cosv, std::vector<double>& sinv);
 
 struct FidOptions {
   FidFormat format = FidFormat::Dat;
@@ -46,10 +70,10 @@ struct FidOptions {
   double offsetHz = 0;
 };
 // The FID text (".dat" or ".smd") of the FID in sigr/sigi.
-std::string FidText(const Session& S, const FidOptions& o);
+std::string FidText(const TraceExport& S, const FidOptions& o);
 // The ".sm2p" parameter text of a series.
-std::string Sm2pText(const Session& S);
+std::string Sm2pText(const TraceExport& S);
 // Appends one FID (points of sigr/sigi) as little-endian single pairs.
-void AppendSm2d(const Session& S, std::string& out);
+void AppendSm2d(const TraceExport& S, std::string& out);
 
 }  // namespace sorvel

@@ -9,10 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/App.h"
 #include "dsp/GroupDelay.h"
 #include "io/Asdf.h"
-#include "io/FidReader.h"
+#include "io/Reader.h"
 #include "basics/TextFormat.h"
 
 namespace sorvel {
@@ -86,13 +85,13 @@ bool Declaration(std::string_view v, Table& t) {
 
 }  // namespace
 
-void FidReader::ReadJcampFid(std::int32_t nnn) {
+void DataReader::ReadJcampFid(std::int32_t nnn) {
   File_error = true;
-  S.todat = 1;
+  Out.todat = 1;
   // A file without a spectral width is refused instead of showing the last file's.
-  S.fr = 0;
+  Out.fr = 0;
   real_points = 0;
-  const std::string& path = S.DataFile;
+  const std::string& path = Out.DataFile;
 
   TextLines t;
   if (!OpenText(t, path, "DX parameter access error!!")) return;
@@ -105,6 +104,8 @@ void FidReader::ReadJcampFid(std::int32_t nnn) {
   std::vector<std::string> symbols, factors, lasts, vardims, globalFirst, pageFirst;
   std::optional<double> yFactor, firstY;
   bool inPage = false, tdSeen = false;
+  std::string tdValue, xUnits;
+  std::vector<std::string> units;
   std::vector<Table> tables;
   {
     for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -129,7 +130,7 @@ void FidReader::ReadJcampFid(std::int32_t nnn) {
       auto strict = [](std::string_view v) -> std::optional<double> { return StrToFloatOrThrow(v); };
       try {
         if (label == "$TD") {
-          if (!tdSeen) RealPointsFromTD(value);
+          if (!tdSeen) tdValue = std::string(value);
           tdSeen = true;
         } else if (label == "$SWH") once(sweep, strict);
         else if (label == "$SWEEPWIDTH") once(sweepWidth, Number);
@@ -151,6 +152,8 @@ void FidReader::ReadJcampFid(std::int32_t nnn) {
         else if (label == "LAST") lasts = Fields(value);
         else if (label == "VARDIM") vardims = Fields(value);
         else if (label == "FIRSTX") firstX = Number(value);
+        else if (label == "XUNITS") xUnits = ToUpper(Trim(value));
+        else if (label == "UNITS") units = Fields(value);
         else if (label == "LASTX") lastX = Number(value);
         else if (label == "DELTAX") deltaX = Number(value);
         else if (label == "NPOINTS") npoints = Number(value);
@@ -177,12 +180,10 @@ void FidReader::ReadJcampFid(std::int32_t nnn) {
     }
   }
 
-  // Spectra are not FIDs; a multi-dimensional spectrum would need the 2D window.
-  if (dataType.find("SPECTRUM") != std::string::npos) {
-    if (dataType.find("ND") == 0 || ntuples.find("ND") == 0)
-      Message(path + " holds a multi-dimensional JCAMP-DX spectrum, which is not read.");
-    else
-      Message(path + " holds a spectrum, not an FID: only FIDs are read.");
+  // A multi-dimensional spectrum would need the 2D window; a 1D spectrum opens as a spectrum.
+  const bool spectrum = dataType.find("SPECTRUM") != std::string::npos;
+  if (spectrum && (dataType.find("ND") == 0 || ntuples.find("ND") == 0)) {
+    Message(path + " holds a multi-dimensional JCAMP-DX spectrum, which is not read.");
     return;
   }
 
@@ -197,17 +198,21 @@ void FidReader::ReadJcampFid(std::int32_t nnn) {
   for (const Table& tb : tables) (tb.ordinate == 'I' ? im : re).push_back(&tb);
   const bool oneD = dataType.find("ND") != 0 && ntuples.find("ND") != 0;
 
-  // The point count: $TD, else the declared length of a one-dimensional FID.
-  if (real_points <= 0) {
+  // The point count: the declared length of the data table, else $TD. A vendor's TD that
+  // disagrees with the table (a benchtop file stating its stored values as complex points) is
+  // not the count of the points the table holds.
+  {
     double n = 0;
     if (!vardims.empty() && oneD) n = Val(colR < vardims.size() ? vardims[colR] : std::string());
     else if (npoints && ntuples.empty()) n = *npoints;
     if (n > 0 && n < 2147483647.0) {
       real_points = static_cast<std::int32_t>(n);
       SetPointsFromReal();
+    } else if (tdSeen) {
+      RealPointsFromTD(tdValue);
     }
   }
-  if (S.points <= 0) {
+  if (Out.points <= 0) {
     Message("Unable to get parameters! from " + path);
     return;
   }
@@ -217,13 +222,14 @@ void FidReader::ReadJcampFid(std::int32_t nnn) {
   }
 
   // $SFO1 is the observe frequency itself, carrier offset included.
-  if (sfo1) S.obsrf = *sfo1;
-  else if (observe) S.obsrf = *observe;
+  if (sfo1) Out.obsrf = *sfo1;
+  else if (observe) Out.obsrf = *observe;
 
-  // The spectral width: stated, else from the time axis of the first table.
-  if (sweep) S.fr = *sweep;
-  else if (sweepWidth) S.fr = *sweepWidth;
-  if (S.fr == 0) {
+  // The spectral width: from the time axis of the first table, which the points lie on; a stated
+  // width is taken when it agrees with the axis (it is exact where the axis is rounded), or when
+  // there is no axis.
+  double axisWidth = 0;
+  {
     const std::size_t colX = column(re.front()->abscissa, 0);
     std::optional<double> x0 = firstX, x1 = lastX;
     if (!symbols.empty()) {
@@ -231,16 +237,21 @@ void FidReader::ReadJcampFid(std::int32_t nnn) {
       x0 = colX < f.size() ? Number(f[colX]) : std::nullopt;
       x1 = colX < lasts.size() ? Number(lasts[colX]) : std::nullopt;
     }
-    if (x0 && x1 && *x1 > *x0 && real_points > 1) S.fr = (real_points - 1) / (*x1 - *x0);
-    else if (deltaX && *deltaX > 0) S.fr = 1 / *deltaX;
+    if (x0 && x1 && *x1 > *x0 && real_points > 1) axisWidth = (real_points - 1) / (*x1 - *x0);
+    else if (deltaX && *deltaX > 0) axisWidth = 1 / *deltaX;
   }
+  const std::optional<double> stated = sweep ? sweep : sweepWidth;
+  if (stated && (axisWidth <= 0 || !std::isfinite(axisWidth) || std::fabs(*stated / axisWidth - 1) < 0.01))
+    Out.fr = *stated;
+  else
+    Out.fr = axisWidth;
 
   // Bruker data keep the delay of their digital filter in the export.
   if (dspfvs) {
     const std::optional<double> delay = dsp::BrukerGroupDelay(decim.value_or(0), *dspfvs, grpdly.value_or(0));
     GroupDelay = delay.value_or(0);
-    if (*dspfvs >= 10 && *dspfvs <= 13) S.LF_Point = delay ? dsp::WholeDelayPoints(*delay) : 0;
-    else S.LF_Point = dsp::WholeDelayPoints(std::clamp(grpdly.value_or(0), -1.0 * MaxPoints, 1.0 * MaxPoints));
+    if (*dspfvs >= 10 && *dspfvs <= 13) Out.LF_Point = delay ? dsp::WholeDelayPoints(*delay) : 0;
+    else Out.LF_Point = dsp::WholeDelayPoints(std::clamp(grpdly.value_or(0), -1.0 * MaxPoints, 1.0 * MaxPoints));
   }
 
   // Which FID of the file.
@@ -253,12 +264,12 @@ void FidReader::ReadJcampFid(std::int32_t nnn) {
     }
     which = static_cast<std::size_t>(nnn - 1);
   } else {
-    S.datano = 1;
+    Out.datano = 1;
   }
   const Table* tr = re[which];
   const Table* ti = which < im.size() ? im[which] : nullptr;
 
-  const auto n = static_cast<std::size_t>(S.points);
+  const auto n = static_cast<std::size_t>(Out.points);
   auto decode = [&](const Table& tb, std::vector<double>& out) {
     std::vector<double> v;
     AsdfError err;
@@ -316,30 +327,66 @@ void FidReader::ReadJcampFid(std::int32_t nnn) {
       return;
     }
   }
+  // A spectrum's axis: its abscissa in Hz (or ppm) from the first point to the last. The program
+  // keeps the highest shift first.
+  std::optional<double> spectrumCentre;
+  if (spectrum) {
+    const std::size_t colX = column(re.front()->abscissa, 0);
+    std::optional<double> x0 = firstX, x1 = lastX;
+    std::string unit = xUnits;
+    if (!symbols.empty()) {
+      const std::vector<std::string>& f = re.front()->first.empty() ? globalFirst : re.front()->first;
+      x0 = colX < f.size() ? Number(f[colX]) : std::nullopt;
+      x1 = colX < lasts.size() ? Number(lasts[colX]) : std::nullopt;
+      unit = colX < units.size() ? units[colX] : std::string();
+    }
+    const double toHz = unit.find("PPM") != std::string::npos ? Out.obsrf : 1.0;
+    Out.fr = 0;
+    if (x0 && x1 && *x0 != *x1 && n > 1 && Out.obsrf > 0) {
+      double high = *x0 * toHz, low = *x1 * toHz;
+      if (high < low) {
+        std::reverse(rv.begin(), rv.end());
+        std::reverse(iv.begin(), iv.end());
+        std::swap(high, low);
+      }
+      const double step = (high - low) / static_cast<double>(n - 1);
+      Out.fr = step * static_cast<double>(n);
+      spectrumCentre = (high - step * static_cast<double>(n / 2)) / Out.obsrf;
+      // The abscissa is the shift times the observe frequency: 0 ppm lies there, and the centre
+      // point (the carrier of the axis) its shift above.
+      Out.obsrf *= 1 + *spectrumCentre * 1e-6;
+    }
+    Out.spectrum = true;
+    Out.LF_Point = 0;
+    GroupDelay = 0;
+  }
+
   // Checked after the data, so that a file in a form this reader cannot read says so first.
-  if (S.fr <= 0 || !std::isfinite(S.fr)) {
-    S.fr = 0;
+  if (Out.fr <= 0 || !std::isfinite(Out.fr)) {
+    Out.fr = 0;
     Message("Unable to get parameters! from " + path);
     return;
   }
   for (std::size_t k = 0; k < n; ++k) {
-    S.sigr[k + 1] = rv[k];
-    S.sigi[k + 1] = iv[k];
+    Out.sigr[k + 1] = rv[k];
+    Out.sigi[k + 1] = iv[k];
   }
-  S.todat = count;
+  Out.todat = count;
 
   // The spectrometer's axis: 0 ppm at $SF, else the shift the file gives one point of the
-  // spectrum, else 0 ppm at $BF1.
-  if (S.obsrf > 0) {
+  // spectrum, else 0 ppm at $BF1. A spectrum's own abscissa says it directly.
+  if (spectrumCentre) {
+    VendorAxis(*spectrumCentre);
+  } else if (Out.obsrf > 0) {
     if (sf && *sf > 0) {
-      VendorAxis((S.obsrf / *sf - 1) * 1e6);
+      VendorAxis((Out.obsrf / *sf - 1) * 1e6);
     } else if (const auto f = Fields(shiftRef); f.size() >= 4 && Number(f[2]) && Number(f[3])) {
       // Point p (1-based) of an N-point spectrum is (N/2 + 1 - p) points above the carrier.
-      const double N = si && *si > 0 ? *si : S.points;
-      const double k = (N / 2 + 1 - *Number(f[2])) * S.fr / (N * S.obsrf);
+      const double N = si && *si > 0 ? *si : Out.points;
+      const double k = (N / 2 + 1 - *Number(f[2])) * Out.fr / (N * Out.obsrf);
       VendorAxis((*Number(f[3]) - k) / (1 + k * 1e-6));
     } else if (bf1 && *bf1 > 0) {
-      VendorAxis((S.obsrf / *bf1 - 1) * 1e6);
+      VendorAxis((Out.obsrf / *bf1 - 1) * 1e6);
     }
   }
   File_error = false;

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <exception>
 
-#include "app/App.h"
-#include "io/FidReader.h"
+#include "io/Reader.h"
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
 #include "basics/Files.h"
@@ -70,8 +69,8 @@ bool NextNumber(const std::string& t, std::size_t& pos, bool skipBlanks, long lo
 
 }  // namespace
 
-void FidReader::ReadJeolDeltaCompanion() {
-  const std::string path = ChangeFileExt(S.DataFile, ".jdp");
+void DataReader::ReadJeolDeltaCompanion() {
+  const std::string path = ChangeFileExt(Out.DataFile, ".jdp");
   TextLines t;
   if (!OpenText(t, path, "jdp File access error!!")) return;
   try {
@@ -85,9 +84,9 @@ void FidReader::ReadJeolDeltaCompanion() {
   }
 }
 
-void FidReader::ReadJeolDeltaFid(std::int32_t nnn) {
+void DataReader::ReadJeolDeltaFid(std::int32_t nnn) {
   File_error = true;
-  const std::string path = S.DataFile;
+  const std::string path = Out.DataFile;
   BinFile f;
   std::vector<std::uint8_t> h;
   // Without a whole header nothing else in the file can be found: stop here.
@@ -143,8 +142,8 @@ void FidReader::ReadJeolDeltaFid(std::int32_t nnn) {
     }
     rows = std::min(rows, axis2 == 3 ? 2 * T : T);
   }
-  S.todat = static_cast<std::int32_t>(rows);
-  S.obsrf = F64BE(&h[1064]);
+  Out.todat = static_cast<std::int32_t>(rows);
+  Out.obsrf = F64BE(&h[1064]);
   const std::int64_t poff = U32BE(&h[1212]);
   const std::int64_t plen = U32BE(&h[1216]);
   const std::int64_t doff = U32BE(&h[1284]);
@@ -198,12 +197,12 @@ void FidReader::ReadJeolDeltaFid(std::int32_t nnn) {
     return 1000;
   };
 
-  S.fr = GetParamVal("X_SWEEP");
+  Out.fr = GetParamVal("X_SWEEP");
   const double offset = GetParamVal("X_OFFSET");
-  S.obsrf = S.obsrf + offset * S.obsrf / 1e6;
+  Out.obsrf = Out.obsrf + offset * Out.obsrf / 1e6;
   // The base frequency is 0 ppm: the carrier lies at the offset. A new ".jdp" keeps this axis.
   if (params.Find("X_OFFSET", true)) VendorAxis(offset);
-  if (!std::isfinite(S.fr) || S.fr <= 0 || !std::isfinite(S.obsrf) || S.obsrf <= 0) {
+  if (!std::isfinite(Out.fr) || Out.fr <= 0 || !std::isfinite(Out.obsrf) || Out.obsrf <= 0) {
     File_error = true;
     Message("Unable to get parameters! from " + path);
     return;
@@ -236,20 +235,16 @@ void FidReader::ReadJeolDeltaFid(std::int32_t nnn) {
       }
     }
     out += "**************\n";
-    out += "p0 =" + Fw(S.p0, 7, 3) + "\n";
-    out += "p1 =" + Fw(S.p1, 7, 3) + "\n";
-    out += "rpp=" + E23(S.rpp) + "\n";
-    out += "rmp=" + E23(S.rmp) + "\n";
-    out += "rmv=" + E23(S.ppm0) + "p\n";
-    std::string err;
-    if (A.WriteParamFiles && !WriteFileAtomically(jdp, out, &err)) Message("jdp File access error!! " + err);
+    // The caller adds the phase and reference lines and writes the file when it may.
+    Out.newCompanion = jdp;
+    Out.newCompanionHead = out;
   } else {
     ReadJeolDeltaCompanion();
   }
   File_error = true;  // the FID is still to be read
 
   // Phase that undoes the delay of the cascaded decimation filters.
-  S.pdiz = 0;
+  Out.pdiz = 0;
   {
     bool ok = true;
     const std::uint8_t* dig = params.Find("DIGITAL_", false);
@@ -291,11 +286,11 @@ void FidReader::ReadJeolDeltaFid(std::int32_t nnn) {
           for (long long k = s; k < N; ++k) decim *= static_cast<double>(factors[static_cast<std::size_t>(k)]);
           sum += static_cast<double>(orders[static_cast<std::size_t>(s)] - 1) / decim;
         }
-        S.pdiz = 180 * sum;
+        Out.pdiz = 180 * sum;
       }
     }
     if (!ok) {
-      S.pdiz = 0;
+      Out.pdiz = 0;
       Message("Error in analyzing the degital-filter setting");
       File_error = true;
       return;
@@ -304,7 +299,7 @@ void FidReader::ReadJeolDeltaFid(std::int32_t nnn) {
 
   // The data section.
   const std::int64_t d0 = doff / width;
-  const std::int32_t n = S.points;
+  const std::int32_t n = Out.points;
   bool told = false;
   auto readValues = [&](std::int64_t valuePos, std::int32_t count, fid_data& into, std::int32_t at) {
     std::vector<std::uint8_t> buf;
@@ -324,14 +319,14 @@ void FidReader::ReadJeolDeltaFid(std::int32_t nnn) {
   } else if (M == 1) {
     if (axis1 == 1) {
       // A real-only trace has one block: it is the real part.
-      read = readValues(d0, n, S.sigr, 1);
-      std::fill(S.sigi.begin() + 1, S.sigi.begin() + 1 + n, 0.0);
+      read = readValues(d0, n, Out.sigr, 1);
+      std::fill(Out.sigi.begin() + 1, Out.sigi.begin() + 1 + n, 0.0);
     } else {
-      read = readValues(d0, n, S.sigi, 1) && readValues(d0 + R, n, S.sigr, 1);
+      read = readValues(d0, n, Out.sigi, 1) && readValues(d0 + R, n, Out.sigr, 1);
     }
   } else {
-    if (S.todat > 1 && !FIDInRange(nnn, S.todat, path)) return;
-    const std::int64_t k = S.todat > 1 ? nnn : 1;
+    if (Out.todat > 1 && !FIDInRange(nnn, Out.todat, path)) return;
+    const std::int64_t k = Out.todat > 1 ? nnn : 1;
     std::int64_t r = 0;
     int pi = 0, pr = 1;
     if (axis2 == 1 || axis2 == 4) {
@@ -364,7 +359,7 @@ void FidReader::ReadJeolDeltaFid(std::int32_t nnn) {
       return true;
     };
     if (r < 0 || T <= 0 || r >= T) read = false;
-    else read = gather(pi, S.sigi) && gather(pr, S.sigr);
+    else read = gather(pi, Out.sigi) && gather(pr, Out.sigr);
   }
   if (!read) {
     File_error = true;

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/App.h"
-#include "io/FidReader.h"
+#include "io/Reader.h"
 #include "basics/Numbers.h"
 #include "basics/Paths.h"
 
@@ -36,15 +35,15 @@ std::int32_t HalfCount(double v) {
 
 }  // namespace
 
-void FidReader::ReadJeolGXParameters() {
+void DataReader::ReadJeolGXParameters() {
   HB200 = false;
   File_error = true;
-  S.obsrf = 0;
-  S.fr = 0;  // a file without a width has none: never the last file's
-  S.datano = 1;
+  Out.obsrf = 0;
+  Out.fr = 0;  // a file without a width has none: never the last file's
+  Out.datano = 1;
 
   TextLines t;
-  if (!OpenText(t, S.DataFile, "GXP File access error!!")) return;
+  if (!OpenText(t, Out.DataFile, "GXP File access error!!")) return;
   try {
     while (!t.Eof()) {
       rdln = t.ReadLine();
@@ -56,17 +55,17 @@ void FidReader::ReadJeolGXParameters() {
         real_points = HalfCount(Val(ValueText(l, 7)));
         SetPointsFromReal();
       } else if (KeyIs(l, "dw=")) {
-        S.fr = Finite(1e6 / Val(ValueText(l, 4)));
+        Out.fr = Finite(1e6 / Val(ValueText(l, 4)));
       } else if (KeyIs(l, "sf1=")) {
-        S.obsrf = Finite(Val(ValueText(l, 5)));
+        Out.obsrf = Finite(Val(ValueText(l, 5)));
       } else if (KeyIs(l, "FREQU")) {
-        S.fr = Finite(Columns(l, 7, 17));
+        Out.fr = Finite(Columns(l, 7, 17));
       } else if (KeyIs(l, "OBFIN")) {
-        S.obsrf = Finite(S.obsrf + Columns(l, 7, 17) * 1e-6);
+        Out.obsrf = Finite(Out.obsrf + Columns(l, 7, 17) * 1e-6);
       } else if (KeyIs(l, "OBFRQ")) {
-        S.obsrf = Finite(S.obsrf + Columns(l, 7, 17));
+        Out.obsrf = Finite(Out.obsrf + Columns(l, 7, 17));
       } else if (KeyIs(l, "OBSET")) {
-        S.obsrf = Finite(S.obsrf + Columns(l, 7, 17) / 1000);
+        Out.obsrf = Finite(Out.obsrf + Columns(l, 7, 17) / 1000);
       } else if (ProcessingLine(l)) {
       } else if (KeyIs(l, "MACHINE")) {
         HB200 = true;
@@ -78,18 +77,18 @@ void FidReader::ReadJeolGXParameters() {
     return;
   }
   File_error = false;
-  if (S.points <= 0 || S.obsrf == 0) {
+  if (Out.points <= 0 || Out.obsrf == 0) {
     File_error = true;
-    Message("Unable to get points or obsrf from " + S.DataFile);
+    Message("Unable to get points or obsrf from " + Out.DataFile);
   }
 }
 
-void FidReader::ReadJeolGXFid(std::int32_t nnn) {
+void DataReader::ReadJeolGXFid(std::int32_t nnn) {
   BinFile f;
   std::string path;
   if (!OpenCompanion(".gxd", f, &path)) return;
   File_error = true;
-  if (real_points <= 0 || S.o_points <= 0) {
+  if (real_points <= 0 || Out.o_points <= 0) {
     Message("GXD File access error!!");
     return;
   }
@@ -101,20 +100,20 @@ void FidReader::ReadJeolGXFid(std::int32_t nnn) {
     pos = static_cast<std::int64_t>(nnn - 1) * real_points * 8;
   }
   std::vector<std::uint8_t> buf;
-  if (!ReadFIDBytes(f, path, pos, 8LL * S.o_points, nnn, "GXD File access error!!", buf)) return;
+  if (!ReadFIDBytes(f, path, pos, 8LL * Out.o_points, nnn, "GXD File access error!!", buf)) return;
   const double sign = HB200 ? 1.0 : -1.0;
-  for (std::int32_t i = 1; i <= S.o_points; ++i) {
+  for (std::int32_t i = 1; i <= Out.o_points; ++i) {
     const std::uint8_t* p = buf.data() + 8 * static_cast<std::size_t>(i - 1);
-    S.sigr[i] = I32LE(p);
-    S.sigi[i] = sign * I32LE(p + 4);
+    Out.sigr[i] = I32LE(p);
+    Out.sigi[i] = sign * I32LE(p + 4);
   }
-  S.todat = todat;
+  Out.todat = todat;
   File_error = false;
 }
 
-void FidReader::ReadJeolAliceFid(std::int32_t nnn) {
+void DataReader::ReadJeolAliceFid(std::int32_t nnn) {
   File_error = true;
-  const std::string name = ChangeFileExt(S.DataFile, ".als");
+  const std::string name = ChangeFileExt(Out.DataFile, ".als");
   BinFile f;
   const bool opened = f.Open(name);
   std::uint8_t h[2560];
@@ -130,12 +129,12 @@ void FidReader::ReadJeolAliceFid(std::int32_t nnn) {
       Message("ALS Paramaters access error!!");
       return;
     }
-    S.obsrf = obsrf;
-    S.fr = fr;
+    Out.obsrf = obsrf;
+    Out.fr = fr;
     real_points = I32LE(h + 1210 + o);
     SetPointsFromReal();
   }
-  if (!opened || real_points <= 0 || S.points <= 0) {
+  if (!opened || real_points <= 0 || Out.points <= 0) {
     Message("ALS FID access error!!");
     return;
   }
@@ -150,10 +149,10 @@ void FidReader::ReadJeolAliceFid(std::int32_t nnn) {
   }
   // R real values, then R imaginary ones: a FID cut to MaxPoints points still finds its imaginary
   // part at value R.
-  const std::size_t n = static_cast<std::size_t>(S.points);
+  const std::size_t n = static_cast<std::size_t>(Out.points);
   std::vector<std::uint8_t> re, im;
-  if (!ReadFIDBytes(f, name, rec * 4, 4LL * S.points, nnn, "ALS FID access error!!", re) ||
-      !ReadFIDBytes(f, name, (rec + real_points) * 4, 4LL * S.points, nnn, "ALS FID access error!!", im))
+  if (!ReadFIDBytes(f, name, rec * 4, 4LL * Out.points, nnn, "ALS FID access error!!", re) ||
+      !ReadFIDBytes(f, name, (rec + real_points) * 4, 4LL * Out.points, nnn, "ALS FID access error!!", im))
     return;
   for (std::size_t k = 0; k < n; ++k) {
     if (!std::isfinite(F32LE(re.data() + 4 * k)) || !std::isfinite(F32LE(im.data() + 4 * k))) {
@@ -162,14 +161,14 @@ void FidReader::ReadJeolAliceFid(std::int32_t nnn) {
     }
   }
   for (std::size_t k = 0; k < n; ++k) {
-    S.sigr[k + 1] = F32LE(re.data() + 4 * k);
-    S.sigi[k + 1] = -static_cast<double>(F32LE(im.data() + 4 * k));
+    Out.sigr[k + 1] = F32LE(re.data() + 4 * k);
+    Out.sigi[k + 1] = -static_cast<double>(F32LE(im.data() + 4 * k));
   }
-  S.todat = todat;
+  Out.todat = todat;
   File_error = false;
 }
 
-void FidReader::ReadJeolAlphaFid(std::int32_t nnn) {
+void DataReader::ReadJeolAlphaFid(std::int32_t nnn) {
   (void)nnn;
   File_error = true;
   Message("Alphaは未だ出来てない・・・");

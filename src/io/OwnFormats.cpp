@@ -6,8 +6,7 @@
 #include <cstring>
 #include <ios>
 
-#include "app/App.h"
-#include "io/FidReader.h"
+#include "io/Reader.h"
 #include "basics/TextFormat.h"
 
 namespace sorvel {
@@ -51,9 +50,9 @@ class SMDNumbers {
 };
 
 // Dwell time in microseconds to a width; a zero or absurd dwell keeps the old width.
-void SetFrFromDwell(Session& S, double dw_us) {
+void SetFrFromDwell(DataSetValue& Out, double dw_us) {
   const double f = 1e6 / dw_us;
-  if (std::isfinite(f) && f > 0) S.fr = f;
+  if (std::isfinite(f) && f > 0) Out.fr = f;
 }
 
 // Stored point count of a header line, capped to what a trace can hold; negative counts give 0.
@@ -61,20 +60,20 @@ std::int32_t PointsOf(double v) { return std::clamp(RoundCount(v), 0, MaxPoints)
 
 }  // namespace
 
-void FidReader::ReadTextFid() {
+void DataReader::ReadTextFid() {
   File_error = true;
-  S.todat = 1;
-  S.datano = 1;
+  Out.todat = 1;
+  Out.datano = 1;
   TextLines f;
-  if (!OpenText(f, S.DataFile, "SMD File access error!!")) {
-    Message("Unable to get parameters! from " + S.DataFile);
+  if (!OpenText(f, Out.DataFile, "SMD File access error!!")) {
+    Message("Unable to get parameters! from " + Out.DataFile);
     return;
   }
   try {
-    S.points = 512;
-    S.o_points = 512;
-    S.fr = 33333;
-    S.obsrf = 75.46;
+    Out.points = 512;
+    Out.o_points = 512;
+    Out.fr = 33333;
+    Out.obsrf = 75.46;
     bool hash = false;
     while (!f.Eof()) {
       rdln = NormaliseSMD(f.ReadLine());
@@ -84,33 +83,33 @@ void FidReader::ReadTextFid() {
         break;
       }
       if (KeyIs(l, "point=")) {
-        S.points = PointsOf(Val(ValueText(l, 7)));
-        S.o_points = S.points;
+        Out.points = PointsOf(Val(ValueText(l, 7)));
+        Out.o_points = Out.points;
       } else if (KeyIs(l, "dw=")) {
-        SetFrFromDwell(S, Val(ValueText(l, 4)));
+        SetFrFromDwell(Out, Val(ValueText(l, 4)));
       } else if (KeyIs(l, "sf1=")) {
-        S.obsrf = Val(ValueText(l, 5));
+        Out.obsrf = Val(ValueText(l, 5));
       } else if (KeyIs(l, "rmp=") || KeyIs(l, "rmv=") || KeyIs(l, "rpp=")) {
         ProcessingLine(l);
       } else if (KeyIs(l, "p0=")) {
-        S.p0 = Val(ValueText(l, 4));
+        Out.p0 = Val(ValueText(l, 4));
       } else if (KeyIs(l, "p1=")) {
-        S.p1 = Val(ValueText(l, 4));
+        Out.p1 = Val(ValueText(l, 4));
       }
     }
     if (!hash) throw BadSmdFile("# missing");
-    S.Reserve(S.points);
+    Out.Reserve(Out.points);
     // The data part: a real and an imaginary number per point, the rest of the line skipped.
     // A file that ends early or holds a word among its numbers is damaged: the points it does
     // hold would be shown as a whole FID, the rest as zeros or as the last file's values.
     const std::string& data = f.Data();
     SMDNumbers nums(data, f.Position());
-    for (std::int32_t i = 1; i <= S.points; ++i) {
-      const SMDNumbers::Got re = nums.Next(S.sigr[i]);
-      const SMDNumbers::Got im = re == SMDNumbers::Number ? nums.Next(S.sigi[i]) : re;
+    for (std::int32_t i = 1; i <= Out.points; ++i) {
+      const SMDNumbers::Got re = nums.Next(Out.sigr[i]);
+      const SMDNumbers::Got im = re == SMDNumbers::Number ? nums.Next(Out.sigi[i]) : re;
       if (im == SMDNumbers::Bad) throw std::ios_base::failure("SMD");
       if (im == SMDNumbers::End) {
-        Message(S.DataFile + " ends after " + I(i - 1) + " of the " + I(S.points) + " points its header announces.");
+        Message(Out.DataFile + " ends after " + I(i - 1) + " of the " + I(Out.points) + " points its header announces.");
         return;
       }
       nums.SkipLine();
@@ -121,26 +120,26 @@ void FidReader::ReadTextFid() {
   } catch (const std::ios_base::failure&) {
     Message("SMD File access error!!");
   }
-  if (S.points == 0) {
+  if (Out.points == 0) {
     File_error = true;
-    Message("Unable to get parameters! from " + S.DataFile);
+    Message("Unable to get parameters! from " + Out.DataFile);
   }
 }
 
-void FidReader::ReadSeriesParameters() {
+void DataReader::ReadSeriesParameters() {
   File_error = true;
-  S.todat = 1;
-  S.datano = 1;
+  Out.todat = 1;
+  Out.datano = 1;
   TextLines f;
-  if (!OpenText(f, S.DataFile, "SM2P File access error!!")) {
+  if (!OpenText(f, Out.DataFile, "SM2P File access error!!")) {
   } else {
-    S.points = 512;
-    S.o_points = 512;
+    Out.points = 512;
+    Out.o_points = 512;
     // Without a "point=" line the data file is positioned by the same default count, never by
     // the count of the file read before.
     real_points = 512;
-    S.fr = 33333;
-    S.obsrf = 75.46;
+    Out.fr = 33333;
+    Out.obsrf = 75.46;
     while (!f.Eof()) {
       rdln = f.ReadLine();
       if (rdln.empty()) rdln = "***";
@@ -149,9 +148,9 @@ void FidReader::ReadSeriesParameters() {
         real_points = std::max(RoundCount(Val(ValueText(l, 7))), 0);
         SetPointsFromReal();
       } else if (KeyIs(l, "dw=")) {
-        SetFrFromDwell(S, Val(ValueText(l, 4)));
+        SetFrFromDwell(Out, Val(ValueText(l, 4)));
       } else if (KeyIs(l, "sf1=")) {
-        S.obsrf = Val(ValueText(l, 5));
+        Out.obsrf = Val(ValueText(l, 5));
       } else if (KeyIs(l, "p02 =") || KeyIs(l, "p12 =") || KeyIs(l, "rpp2=")) {
         // not kept in these files
       } else {
@@ -159,19 +158,19 @@ void FidReader::ReadSeriesParameters() {
       }
     }
   }
-  if (S.points != 0) {
+  if (Out.points != 0) {
     File_error = false;
   } else {
     File_error = true;
-    Message("Unable to get parameters! from " + S.DataFile);
+    Message("Unable to get parameters! from " + Out.DataFile);
   }
 }
 
 // Reads FID nnn of a file of complex records (8 bytes: two singles; 16 bytes: two doubles),
 // little-endian.
-bool FidReader::ReadPairs(BinFile& f, const std::string& path, std::int32_t nnn, int recSize, const std::string& failure) {
+bool DataReader::ReadPairs(BinFile& f, const std::string& path, std::int32_t nnn, int recSize, const std::string& failure) {
   const std::int64_t R = real_points;
-  const std::int32_t n = S.o_points;
+  const std::int32_t n = Out.o_points;
   if (R <= 0 || n <= 0 || n > MaxPoints) {
     Message(failure);
     return false;
@@ -189,30 +188,30 @@ bool FidReader::ReadPairs(BinFile& f, const std::string& path, std::int32_t nnn,
   std::vector<std::uint8_t> buf;
   if (!ReadFIDBytes(f, path, first * recSize, (todat < 1 ? R : n) * recSize, nnn, failure, buf)) return false;
   buf.resize(static_cast<std::size_t>(n) * recSize);
-  S.todat = static_cast<std::int32_t>(std::max<std::int64_t>(todat, 1));
+  Out.todat = static_cast<std::int32_t>(std::max<std::int64_t>(todat, 1));
   for (std::int32_t k = 0; k < n; ++k) {
     const std::uint8_t* p = buf.data() + static_cast<std::size_t>(k) * recSize;
-    S.sigr[k + 1] = recSize == 8 ? F32LE(p) : F64LE(p);
-    S.sigi[k + 1] = recSize == 8 ? F32LE(p + 4) : F64LE(p + 8);
+    Out.sigr[k + 1] = recSize == 8 ? F32LE(p) : F64LE(p);
+    Out.sigi[k + 1] = recSize == 8 ? F32LE(p + 4) : F64LE(p + 8);
   }
   return true;
 }
 
-void FidReader::ReadSingleSeriesFid(std::int32_t nnn) {
+void DataReader::ReadSingleSeriesFid(std::int32_t nnn) {
   BinFile f;
   std::string path;
   if (!OpenCompanion(".sm2d", f, &path)) return;
   if (!ReadPairs(f, path, nnn, 8, "SM2D File access error!!")) return;
-  CheckFinite(path, S.o_points);
+  CheckFinite(path, Out.o_points);
   File_error = false;
 }
 
-void FidReader::ReadDoubleSeriesFid(std::int32_t nnn) {
+void DataReader::ReadDoubleSeriesFid(std::int32_t nnn) {
   BinFile f;
   std::string path;
   if (!OpenCompanion(".opd", f, &path)) return;
   if (!ReadPairs(f, path, nnn, 16, "OPD File access error!!")) return;
-  CheckFinite(path, S.o_points);
+  CheckFinite(path, Out.o_points);
   File_error = false;
 }
 

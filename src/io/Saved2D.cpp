@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "basics/TextFormat.h"
-#include "io/FidReader.h"
+#include "io/Reading.h"
 
 namespace sorvel {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "session/Session.h"
+#include "io/Trace.h"
 #include "dsp/Matrix2D.h"
 
 namespace sorvel {

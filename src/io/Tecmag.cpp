@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/App.h"
-#include "io/FidReader.h"
+#include "io/Reader.h"
 
 namespace sorvel {
 
@@ -15,13 +14,13 @@ namespace {
 constexpr std::int64_t kDataStart = 1056;  // past the 1024-byte TMAG block and the DATA tag
 }
 
-void FidReader::ReadTecmagFid(std::int32_t nnn) {
+void DataReader::ReadTecmagFid(std::int32_t nnn) {
   File_error = true;
-  const std::string& path = S.DataFile;
+  const std::string& path = Out.DataFile;
   BinFile f;
   const bool opened = f.Open(path);
   std::uint8_t h[332];
-  std::int64_t count = S.todat;
+  std::int64_t count = Out.todat;
   if (!opened || !f.ReadAt(0, sizeof h, h)) {
     Message("Appolo Paramaters access error!!");
   } else {
@@ -43,12 +42,12 @@ void FidReader::ReadTecmagFid(std::int32_t nnn) {
       Message("Appolo Paramaters access error!!");
       return;
     }
-    S.obsrf = obsrf;
-    S.fr = fr;
+    Out.obsrf = obsrf;
+    Out.fr = fr;
     real_points = I32LE(h + 52);
     SetPointsFromReal();
   }
-  if (!opened || real_points <= 0 || S.points <= 0) {
+  if (!opened || real_points <= 0 || Out.points <= 0) {
     Message("Appolo FID data access error!!");
     return;
   }
@@ -58,15 +57,15 @@ void FidReader::ReadTecmagFid(std::int32_t nnn) {
   if (f.ReadAt(kDataStart - 12, sizeof tag, tag) && std::memcmp(tag, "DATA", 4) == 0 && I32LE(tag + 8) >= 0)
     dataBytes = std::min<std::int64_t>(dataBytes, I32LE(tag + 8));  // other blocks follow the data
   const std::int64_t fits = dataBytes / (8LL * real_points);
-  S.todat = static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 1, std::max<std::int64_t>(fits, 1)));
+  Out.todat = static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 1, std::max<std::int64_t>(fits, 1)));
   std::int64_t first = 0;
-  if (S.todat >= 2) {
-    if (!FIDInRange(nnn, S.todat, path)) return;
+  if (Out.todat >= 2) {
+    if (!FIDInRange(nnn, Out.todat, path)) return;
     first = static_cast<std::int64_t>(nnn - 1) * real_points;
   }
-  const std::size_t n = static_cast<std::size_t>(S.points);
+  const std::size_t n = static_cast<std::size_t>(Out.points);
   std::vector<std::uint8_t> buf;
-  if (!ReadFIDBytes(f, path, kDataStart + 8 * first, 8LL * S.points, nnn, "Appolo FID data access error!!", buf))
+  if (!ReadFIDBytes(f, path, kDataStart + 8 * first, 8LL * Out.points, nnn, "Appolo FID data access error!!", buf))
     return;
   for (std::size_t k = 0; k < 2 * n; ++k) {
     if (!std::isfinite(F32LE(buf.data() + 4 * k))) {
@@ -75,8 +74,8 @@ void FidReader::ReadTecmagFid(std::int32_t nnn) {
     }
   }
   for (std::size_t k = 0; k < n; ++k) {
-    S.sigr[k + 1] = F32LE(buf.data() + 8 * k);
-    S.sigi[k + 1] = -static_cast<double>(F32LE(buf.data() + 8 * k + 4));
+    Out.sigr[k + 1] = F32LE(buf.data() + 8 * k);
+    Out.sigi[k + 1] = -static_cast<double>(F32LE(buf.data() + 8 * k + 4));
   }
   File_error = false;
 }

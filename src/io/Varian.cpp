@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/App.h"
-#include "io/FidReader.h"
+#include "io/Reader.h"
 #include "basics/TextFormat.h"
 
 namespace sorvel {
@@ -81,9 +80,9 @@ VarianStatus DecodeVarianStatus(std::uint16_t s) {
   return v;
 }
 
-void FidReader::ReadVarianParameters() {
-  S.datano = 1;
-  S.fr = 0;
+void DataReader::ReadVarianParameters() {
+  Out.datano = 1;
+  Out.fr = 0;
   real_points = 0;
   File_error = true;
   const std::string path = ParameterFile();
@@ -129,9 +128,9 @@ void FidReader::ReadVarianParameters() {
         if (cr) setPoints(crInteger());
         else setPoints(StrToIntOrThrow(AfterFirstBlank(t.ReadByChars())));
       } else if (KeyIs(l, "sw ")) {
-        S.fr = cr ? crReal() : StrToFloatOrThrow(AfterFirstBlank(t.ReadByChars()));
+        Out.fr = cr ? crReal() : StrToFloatOrThrow(AfterFirstBlank(t.ReadByChars()));
       } else if (KeyIs(l, "sfrq")) {
-        S.obsrf = cr ? crReal() : StrToFloatOrThrow(AfterFirstBlank(t.ReadByChars()));
+        Out.obsrf = cr ? crReal() : StrToFloatOrThrow(AfterFirstBlank(t.ReadByChars()));
       } else if (KeyIs(l, "rfl ") || KeyIs(l, "rfp ") || KeyIs(l, "reffrq ")) {
         // Only for the default axis: a value that does not read is left out.
         double v = none;
@@ -151,7 +150,7 @@ void FidReader::ReadVarianParameters() {
     }
   } catch (const AccessError&) {
     Message("VNP File access error!!");
-    File_error = S.points <= 0 || S.fr == 0;
+    File_error = Out.points <= 0 || Out.fr == 0;
     return;
   } catch (const ConvertError& e) {
     // Which file and parameter: the value alone does not tell the user where to look.
@@ -159,7 +158,7 @@ void FidReader::ReadVarianParameters() {
                        ": " + e.what());
   }
   File_error = false;
-  if (S.points <= 0 || S.fr == 0) {
+  if (Out.points <= 0 || Out.fr == 0) {
     File_error = true;
     Message("Unable to get parameters! from " + path);
     return;
@@ -167,15 +166,15 @@ void FidReader::ReadVarianParameters() {
   // The right edge of the spectrum is at (rfp - rfl) Hz from 0 ppm, its centre sw/2 above that.
   const bool lines = std::isfinite(rfl) && std::isfinite(rfp);
   if (lines) {
-    const double offset = S.fr / 2 - rfl + rfp;  // Hz from 0 ppm to the carrier
-    const double zero = std::isfinite(reffrq) && reffrq > 0 ? reffrq : S.obsrf - offset * 1e-6;
+    const double offset = Out.fr / 2 - rfl + rfp;  // Hz from 0 ppm to the carrier
+    const double zero = std::isfinite(reffrq) && reffrq > 0 ? reffrq : Out.obsrf - offset * 1e-6;
     if (zero > 0) VendorAxis(offset / zero);
-  } else if (std::isfinite(reffrq) && reffrq > 0 && S.obsrf > 0) {
-    VendorAxis((S.obsrf / reffrq - 1) * 1e6);
+  } else if (std::isfinite(reffrq) && reffrq > 0 && Out.obsrf > 0) {
+    VendorAxis((Out.obsrf / reffrq - 1) * 1e6);
   }
 }
 
-void FidReader::ReadVarianFid(std::int32_t nnn) {
+void DataReader::ReadVarianFid(std::int32_t nnn) {
   BinFile f;
   std::string path;
   if (!OpenCompanion(".vnd", f, &path)) return;
@@ -200,7 +199,7 @@ void FidReader::ReadVarianFid(std::int32_t nnn) {
   }
   const VarianStatus& st = file.data ? file : block;
   const int ebytes = st.float32 || st.int32 ? 4 : 2;
-  if (real_points <= 0 || S.o_points <= 0) {
+  if (real_points <= 0 || Out.o_points <= 0) {
     Message("VND File access error!!");
     return;
   }
@@ -237,10 +236,10 @@ void FidReader::ReadVarianFid(std::int32_t nnn) {
   // Not even one whole FID (a cut file, or an np the file cannot hold) is refused with the sizes.
   const std::int64_t pos = 32 + (k / perTrace) * blockBytes + headerBytes + (k % perTrace) * traceBytes;
   std::vector<std::uint8_t> buf;
-  if (!ReadFIDBytes(f, path, pos, todat < 1 ? traceBytes : 2LL * ebytes * S.o_points, nnn, "VND File access error!!",
+  if (!ReadFIDBytes(f, path, pos, todat < 1 ? traceBytes : 2LL * ebytes * Out.o_points, nnn, "VND File access error!!",
                     buf))
     return;
-  std::vector<double> v(2u * static_cast<std::size_t>(S.o_points));
+  std::vector<double> v(2u * static_cast<std::size_t>(Out.o_points));
   for (std::size_t j = 0; j < v.size(); ++j) {
     const std::uint8_t* p = buf.data() + ebytes * j;
     v[j] = st.float32 ? static_cast<double>(F32BE(p)) : st.int32 ? static_cast<double>(I32BE(p)) : I16BE(p);
@@ -249,11 +248,11 @@ void FidReader::ReadVarianFid(std::int32_t nnn) {
       return;
     }
   }
-  for (std::int32_t j = 1; j <= S.o_points; ++j) {
-    S.sigr[j] = v[2 * j - 2];
-    S.sigi[j] = -v[2 * j - 1];
+  for (std::int32_t j = 1; j <= Out.o_points; ++j) {
+    Out.sigr[j] = v[2 * j - 2];
+    Out.sigi[j] = -v[2 * j - 1];
   }
-  S.todat = todat;
+  Out.todat = todat;
   File_error = false;
 }
 

@@ -9,15 +9,14 @@
 #include <vector>
 
 #include "basics/Color.h"
+#include "io/Trace.h"
 
 namespace sorvel {
 
 class Canvas;
 
-constexpr int MaxPoints = 1 << 20;     // the largest number of complex points of a trace
 constexpr int InitialPoints = 65536;  // what the buffers hold before a longer trace needs more
 
-enum class Axis_Unit : int { ppm = 0, kHz = 1, Hz = 2, pointNO = 3 };
 enum class status_type : int { none = 0, SPEC = 1, FID = 2 };
 enum class P_Mode : int { line = 0, dot = 1 };
 
@@ -26,27 +25,12 @@ inline const std::array<std::string, 4> Axis_Name = {"Chemical Shift / ppm", "Of
 
 // 1-based buffers: element 0 is unused so that indices read as in the formulas. They hold
 // InitialPoints + 1 elements at first and grow (Session::Reserve) up to MaxPoints + 1.
-using fid_data = std::vector<double>;
 using small_fid_data = std::vector<float>;
 struct ScreenPoint {
   std::int32_t X = 0;
   std::int32_t Y = 0;
 };
 using pfid = std::vector<ScreenPoint>;
-
-struct Par {
-  double fr0 = 0;
-  double obsrf0 = 0;
-  std::int32_t points0 = 0;
-  std::int32_t todat0 = 0;
-  std::int32_t o_points0 = 0;
-  double ppm00 = 0;
-  double rmp0 = 0.5;
-  double ppm_per_point0 = 0;
-  double Hz_per_point0 = 0;
-  std::int32_t ref_point0 = 1;
-  Axis_Unit UAxis0 = Axis_Unit::ppm;
-};
 
 struct Font_Type {
   std::string Name = "Arial";

@@ -6,7 +6,7 @@
 #include "app/App.h"
 #include "dialogs/MainWindowLogic.h"
 #include "display/Plot1D.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 #include "dialogs/FidConditioning.h"
 #include "dialogs/PhaseDialog.h"
 #include "dialogs/StyleDialog.h"

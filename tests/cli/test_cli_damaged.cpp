@@ -23,7 +23,7 @@
 #include "RealData.h"
 #include "TempDir.h"
 #include "app/App.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 
 using namespace sorvel;
 

@@ -1,5 +1,5 @@
-// Shared helpers of the reader tests: a program to open files with, and a check that what was
-// read has the shape of an FID. Real data sets come from test::RealData.
+// Shared helpers of the reader tests: a session with the reader of its data set to open files
+// with (nothing else of the program), and a check that what was read has the shape of an FID. Real data sets come from test::RealData.
 #pragma once
 
 #include <algorithm>
@@ -9,15 +9,23 @@
 #include "RealData.h"
 #include "ScriptedDesktop.h"
 #include "TempDir.h"
-#include "app/App.h"
-#include "io/FidReader.h"
+#include <memory>
+#include "session/FidReader.h"
 
 namespace sorvel::importtest {
 
-// A program instance with a recording desktop, as the tests of the readers use it.
+// The session and the reader of its data set, as the open command has them.
+struct ReaderOnly {
+  explicit ReaderOnly(Desktop& d)
+      : reader(std::make_unique<FidReader>(S, [&d](const std::string& m) { d.ShowMessage(m); })) {}
+  Session S;
+  std::unique_ptr<FidReader> reader;
+};
+
+// A session with its reader and a recording desktop, as the tests of the readers use them.
 struct Program {
   test::ScriptedDesktop D;
-  App app{D, "/tmp/x/sorvel"};
+  ReaderOnly app{D};
   // Opens `file` the way the open command does; true when a FID was read.
   bool Open(const std::string& file) {
     app.S.DataFile = file;

@@ -20,7 +20,7 @@
 #include "app/App.h"
 #include "dialogs/MainWindowLogic.h"
 #include "display/Canvas.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 #include "dialogs/FidConditioning.h"
 #include "dialogs/FTConditionsDialog.h"
 #include "dialogs/PhaseDialog.h"

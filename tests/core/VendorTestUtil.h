@@ -19,8 +19,8 @@
 #include "app/App.h"
 #include "dialogs/MainWindowLogic.h"
 #include "display/Canvas.h"
-#include "io/FidReader.h"
-#include "io/ExportLayouts.h"
+#include "session/FidReader.h"
+#include "session/TraceExport.h"
 #include "dialogs/FTConditionsDialog.h"
 #include "basics/TextFormat.h"
 

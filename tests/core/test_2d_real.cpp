@@ -7,7 +7,7 @@
 
 #include "RealData.h"
 #include "TwoDFixture.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 #include "io/Acquisition2D.h"
 #include "basics/TextFormat.h"
 #include "basics/Files.h"

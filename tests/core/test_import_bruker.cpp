@@ -220,14 +220,14 @@ TEST(BrukerReader, IntegerBlocksAndMissingWidth) {
   Program P;
   T.write("d.dmd", std::string(2048, '\0'));
   ASSERT_TRUE(P.Open(T.write("d.dmp", Acqus("##$TD= 256\n##$DTYPA= 2\n##$SW_h= 1\n##$SFO1= 1\n"))));
-  ASSERT_EQ(P.app.reader->D_size, 8);
+  ASSERT_EQ(P.app.reader->Reader().D_size, 8);
 
   std::string d(98304, '\0');
   PutI32(d, 65536, 256, false);
   PutI32(d, 65540, -2, false);
   T.write("a.dmd", d);
   ASSERT_TRUE(P.Open(T.write("a.dmp", Acqus("##$TD= 8000\n##$BYTORDA= 0\n##$SW_h= 1000\n##$SFO1= 100\n"))));
-  EXPECT_EQ(P.app.reader->D_size, 4);
+  EXPECT_EQ(P.app.reader->Reader().D_size, 4);
   EXPECT_EQ(P.app.S.todat, 3);
   P.app.reader->ReadFID(3);
   ASSERT_FALSE(P.app.reader->File_error);

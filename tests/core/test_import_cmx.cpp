@@ -30,7 +30,7 @@ class CmxTest : public ImportTest {
   void Params(const std::string& cmp) {
     S.DataFile = dir.write("p.cmp", cmp);
     D.messages.clear();
-    F.ReadChemagneticsParameters();
+    Step(&DataReader::ReadChemagneticsParameters);
   }
 };
 
@@ -79,16 +79,16 @@ TEST_F(CmxTest, ParameterLines) {
 
 TEST_F(CmxTest, LayoutFlagsAndProcessingLines) {
   Params("al=16\n");
-  EXPECT_TRUE(F.spinsight);
-  EXPECT_FALSE(F.float_data);
+  EXPECT_TRUE(F.Reader().spinsight);
+  EXPECT_FALSE(F.Reader().float_data);
   Params("stat=0x8002\nal=16\n");
-  EXPECT_FALSE(F.spinsight);
-  EXPECT_TRUE(F.float_data);
+  EXPECT_FALSE(F.Reader().spinsight);
+  EXPECT_TRUE(F.Reader().float_data);
   Params("stat=0x8001\nal=16\n");
-  EXPECT_FALSE(F.spinsight);
-  EXPECT_FALSE(F.float_data);
+  EXPECT_FALSE(F.Reader().spinsight);
+  EXPECT_FALSE(F.Reader().float_data);
   Params("stat\nal=16\n");  // too short for the flag characters: no crash
-  EXPECT_FALSE(F.spinsight);
+  EXPECT_FALSE(F.Reader().spinsight);
 
   Params("al=16\nrmp= 2.50000000000000E-0001\nrmv=4.7p\np0 =  12.345\np1 = -45.000\nrpp=0.25\n"
          "p02 =   1.500\np12 =   2.500\nrpp2=0.75\nrmp1=0.4\nrmv1=30p\n");
@@ -118,14 +118,14 @@ TEST_F(CmxTest, ArrayPositionsInBothLayouts) {
     EXPECT_EQ(S.todat, 4);
     EXPECT_EQ(S.sigr[1], 0);
     EXPECT_EQ(S.sigi[1], c.stat[0] ? 1024 : 4096);
-    F.ReadChemagneticsFid(3);
+    Step(&DataReader::ReadChemagneticsFid, 3);
     ASSERT_FALSE(F.File_error);
     EXPECT_EQ(S.sigr[1], c.re);
     EXPECT_EQ(S.sigr[1024], c.re + 1023);
     EXPECT_EQ(S.sigi[1], c.im);
     EXPECT_EQ(S.sigi[1024], c.im + 1023);
     // No FID 5: the read fails instead of running past the end.
-    F.ReadChemagneticsFid(5);
+    Step(&DataReader::ReadChemagneticsFid, 5);
     EXPECT_TRUE(F.File_error);
     EXPECT_EQ(D.messages.back(), "No FID 5 in " + dir.file("s1.cmd") + ": it holds 4.");
   }
@@ -155,7 +155,7 @@ TEST_F(CmxTest, IntegerValuesKeepTheirSign) {
 TEST_F(CmxTest, OneFidIsReadWhateverTheNumber) {
   Open(Write("al=8\n", Ramp(16, false)));
   ASSERT_FALSE(F.File_error);
-  F.ReadChemagneticsFid(3);
+  Step(&DataReader::ReadChemagneticsFid, 3);
   ASSERT_FALSE(F.File_error);
   EXPECT_EQ(S.todat, 1);
   EXPECT_EQ(S.sigr[1], 0);
@@ -170,7 +170,7 @@ TEST_F(CmxTest, LongFidsAreReadWholeAndPositionedByTheirStoredLength) {
   EXPECT_EQ(S.points, 100000);
   EXPECT_EQ(S.o_points, 100000);
   EXPECT_EQ(S.todat, 2);
-  F.ReadChemagneticsFid(2);
+  Step(&DataReader::ReadChemagneticsFid, 2);
   ASSERT_FALSE(F.File_error);
   EXPECT_EQ(S.sigr[1], 200000);
   EXPECT_EQ(S.sigr[65536], 200000 + 65535);

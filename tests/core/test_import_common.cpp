@@ -249,12 +249,12 @@ TEST_F(ImportTest, ReadOnlyDataFileOpensAndStaysReadOnly) {
 TEST_F(ImportTest, UnreadableParameterFiles) {
   const struct {
     const char* name;
-    void (FidReader::*reader)();
+    void (DataReader::*reader)();
     const char* msg;
   } cases[] = {
-      {"p.cmp", &FidReader::ReadChemagneticsParameters, "CMP File access error!!"},
-      {"p.sm2p", &FidReader::ReadSeriesParameters, "SM2P File access error!!"},
-      {"p.smd", &FidReader::ReadTextFid, "SMD File access error!!"},
+      {"p.cmp", &DataReader::ReadChemagneticsParameters, "CMP File access error!!"},
+      {"p.sm2p", &DataReader::ReadSeriesParameters, "SM2P File access error!!"},
+      {"p.smd", &DataReader::ReadTextFid, "SMD File access error!!"},
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.name);
@@ -263,7 +263,7 @@ TEST_F(ImportTest, UnreadableParameterFiles) {
     S.DataFile = p;
     S.points = 0;
     D.messages.clear();
-    (F.*c.reader)();
+    Step(c.reader);
     EXPECT_TRUE(F.File_error);
     EXPECT_EQ(D.texts(), (std::vector<std::string>{c.msg, "Unable to get parameters! from " + p}));
   }

@@ -1,5 +1,6 @@
-// Shared set-up of the reader tests: a program with a scripted desktop, a temporary folder and
-// builders for the bytes of binary fixture files.
+// Shared set-up of the reader tests: a session with the reader of its data set (nothing else of
+// the program), a recorder of messages, a temporary folder and builders for the bytes of binary
+// fixture files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,8 +11,7 @@
 
 #include "ScriptedDesktop.h"
 #include "TempDir.h"
-#include "app/App.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 
 namespace sorvel::test {
 
@@ -19,15 +19,19 @@ class ImportTest : public ::testing::Test {
  protected:
   TempDir dir;
   ScriptedDesktop D;
-  App app{D, "/tmp/x/sorvel"};
-  Session& S = app.S;
-  FidReader& F = *app.reader;
+  Session S;
+  FidReader F{S, [this](const std::string& m) { D.ShowMessage(m); }};
 
   // Opens `path` the way the open workflow does.
   void Open(const std::string& path) {
     S.DataFile = path;
     D.messages.clear();
     F.get_FID_data();
+  }
+  // One step of the reader (a parameter or data reader) on S.DataFile, copied into the session.
+  template <class Member, class... Args>
+  void Step(Member member, Args... args) {
+    F.ReadStep([&](DataReader& r) { (r.*member)(args...); });
   }
   std::string Messages() const {
     std::string r;

@@ -48,7 +48,7 @@ TEST(JeolGXReader, SpectrometerParameterFile) {
   EXPECT_NEAR(S.obsrf, 67.925, 1e-12);
   EXPECT_DOUBLE_EQ(S.p02, 12);
   EXPECT_DOUBLE_EQ(S.rpp2, 0.25);
-  EXPECT_FALSE(P.app.reader->HB200);
+  EXPECT_FALSE(P.app.reader->Reader().HB200);
   EXPECT_EQ(S.sigr[1], 100001);
   EXPECT_EQ(S.sigi[1], 100001);  // stored negative, negated
   EXPECT_EQ(S.sigr[8192], 108192);
@@ -71,7 +71,7 @@ TEST(JeolGXReader, HandWrittenFileAndMachineLine) {
   EXPECT_EQ(S.todat, 1);
   EXPECT_DOUBLE_EQ(S.fr, 20000);
   EXPECT_DOUBLE_EQ(S.obsrf, 399.78);
-  EXPECT_TRUE(P.app.reader->HB200);
+  EXPECT_TRUE(P.app.reader->Reader().HB200);
   for (int i : {1, 256, 512}) EXPECT_EQ(S.sigi[i], -S.sigr[i]) << i;
   // A file of one FID gives that FID whatever number is asked for.
   P.app.reader->ReadFID(5);

@@ -55,14 +55,12 @@ TEST(JcampReader, BenchtopFid) {
   }
 }
 
-// Spectra are no FIDs: each is refused with a message that says why.
-TEST(JcampReader, RealSpectraAreRefused) {
+// A multi-dimensional spectrum needs the 2D window: it is refused with a message that says why.
+TEST(JcampReader, MultiDimensionalSpectraAreRefused) {
   const struct {
     const char* file;
     const char* message;
   } cases[] = {
-      {"jcampdx/aspirin_1h_bruker/1h.dx", " holds a spectrum, not an FID: only FIDs are read."},
-      {"jcampdx/jeol_1h_spectrum/1h.dx", " holds a spectrum, not an FID: only FIDs are read."},
       {"jcampdx/t1_pseudo2d_bruker/1H_T1_2D.dx", " holds a multi-dimensional JCAMP-DX spectrum, which is not read."},
       {"jcampdx/ethylbenzene_cosy_2d/cosy.jdx", " holds a multi-dimensional JCAMP-DX spectrum, which is not read."},
   };
@@ -76,6 +74,35 @@ TEST(JcampReader, RealSpectraAreRefused) {
     EXPECT_TRUE(P.app.reader->File_error);
     EXPECT_EQ(P.D.messages, std::vector<std::string>{f + c.message});
     EXPECT_EQ(P.app.S.sigr[1], 42);
+  });
+}
+
+// A 1D spectrum opens as a spectrum on its own abscissa: the first point at FIRSTX, the points
+// (LASTX - FIRSTX) / (N - 1) apart, the highest shift first.
+TEST(JcampReader, OneDimensionalSpectraOpenOnTheirAxis) {
+  const struct {
+    const char* file;
+    int points;
+    double obsrf, firstHz, lastHz;
+  } cases[] = {
+      {"jcampdx/jeol_1h_spectrum/1h.dx", 16384, 399.784493896, 6037.907, -1953.613},
+  };
+  test::ForEachRealCase(cases, [](const auto& c) {
+    SCOPED_TRACE(c.file);
+    test::TempDir T;
+    Program P;
+    ASSERT_TRUE(P.Open(T.copy(test::RealData(c.file), "s.dx"))) << P.D.texts().size();
+    Session& S = P.app.S;
+    EXPECT_TRUE(P.app.reader->Value().spectrum);
+    EXPECT_EQ(S.points, c.points);
+    EXPECT_NEAR(S.obsrf / (1 + S.ppm0 * 1e-6), c.obsrf, 1e-9);  // 0 ppm at the observe frequency
+    const double step = (c.firstHz - c.lastHz) / (c.points - 1);
+    EXPECT_NEAR(S.fr, step * c.points, 1e-3);
+    S.RefPointFromRmp();
+    S.Store_Par(S.Dim0);
+    S.ppm_per_point = S.Dim0.ppm_per_point0;
+    EXPECT_NEAR(S.PointToPPM(1), c.firstHz / c.obsrf, 1e-5);
+    EXPECT_NEAR(S.PointToPPM(c.points), c.lastHz / c.obsrf, 1e-5);
   });
 }
 

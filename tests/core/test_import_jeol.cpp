@@ -311,7 +311,7 @@ TEST_F(JeolTest, OneDimensionalBlocks) {
       EXPECT_EQ(S.sigi[i], i - 1);
       EXPECT_EQ(S.sigr[i], 100 + i - 1);
     }
-    F.ReadJeolDeltaFid(3);  // one FID, whatever the number
+    Step(&DataReader::ReadJeolDeltaFid, 3);  // one FID, whatever the number
     EXPECT_FALSE(F.File_error);
     EXPECT_EQ(S.sigr[1], 100);
   }
@@ -333,14 +333,14 @@ TEST_F(JeolTest, TwoDimensionalRowsFromSubmatrices) {
   const struct { int nnn, row, pi; } cases[] = {{1, 0, 0}, {2, 0, 2}, {3, 1, 0}, {64, 31, 2}, {66, 32, 2}, {127, 63, 0}, {128, 63, 2}};
   for (auto c : cases) {
     SCOPED_TRACE(c.nnn);
-    F.ReadJeolDeltaFid(static_cast<std::uint16_t>(c.nnn));
+    Step(&DataReader::ReadJeolDeltaFid, static_cast<std::uint16_t>(c.nnn));
     ASSERT_FALSE(F.File_error) << Messages();
     for (int col : {0, 31, 32, 63}) {
       EXPECT_EQ(S.sigi[col + 1], c.pi * 100000 + c.row * 1000 + col);
       EXPECT_EQ(S.sigr[col + 1], (c.pi + 1) * 100000 + c.row * 1000 + col);
     }
   }
-  F.ReadJeolDeltaFid(129);
+  Step(&DataReader::ReadJeolDeltaFid, 129);
   EXPECT_TRUE(F.File_error);
   EXPECT_EQ(D.messages.back(), "No FID 129 in " + S.DataFile + ": it holds 128.");
 }
@@ -358,7 +358,7 @@ TEST_F(JeolTest, ArrayRowsOfTypeTwelve) {
   ASSERT_FALSE(F.File_error) << Messages();
   EXPECT_EQ(S.todat, 8);
   for (int nnn : {1, 5, 8}) {
-    F.ReadJeolDeltaFid(static_cast<std::uint16_t>(nnn));
+    Step(&DataReader::ReadJeolDeltaFid, static_cast<std::uint16_t>(nnn));
     ASSERT_FALSE(F.File_error);
     for (int col = 0; col < 8; ++col) {
       EXPECT_EQ(S.sigi[col + 1], (nnn - 1) * 1000 + col);

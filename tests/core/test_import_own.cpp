@@ -153,12 +153,12 @@ TEST_F(OwnTest, Sm2pSm2dArray) {
   EXPECT_DOUBLE_EQ(S.rpp, 0.5);
   EXPECT_DOUBLE_EQ(S.ppm0, 4.7);
   EXPECT_EQ(S.sigr[1], 0);
-  F.ReadSingleSeriesFid(2);  // starts at byte 32768, record 4096
+  Step(&DataReader::ReadSingleSeriesFid, 2);  // starts at byte 32768, record 4096
   ASSERT_FALSE(F.File_error);
   EXPECT_EQ(S.sigr[1], 4096);
   EXPECT_EQ(S.sigi[1], -4096);
   EXPECT_EQ(S.sigr[4096], 8191);
-  F.ReadSingleSeriesFid(4);
+  Step(&DataReader::ReadSingleSeriesFid, 4);
   EXPECT_TRUE(F.File_error);
   EXPECT_EQ(D.messages.back(), "No FID 4 in " + dir.file("s.sm2d") + ": it holds 3.");
 }
@@ -170,7 +170,7 @@ TEST_F(OwnTest, OppOpdSingleFid) {
   EXPECT_EQ(S.todat, 1);
   EXPECT_DOUBLE_EQ(S.fr, 10000);
   EXPECT_DOUBLE_EQ(S.obsrf, 75.46);
-  F.ReadDoubleSeriesFid(5);
+  Step(&DataReader::ReadDoubleSeriesFid, 5);
   ASSERT_FALSE(F.File_error);
   EXPECT_EQ(S.sigr[2048], 2047);
   EXPECT_EQ(S.sigi[2048], -2047);
@@ -184,7 +184,7 @@ TEST_F(OwnTest, Sm2dLongFidsReadInTwoHalves) {
   EXPECT_EQ(S.points, 70000);
   EXPECT_EQ(F.real_points, 70000);
   EXPECT_EQ(S.todat, 2);
-  F.ReadSingleSeriesFid(2);
+  Step(&DataReader::ReadSingleSeriesFid, 2);
   ASSERT_FALSE(F.File_error);
   for (int i : {1, 32768, 32769, 65536}) EXPECT_EQ(S.sigr[i], 70000 + i - 1) << i;
 }
@@ -201,7 +201,7 @@ TEST_F(OwnTest, Sm2pDefaultsAndKeys) {
   EXPECT_EQ(S.todat, 2);
   EXPECT_DOUBLE_EQ(S.fr, 33333);
   EXPECT_DOUBLE_EQ(S.p02, 0);  // not a key of these files
-  F.ReadSingleSeriesFid(2);
+  Step(&DataReader::ReadSingleSeriesFid, 2);
   EXPECT_EQ(S.sigr[1], 512);
 }
 

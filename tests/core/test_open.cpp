@@ -12,7 +12,7 @@
 #include "dialogs/MainWindowLogic.h"
 #include "display/Canvas.h"
 #include "display/Plot1D.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 #include "basics/Color.h"
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"

@@ -14,7 +14,7 @@
 #include "dialogs/PictureFile.h"
 #include "dialogs/PreviewDialog.h"
 #include "display/PrintPage.h"
-#include "io/ExportLayouts.h"
+#include "session/TraceExport.h"
 #include "basics/Color.h"
 #include "basics/Numbers.h"
 #include "basics/TextFormat.h"

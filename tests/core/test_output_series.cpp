@@ -9,7 +9,7 @@
 #include "SeriesFixture.h"
 #include "dialogs/NotesWindow.h"
 #include "dialogs/OutputDialog.h"
-#include "io/ExportLayouts.h"
+#include "session/TraceExport.h"
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
 

@@ -6,7 +6,7 @@
 
 #include "AppFixture.h"
 #include "RealData.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 #include "basics/Numbers.h"
 
 using namespace sorvel;

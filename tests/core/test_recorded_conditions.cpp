@@ -15,7 +15,7 @@
 #include "dialogs/MainWindowLogic.h"
 #include "display/Canvas.h"
 #include "dsp/ProcessingChain.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 #include "dialogs/FidConditioning.h"
 #include "dialogs/FTConditionsDialog.h"
 #include "dialogs/SessionTransform.h"

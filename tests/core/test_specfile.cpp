@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "session/Session.h"
-#include "io/ExportLayouts.h"
+#include "session/TraceExport.h"
 
 using namespace sorvel;
 

@@ -14,7 +14,7 @@
 #include "MainWindow.h"
 #include "TempDir.h"
 #include "UiTestUtil.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 
 namespace sorvel::ui {
 namespace {
