@@ -29,6 +29,10 @@ const std::vector<BundleKind>& AllKinds() {
       {".tnt", {"x.tnt", "x.tnt.sorvel"}, "x.tnt"},
       {".dx", {"x.dx", "x.dx.sorvel"}, "x.dx"},
       {".jdx", {"x.jdx", "x.jdx.sorvel"}, "x.jdx"},
+      {"spinsolve", {"acqu.par", "data.1d"}, ""},
+      {"spinsolve-series", {"a/acqu.par", "a/data.1d", "b/acqu.par", "b/data.1d"}, ""},
+      {".ft", {"x.ft"}, "x.ft"},
+      {"pdata", {"acqus", "fid", "pdata/1/procs", "pdata/1/1r", "pdata/1/1i"}, "pdata/1/1r"},
   };
   return k;
 }
@@ -39,6 +43,7 @@ std::vector<BundleKind> FamilyKinds(std::string_view family) {
       {"varian", {"varian", ".vnp"}}, {"delta", {".jdf"}},
       {"gx", {".gxp", ".als"}},   {"own", {".smd", ".sm2p", ".opp"}},
       {"tecmag", {".tnt"}},      {"jcamp", {".dx", ".jdx"}},
+      {"spinsolve", {"spinsolve", "spinsolve-series"}}, {"pipe", {".ft"}}, {"pdata", {"pdata"}},
   };
   std::vector<BundleKind> r;
   for (const auto& [name, kinds] : families)

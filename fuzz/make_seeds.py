@@ -238,6 +238,62 @@ def jcamp():
                           b"0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n##END=\n"))
 
 
+# ---------------------------------------------------------------------------------------- benchtop folders
+def spinsolve_parts(n, start="2025-08-05T10:39:36.371"):
+    par = ("startTime = \"%s\"\nb1Freq = 61.4931292366236\nbandwidth = 5\ndwellTime = 200\nnrPnts = %d\n"
+           "lowestFrequency = -2208.74345305485\n" % (start, n)).encode()
+    head = struct.pack("<8i", 0x50524F53, 0x44415441, 0x56312E31, 504, n, 1, 1, 1)
+    x = struct.pack("<%df" % n, *[k * 2e-4 for k in range(n)])
+    y = b"".join(struct.pack("<2f", re, im) for re, im in fid(n, 1.0))
+    return par, head + x + y
+
+
+def spinsolve():
+    t = "fuzz_spinsolve"
+    par, data = spinsolve_parts(128)
+    put(t, "one", bundle("spinsolve", par, data))
+    par2, data2 = spinsolve_parts(128, "2025-08-05T10:40:06.000")
+    put(t, "series", bundle("spinsolve-series", par, data, par2, data2))
+
+
+# ---------------------------------------------------------------------------------------- NMRPipe
+def pipe_file(dims, xsize, ysize=1, complex1d=False):
+    h = [0.0] * 512
+    h[1] = struct.unpack("<f", b"\xef\xeenO")[0]
+    h[2] = 2.345
+    h[9] = dims
+    h[24], h[25], h[26], h[27] = 2, 1, 3, 4
+    h[55] = h[56] = 1
+    if complex1d:
+        h[56] = 0
+    h[99] = h[97] = xsize
+    h[219] = ysize
+    h[106] = 0 if complex1d else 1
+    h[100], h[119], h[101], h[220] = 5000.0, 400.13, -1200.0, 1
+    h[229], h[218], h[249], h[222] = 4000.0, 400.13, -900.0, 1
+    values = [math.cos(k / 7.0) for k in range(xsize * ysize * (2 if complex1d else 1))]
+    return struct.pack("<512f", *h) + struct.pack("<%df" % len(values), *values)
+
+
+def pipe():
+    t = "fuzz_pipe"
+    put(t, "real1d", bundle(".ft", pipe_file(1, 256)))
+    put(t, "complex1d", bundle(".ft", pipe_file(1, 256, complex1d=True)))
+    put(t, "real2d", bundle(".ft", pipe_file(2, 32, 16)))
+
+
+# ---------------------------------------------------------------------------------------- processed Bruker
+def pdata():
+    t = "fuzz_pdata"
+    n = 256
+    procs = ("##$SI= %d\n##$SF= 300.13\n##$OFFSET= 15.47866\n##$SW_p= 4789.272\n##$NC_proc= -2\n"
+             "##$BYTORDP= 0\n##$DTYPP= 0\n##$XDIM= %d\n" % (n, n)).encode()
+    acqus = b"##$TD= 512\n##$SW_h= 4789.272\n##$SFO1= 300.13\n##$BF1= 300.13\n"
+    r = struct.pack("<%di" % n, *[int(1e6 * math.cos(k / 5.0)) for k in range(n)])
+    i = struct.pack("<%di" % n, *[int(1e6 * math.sin(k / 5.0)) for k in range(n)])
+    put(t, "spectrum", bundle("pdata", acqus, b"", procs, r, i))
+
+
 # ---------------------------------------------------------------------------------------- text parsers
 def params():
     t = "fuzz_params"
@@ -254,5 +310,5 @@ def params():
 if __name__ == "__main__":
     if not os.path.isdir(REAL):
         print("real data not found at " + REAL + "; only synthetic seeds are written", file=sys.stderr)
-    for make in (bruker, varian, delta, own, cmx, gx, tecmag, jcamp, params):
+    for make in (bruker, varian, delta, own, cmx, gx, tecmag, jcamp, spinsolve, pipe, pdata, params):
         make()

@@ -12,7 +12,7 @@ SECONDS_EACH="${2:?seconds per target}"
 shift 2
 TARGETS=("$@")
 if ((${#TARGETS[@]} == 0)); then
-  TARGETS=(fuzz_bruker fuzz_varian fuzz_delta fuzz_gx fuzz_cmx fuzz_own fuzz_tecmag fuzz_jcamp fuzz_params fuzz_chain)
+  TARGETS=(fuzz_bruker fuzz_varian fuzz_delta fuzz_gx fuzz_cmx fuzz_own fuzz_tecmag fuzz_jcamp fuzz_spinsolve fuzz_pipe fuzz_pdata fuzz_params fuzz_chain)
 fi
 
 SEEDS="$BUILD/fuzz-seeds"

@@ -18,6 +18,7 @@
 #include "PeakOutput.h"
 #include "app/App.h"
 #include "session/FidReader.h"
+#include "io/Formats.h"
 #include "session/TraceExport.h"
 #include "io/Acquisition2D.h"
 #include "basics/TextFormat.h"
@@ -27,15 +28,9 @@ using namespace sorvel;
 
 namespace {
 
-const char* formatName(const std::string& mask) {
-  static const std::pair<const char*, const char*> names[] = {
-      {".cmp", "Chemagnetics"}, {".jdf", "JEOL Delta"}, {".dmp", "Bruker"}, {".vnp", "Varian"},
-      {".gxp", "JEOL GX"}, {".als", "JEOL ALICE"}, {".tnt", "Tecmag"}, {".dx", "JCAMP-DX"}, {".jdx", "JCAMP-DX"},
-      {FidReader::BrukerFolder.c_str(), "Bruker"}, {FidReader::VarianFolder.c_str(), "Varian"},
-      {".smd", "SMD"}, {".sm2p", "SM2P/SM2D"}, {".opp", "OPP/OPD"}};
-  for (auto& [m, n] : names)
-    if (mask == m) return n;
-  return "unknown";
+std::string formatName(const std::string& mask) {
+  const Format* f = FormatOf(mask);
+  return f ? f->name : "unknown";
 }
 
 int info(const std::string& file, bool json, const std::string& exe) {
@@ -50,6 +45,7 @@ int info(const std::string& file, bool json, const std::string& exe) {
   nlohmann::ordered_json j;
   j["file"] = S.DataFile;
   j["format"] = formatName(S.mask);
+  j["spectrum"] = app.reader->Value().spectrum;
   j["points"] = S.points;
   j["real_points"] = app.reader->real_points;
   j["todat"] = S.todat;

@@ -78,6 +78,8 @@ class MainWindowLogic : public DialogBase {
   void GetFidFile();
   void OpenFID();
   void NewFID();
+  // After NewFID of a data set that holds a processed spectrum: it is shown as the spectrum.
+  void ShowOpenedSpectrum();
   void Droped_File(const std::string& Filename);
   void WMDropFiles(const std::vector<std::string>& files);
   // A file named on the command line: opened as a drop, or, when it cannot be, told about with

@@ -10,6 +10,10 @@
 #include "session/UndoHistory.h"
 #include "display/Plot1D.h"
 #include "session/FidReader.h"
+#include "io/Formats.h"
+#include "io/Spectrum2D.h"
+#include "dialogs/ShiftDialog.h"
+#include "dialogs/ExpandDialog.h"
 #include "dialogs/PhaseDialog.h"
 #include "dialogs/StyleDialog.h"
 #include "dialogs/Slices2D.h"
@@ -24,21 +28,19 @@ namespace {
 
 const std::string Title = "  Sorvel (Ver.1.71)  ";
 
-// Extensions (after normalisation) that go to the reader dispatch when dropped.
+// Extensions (after normalisation) that go to the reader dispatch when dropped: every file
+// format of the table that opens a 1D data set.
 bool ReaderExtension(const std::string& m) {
-  static const char* const known[] = {".gxp", ".cmp", ".smd", ".dmp", ".vnp", ".als",
-                                      ".tnt", ".sm2p", ".opp", ".jdf", ".dx", ".jdx"};
-  for (const char* k : known)
-    if (m == k) return true;
-  return false;
+  const Format* f = FormatOfExtension(m);
+  return f && f->readable && !f->twoD;
 }
 
-// A dropped data file opens through its parameter file.
+// A dropped data file opens through its parameter file (".cmd" -> ".cmp", ".jdp" -> ".jdf").
 std::string ParameterExtension(const std::string& ext) {
-  std::string m = ToLower(ext);
-  if (m != ".smd" && m.size() >= 4 && m[3] == 'd') m[3] = 'p';
-  if (m == ".jdp") m = ".jdf";
-  else if (m == ".sm2d") m = ".sm2p";
+  const std::string m = ToLower(ext);
+  for (const Format& f : Formats())
+    if (!f.extensions.empty() && std::find(f.dataExtensions.begin(), f.dataExtensions.end(), m) != f.dataExtensions.end())
+      return f.extensions.front();
   return m;
 }
 
@@ -124,8 +126,9 @@ void MainWindowLogic::OpenFID() {
   S.Equal_Operation = false;
   F.File_error = true;
   if (!ReadableDataFile(A, S.DataFile)) return;
-  // A saved 2D spectrum goes to the 2D window, which keeps the session unless it loads.
-  if (ToLower(ExtractFileExt(S.DataFile)) == ".2dp") {
+  // A saved 2D spectrum, or one another program processed, goes to the 2D window, which keeps
+  // the session unless it loads.
+  if (ToLower(ExtractFileExt(S.DataFile)) == ".2dp" || IsOther2DSpectrum(S.DataFile)) {
     const std::string file = S.DataFile;
     S.DataFile = S.Old_File;
     F.File_error = !Open_Saved_2D(A, file);
@@ -205,7 +208,33 @@ void MainWindowLogic::NewFID() {
   ResetReadouts();
   Set_Panels();
   Phase.enabled = false;
+  if (A.reader->Value().spectrum) ShowOpenedSpectrum();
   Changed();
+}
+
+void MainWindowLogic::ShowOpenedSpectrum() {
+  // A spectrum as the spectrometer (or another program) processed it: everything the transform
+  // does but the transform, on the axis the file states.
+  Session& S = A.S;
+  S.status = status_type::SPEC;
+  ShiftDialog& sh = *A.shiftDialog;
+  sh.Base_x0 = 1;
+  sh.Base_x1 = std::max(1, S.points / 16);
+  S.get_maxi();
+  S.baseline = 0;
+  S.start_p = 1;
+  S.stop_p = std::max(S.points, 1);
+  sh.ppm_default();
+  S.ppm_per_point = S.Dim0.ppm_per_point0;
+  S.Hz_per_point = S.Dim0.Hz_per_point0;
+  PlacePhaseCenter();
+  A.Plot->cls();
+  A.Plot->Plot_Axis();
+  A.Plot->Calc_yp();
+  A.phaseDialog->AcculatePhase();
+  A.phaseDialog->p_center();
+  A.expandDialog->ResetSpc('Y');
+  Phase.enabled = true;
 }
 
 void MainWindowLogic::Droped_File(const std::string& Filename) {
@@ -218,11 +247,15 @@ void MainWindowLogic::Droped_File(const std::string& Filename) {
     OpenFID();
     NewFID();
   };
-  // Folders and the spectrometer's own files (acqus, fid, procpar, ...) open as the data set.
-  if (DirectoryExists(Filename) || FindDataSet(Filename).kind != DataSetKind::None) {
+  // 2D spectra go to the 2D window; folders and the spectrometer's own files (acqus, fid,
+  // procpar, ...) open as the data set.
+  if (IsOther2DSpectrum(Filename)) {
+    Open_Saved_2D(A, Filename);
+  } else if (DirectoryExists(Filename) || FindDataSet(Filename).kind != DataSetKind::None) {
     open(Filename);
   } else if (ReaderExtension(m)) {
-    open(m == ".dx" || m == ".jdx" ? Filename : MatchingCase(ChangeFileExt(Filename, m)));
+    // A file that is its own data set opens as it is; a data part through its parameter file.
+    open(m == ToLower(ExtractFileExt(Filename)) ? Filename : MatchingCase(ChangeFileExt(Filename, m)));
   } else if (m == ".2dp") {
     Open_Saved_2D(A, Filename);
   } else if (!FidReader::MaskFromContent(Filename).empty()) {

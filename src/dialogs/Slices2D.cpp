@@ -12,6 +12,7 @@
 #include "dialogs/StyleDialog.h"
 #include "dialogs/Data2D.h"
 #include "io/Saved2D.h"
+#include "io/Spectrum2D.h"
 #include "dialogs/TwoDWindow.h"
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
@@ -147,7 +148,15 @@ bool Open_Saved_2D(App& A, const std::string& path) {
   // Only a readable file replaces what is open.
   Saved2D saved;
   dsp::Matrix2D m;
-  if (!w->LoadSaved(path, saved, m)) return false;
+  if (IsOther2DSpectrum(path)) {
+    std::string error;
+    if (!Read2DSpectrum(path, saved, m, error)) {
+      A.D.ShowMessage(error);
+      return false;
+    }
+  } else if (!w->LoadSaved(path, saved, m)) {
+    return false;
+  }
   MainWindowLogic* F = A.mainWindow.get();
   if (F) {
     F->Hide_Dialogs();

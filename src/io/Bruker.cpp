@@ -101,6 +101,8 @@ void DataReader::ReadBrukerParameters() {
     Message("Unable to get parameters! from " + path);
     return;
   }
+  if (!CheckParameter(path, "SW_h (Hz)", Out.fr, 1e-3, 1e9) || !CheckParameter(path, "SFO1 (MHz)", Out.obsrf, 1e-3, 1e6))
+    return;
 
   // The whole points of the filter delay are cut from the head; the exact delay is kept for the
   // phase that removes the rest.

@@ -18,39 +18,39 @@ const std::vector<Format>& Formats() {
     auto add = [&](Format f) { t.push_back(std::move(f)); };
     add({"<bruker folder>", "Bruker", "FIDs and series (fid, ser) with their acqus",
          {}, {}, {"acqus", "acqu", "fid", "ser", "acqu2s", "acqu2"},
-         "an experiment folder with acqus and fid or ser", "inode/directory", true, true});
+         "an experiment folder with acqus and fid or ser", "application/x-bruker-nmr", true, true});
     add({"<bruker processed>", "Bruker processed", "processed spectra (pdata/N/1r with 1i, 2rr) with procs",
-         {}, {}, {"1r", "1i", "2rr"}, "a processed-data folder pdata/N with procs and 1r or 2rr", "", true, false, true});
+         {}, {}, {"1r", "1i", "2rr"}, "a processed-data folder pdata/N with procs and 1r or 2rr", "application/x-bruker-processed", true, false, true});
     add({".dmp", "Bruker", "acqus renamed .dmp beside its fid or ser renamed .dmd", {".dmp"}, {".dmd"}, {}, "",
-         "application/x-sorvel-bruker", true, true});
+         "application/x-bruker-nmr", true, true});
     add({"<varian folder>", "Varian", "FIDs and arrays (fid) with their procpar", {}, {}, {"procpar", "fid"},
-         "a .fid folder with procpar and fid", "inode/directory", true, true});
+         "a .fid folder with procpar and fid", "application/x-varian-vnmr", true, true});
     add({".vnp", "Varian", "procpar renamed .vnp beside its fid renamed .vnd", {".vnp"}, {".vnd"}, {}, "",
-         "application/x-sorvel-varian", true, true});
+         "application/x-varian-vnmr", true, true});
     add({".jdf", "JEOL Delta", "1D, arrayed and 2D FIDs; the program's lines go to a .jdp beside it", {".jdf"},
          {".jdp"}, {}, "", "application/x-jeol-delta", true, true});
     add({".gxp", "JEOL GX", "parameters (.gxp) and FIDs (.gxd)", {".gxp"}, {".gxd"}, {}, "",
-         "application/x-sorvel-jeol-gx", true, true});
+         "application/x-jeol-gx", true, true});
     add({".als", "JEOL ALICE", "FIDs in one file", {".als"}, {}, {}, "", "application/x-jeol-alice", true, true});
     add({".nmf", "JEOL Alpha", "recognised, not read", {".nmf"}, {}, {}, "", "", false});
     add({".cmp", "Chemagnetics", "parameters (.cmp) and FIDs (.cmd)", {".cmp"}, {".cmd"}, {}, "",
-         "application/x-sorvel-chemagnetics", true, true});
+         "application/x-chemagnetics-cmx", true, true});
     add({".tnt", "Tecmag", "FIDs and arrays in one file", {".tnt"}, {}, {}, "", "application/x-tecmag-tnt", true,
          true});
     add({".dx", "JCAMP-DX", "FIDs (NTUPLES or XYDATA, benchtop and pseudo-2D series)", {".dx", ".jdx"}, {}, {}, "",
          "chemical/x-jcamp-dx", true, true});
     add({"<spinsolve folder>", "Spinsolve", "benchtop FIDs (data.1d with acqu.par); a folder of them as a series in time",
          {}, {}, {"acqu.par", "data.1d"}, "a folder with acqu.par and data.1d, or a folder of such folders",
-         "inode/directory", true, true});
+         "application/x-spinsolve", true, true});
     add({".ft", "NMRPipe", "1D and 2D spectra and FIDs, real or complex", {".ft", ".ft1", ".ft2", ".fid"}, {}, {},
          "", "application/x-nmrpipe", true, false, true});
     add({".smd", "SMD", "one FID as text (the program's own)", {".smd"}, {}, {}, "", "application/x-sorvel-smd"});
-    add({".sm2p", "SM2P", "a series of FIDs (the program's own: .sm2p with .sm2d)", {".sm2p"}, {".sm2d"}, {}, "",
-         "application/x-sorvel-sm2p", true, true});
-    add({".opp", "OPP", "a series of FIDs (the program's own: .opp with .opd)", {".opp"}, {".opd"}, {}, "",
+    add({".sm2p", "SM2P/SM2D", "a series of FIDs (the program's own: .sm2p with .sm2d)", {".sm2p"}, {".sm2d"}, {}, "",
+         "application/x-sorvel-sm2", true, true});
+    add({".opp", "OPP/OPD", "a series of FIDs (the program's own: .opp with .opd)", {".opp"}, {".opd"}, {}, "",
          "application/x-sorvel-opp", true, true});
     add({".2dp", "Saved 2D", "a 2D spectrum the program saved (.2dp with .2dd)", {".2dp"}, {".2dd"}, {}, "",
-         "application/x-sorvel-2dp", true, false, true, true});
+         "application/x-sorvel-2d", true, false, true, true});
     return t;
   }();
   return table;

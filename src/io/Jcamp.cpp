@@ -297,7 +297,8 @@ void DataReader::ReadJcampFid(std::int32_t nnn) {
   const bool haveFirst = !first.empty();
   double R1 = haveFirst && colR < first.size() ? Val(first[colR]) : 1;
   double I1 = haveFirst && colI < first.size() ? Val(first[colI]) : 1;
-  const bool tableY = tr->ordinate == 'Y';
+  // A spectrum's XYDATA table is scaled by YFACTOR whatever its ordinate is called.
+  const bool tableY = tr->ordinate == 'Y' || (spectrum && symbols.empty());
   auto factorOf = [&](std::size_t col) -> std::optional<double> {
     if (tableY) return yFactor;
     if (col < factors.size()) return Number(factors[col]);

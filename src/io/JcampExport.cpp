@@ -119,7 +119,7 @@ std::string JcampSpectrumText(const JcampSpectrum& s) {
   line("DATA TYPE", "NMR SPECTRUM");
   line("DATA CLASS", "XYDATA");
   line("ORIGIN", "Sorvel");
-  line("OWNER", "");
+  line("OWNER", "unknown");
   if (!s.nucleus.empty()) line(".OBSERVE NUCLEUS", "^" + s.nucleus);
   line(".OBSERVE FREQUENCY", Affn(s.observeMHz));
   line(".SHIFT REFERENCE", "INTERNAL, , 1, " + Affn(s.firstPpm));

@@ -86,8 +86,31 @@ bool DataReader::SoundTrace(const std::string& path) {
     Message("Unable to get parameters! from " + path);
     return false;
   }
-  return CheckParameter(path, "the spectral width (Hz)", Out.fr, LeastWidth, MostWidth) &&
-         CheckParameter(path, "the observe frequency (MHz)", Out.obsrf, LeastFrequency, MostFrequency);
+  // Named as the format names them, so that the user finds the line.
+  struct Names {
+    const char* keys[3];
+    const char* width;
+    const char* frequency;
+  };
+  static const Names names[] = {
+      {{".dmp", "<bruker folder>", ""}, "SW_h (Hz)", "SFO1 (MHz)"},
+      {{".vnp", "<varian folder>", ""}, "sw (Hz)", "sfrq (MHz)"},
+      {{".cmp", ".gxp", ".smd"}, "the width 1/dw (Hz)", "sf1 (MHz)"},
+      {{".sm2p", ".opp", ""}, "the width 1/dw (Hz)", "sf1 (MHz)"},
+      {{".jdf", "", ""}, "X_SWEEP (Hz)", "the base frequency with X_OFFSET (MHz)"},
+      {{".tnt", ".als", ""}, "the width 1/dwell (Hz)", "the observe frequency (MHz)"},
+      {{".dx", ".jdx", ""}, "$SW_h or the time axis (Hz)", ".OBSERVE FREQUENCY or $SFO1 (MHz)"},
+      {{"<spinsolve folder>", "", ""}, "1/dwellTime (Hz)", "b1Freq (MHz)"},
+      {{"<bruker processed>", "", ""}, "SW_p (Hz)", "SF (MHz)"},
+      {{".ft", "", ""}, "SW (Hz)", "OBS (MHz)"},
+  };
+  const char* width = "the spectral width (Hz)";
+  const char* frequency = "the observe frequency (MHz)";
+  for (const Names& n : names)
+    for (const char* k : n.keys)
+      if (*k && Out.mask == k) width = n.width, frequency = n.frequency;
+  return CheckParameter(path, width, Out.fr, LeastWidth, MostWidth) &&
+         CheckParameter(path, frequency, Out.obsrf, LeastFrequency, MostFrequency);
 }
 
 void DataReader::SetPointsFromReal() {

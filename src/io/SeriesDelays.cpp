@@ -9,6 +9,9 @@
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
 #include "basics/Files.h"
+#include "io/DataSet.h"
+#include "io/Formats.h"
+#include "io/Spinsolve.h"
 
 namespace sorvel {
 
@@ -288,6 +291,18 @@ bool DelaysOfDataSet(const std::string& dataFile, const std::string& mask, int t
                      std::string& error) {
   error.clear();
   out = {};
+  if (mask == SpinsolveFolderKey) {
+    // A folder of benchtop acquisitions: each one's start time.
+    SeriesDelays d;
+    d.name = "startTime";
+    d.unit = "s";
+    d.source = dataFile;
+    d.values = SpinsolveStartTimes(SpinsolveSeriesIn(dataFile));
+    if (d.values.empty()) return false;
+    if (!Count(d, todat, error)) return false;
+    out = std::move(d);
+    return true;
+  }
   if (mask == ".dmp") {
     const std::string dir = ExtractFileDir(dataFile);
     std::string firstError;

@@ -13,6 +13,7 @@
 #include "basics/Paths.h"
 #include "basics/TextFormat.h"
 #include "io/Reader.h"
+#include "io/Spinsolve.h"
 
 namespace sorvel {
 
@@ -52,6 +53,26 @@ std::optional<double> Seconds(const std::string& t) {
 }
 
 }  // namespace
+
+std::vector<double> SpinsolveStartTimes(const std::vector<std::string>& folders) {
+  std::vector<double> times;
+  for (const std::string& folder : folders) {
+    TextLines m;
+    std::optional<double> at;
+    if (m.Open(folder + "/acqu.par")) {
+      while (!m.Eof() && !at) {
+        const std::string l = m.ReadLine();
+        const auto eq = l.find('=');
+        if (eq != std::string::npos && Trim(l.substr(0, eq)) == "startTime") at = Seconds(Unquoted(l.substr(eq + 1)));
+      }
+    }
+    if (!at) return {};
+    times.push_back(*at);
+  }
+  const double first = times.empty() ? 0 : times.front();
+  for (double& t : times) t -= first;
+  return times;
+}
 
 void DataReader::ReadSpinsolveParameters() {
   File_error = true;
@@ -108,28 +129,7 @@ void DataReader::ReadSpinsolveParameters() {
 
   // A series: every member's start time, in seconds from the first.
   Out.todat = SeriesFolders.empty() ? 1 : static_cast<std::int32_t>(std::min<std::size_t>(SeriesFolders.size(), INT32_MAX));
-  Out.memberTimes.clear();
-  if (!SeriesFolders.empty()) {
-    std::vector<double> times;
-    for (const std::string& folder : SeriesFolders) {
-      TextLines m;
-      std::optional<double> at;
-      if (m.Open(folder + "/acqu.par")) {
-        while (!m.Eof() && !at) {
-          const std::string l = m.ReadLine();
-          const auto eq = l.find('=');
-          if (eq != std::string::npos && Trim(l.substr(0, eq)) == "startTime") at = Seconds(Unquoted(l.substr(eq + 1)));
-        }
-      }
-      if (!at) {
-        times.clear();
-        break;
-      }
-      times.push_back(*at);
-    }
-    if (!times.empty())
-      for (double s : times) Out.memberTimes.push_back(s - times.front());
-  }
+  Out.memberTimes = SpinsolveStartTimes(SeriesFolders);
   File_error = false;
 }
 
@@ -167,7 +167,8 @@ void DataReader::ReadSpinsolveFid(std::int32_t nnn) {
       return;
     }
     Out.sigr[static_cast<std::size_t>(j + 1)] = re;
-    Out.sigi[static_cast<std::size_t>(j + 1)] = im;
+    // The program's transform takes the opposite sense of the imaginary part.
+    Out.sigi[static_cast<std::size_t>(j + 1)] = -im;
   }
   File_error = false;
 }

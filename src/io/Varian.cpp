@@ -163,6 +163,8 @@ void DataReader::ReadVarianParameters() {
     Message("Unable to get parameters! from " + path);
     return;
   }
+  if (!CheckParameter(path, "sw (Hz)", Out.fr, 1e-3, 1e9) || !CheckParameter(path, "sfrq (MHz)", Out.obsrf, 1e-3, 1e6))
+    return;
   // The right edge of the spectrum is at (rfp - rfl) Hz from 0 ppm, its centre sw/2 above that.
   const bool lines = std::isfinite(rfl) && std::isfinite(rfp);
   if (lines) {
