@@ -231,13 +231,15 @@ bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& e
   }
   const std::string path = MainWindowLogic::ExpandShortName(file);
   app.mainWindow->Droped_File(path);
-  if (app.S.status != status_type::FID && D.messages.empty()) {
+  // A processed spectrum opens as a spectrum.
+  const auto opened = [&] { return app.S.status == status_type::FID || (app.reader->Value().spectrum && app.S.status == status_type::SPEC); };
+  if (!opened() && D.messages.empty()) {
     // Not a name a drop opens: the open dialog's way, which names an unknown type.
     app.S.DataFile = path;
     app.mainWindow->OpenFID();
     app.mainWindow->NewFID();
   }
-  if (app.reader->File_error || app.S.status != status_type::FID) {
+  if (app.reader->File_error || !opened()) {
     error = joinMessages(D, file + ": cannot be read");
     return false;
   }
@@ -423,9 +425,17 @@ bool WriteOutput(App& app, const ProcessOptions& o, const std::string& out, std:
     layoutSurface(app, WorkWidth, WorkHeight);
     return ok;
   }
+  std::string why;
+  if (const std::string text = ExchangeFileText(S, out); !text.empty()) {
+    // JCAMP-DX and NMRPipe spectra for other programs, by the output's extension.
+    if (!WriteFileAtomically(out, text, &why, sync)) {
+      error = "SPC FileOutput Access Error!! (" + why + ")";
+      return false;
+    }
+    return true;
+  }
   const SpcOptions so = SpcOptionsOf(o);
   if (so.format == SpcFormat::Sequential || so.format == SpcFormat::Column) app.shiftDialog->Calc_Baseline();
-  std::string why;
   if (!WriteFileAtomically(out, SpectrumText(S, so), &why, sync)) {
     error = "SPC FileOutput Access Error!! (" + why + ")";
     return false;

@@ -20,7 +20,7 @@
 #include "basics/Paths.h"
 #include "basics/TextFormat.h"
 #include "io/DataSet.h"
-#include "io/FidReader.h"
+#include "session/FidReader.h"
 
 namespace sorvel::cli {
 
@@ -153,7 +153,7 @@ std::string DataSetFormat(const std::string& path) {
     // Only the experiment folder itself: FindDataSet also names it from its pdata/<n>.
     std::error_code ec;
     if (set.kind == DataSetKind::None || !fs::equivalent(set.folder, p, ec)) return {};
-    return set.kind == DataSetKind::Bruker ? "Bruker" : "Varian";
+    return set.kind == DataSetKind::Bruker ? "Bruker" : set.kind == DataSetKind::Spinsolve ? "Spinsolve" : "Varian";
   }
   std::error_code ec;
   if (!fs::is_regular_file(p, ec)) return {};

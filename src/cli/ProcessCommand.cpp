@@ -7,7 +7,7 @@
 #include "app/App.h"
 #include "basics/Paths.h"
 #include "basics/TextFormat.h"
-#include "io/ExportLayouts.h"
+#include "session/TraceExport.h"
 
 namespace sorvel::cli {
 
