@@ -118,8 +118,11 @@ bool ReadPipe(const std::string& path, PipeData& d, std::string& error) {
   d.dims = static_cast<int>(dims);
   const bool transposed = h[Transposed] == 1;
   // The x axis (along the rows) is F2 unless the file is transposed.
-  const int xDim = d.dims == 1 ? 2 : static_cast<int>(h[DimOrder1]);
-  if (xDim != 1 && xDim != 2) {
+  // The order is a small whole number in a sound header; anything else is checked before it
+  // becomes an integer.
+  const float order = d.dims == 1 ? 2.0f : h[DimOrder1];
+  const int xDim = order == 1.0f ? 1 : order == 2.0f ? 2 : 0;
+  if (xDim == 0) {
     error = "Unable to get parameters! from " + path + "\nthe dimension order is " + FloatToStr(h[DimOrder1]) + ".";
     return false;
   }

@@ -322,6 +322,12 @@ TEST(Pipe, BadHeadersAreRefused) {
       {"SW denormal", with(100, 1e-40f), "SW (Hz)"},
       {"OBS infinite", with(119, INFINITY), "OBS (MHz)"},
       {"size beyond the file", with(99, 1e6f), "holds"},
+      {"2D with a dimension order beyond any integer", [&] {
+         std::string b = with(9, 2.0f);
+         const float v = 3.1e32f;
+         std::memcpy(b.data() + 4 * 24, &v, 4);
+         return b;
+       }(), "the dimension order"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
