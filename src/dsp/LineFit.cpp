@@ -26,8 +26,13 @@ const double Ln2 = std::log(2.0);
 const double GaussArea = 0.5 * std::sqrt(M_PI / std::log(2.0));  // area of a unit Gaussian of unit width
 constexpr double LorentzArea = M_PI / 2;
 constexpr double PickLevel = 5;     // noise deviations above the local baseline for a starting peak
-constexpr double AddLevel = 4;      // noise deviations a residual peak needs to become a line
-constexpr int MaxAdded = 12;
+constexpr double AddLevel = 3;      // noise deviations a residual peak needs to become a line
+constexpr int MaxAdded = 40;
+constexpr std::size_t MaxIterations = 300;
+constexpr std::size_t TrialIterations = 50;  // a fit that only decides whether a new line helps
+constexpr double DropCost = 1.02;  // how much a fit without the faded lines may be worse
+constexpr std::size_t Tries = 3;  // residual peaks tried in turn for a new line
+constexpr double AddGain = 0.99;  // the residual's rms a new line must at least bring it down to, as a fraction
 
 double AreaFactor(LineShape s, double mixing) {
   switch (s) {
@@ -146,41 +151,203 @@ struct MatrixFree {
   void operator()(gsl_matrix* m) const { gsl_matrix_free(m); }
 };
 
-// One least-squares fit from `start`; false when GSL gives up. x and covariance come back
-// unscaled in the problem's units.
+// One least-squares fit from `start`, by variable projection: for given positions, widths and
+// mixings the heights and the local baseline are a linear least-squares problem, solved exactly
+// at every step, so the iteration moves only the shapes (fewer parameters, and no line can drift
+// to a height its shape does not earn). The Jacobian is Kaufman's (the projection of the shape
+// derivatives). The standard errors come from the full Jacobian at the solution. False when the
+// iteration fails.
 struct Solution {
   std::vector<double> x, err;
   std::vector<double> covar;  // count x count, scaled by the residual variance
   double chisq = 0;
   int iterations = 0;
 };
-bool Solve(const Problem& P, std::vector<double> start, Solution& out) {
+
+struct Separable {
+  const Problem* P = nullptr;
+  std::vector<int> shapeIndex;  // the Layout's parameters the iteration moves
+  std::vector<double> full;     // the Layout's parameter vector, heights and baseline as last solved
+  std::size_t n = 0, m = 0;     // points; linear columns (lines, then baseline terms)
+  std::vector<double> A, Q, R, c;  // columns n x m (column-major), their orthonormal basis, coefficients
+  std::vector<std::uint8_t> dropped;
+
+  // The columns at the shapes in `full`, and the coefficients that fit them to the data.
+  void Project() {
+    const Layout& Ly = *P->layout;
+    const auto lines = static_cast<std::size_t>(Ly.lines);
+    A.assign(n * m, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+      const double at = P->first + static_cast<double>(i);
+      for (std::size_t k = 0; k < lines; ++k) {
+        const Line l = Ly.LineOf(full.data(), static_cast<int>(k));
+        A[k * n + i] = ShapeAt(Ly.shape, l.mixing, at, l.position, l.width).v;
+      }
+      for (int b = 0; b < Ly.baseTerms; ++b) A[(lines + static_cast<std::size_t>(b)) * n + i] = std::pow(at - P->centre, b);
+    }
+    // Modified Gram-Schmidt, twice over: a column the others already span is dropped.
+    Q = A;
+    R.assign(m * m, 0);
+    dropped.assign(m, 0);
+    for (std::size_t k = 0; k < m; ++k) {
+      double* q = &Q[k * n];
+      double norm0 = 0;
+      for (std::size_t i = 0; i < n; ++i) norm0 += q[i] * q[i];
+      norm0 = std::sqrt(norm0);
+      for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t j = 0; j < k; ++j) {
+          if (dropped[j]) continue;
+          const double* qj = &Q[j * n];
+          double d = 0;
+          for (std::size_t i = 0; i < n; ++i) d += qj[i] * q[i];
+          R[j * m + k] += d;
+          for (std::size_t i = 0; i < n; ++i) q[i] -= d * qj[i];
+        }
+      double norm = 0;
+      for (std::size_t i = 0; i < n; ++i) norm += q[i] * q[i];
+      norm = std::sqrt(norm);
+      if (!(norm > 1e-10 * norm0)) {
+        dropped[k] = 1;
+        std::fill(q, q + n, 0.0);
+        continue;
+      }
+      R[k * m + k] = norm;
+      for (std::size_t i = 0; i < n; ++i) q[i] /= norm;
+    }
+    // R c = Q' y, by back substitution over the columns kept.
+    std::vector<double> qty(m, 0);
+    for (std::size_t k = 0; k < m; ++k) {
+      const double* q = &Q[k * n];
+      for (std::size_t i = 0; i < n; ++i) qty[k] += q[i] * P->y[i];
+    }
+    c.assign(m, 0);
+    for (std::size_t k = m; k-- > 0;) {
+      if (dropped[k]) continue;
+      double v = qty[k];
+      for (std::size_t j = k + 1; j < m; ++j) v -= R[k * m + j] * c[j];
+      c[k] = v / R[k * m + k];
+    }
+    for (std::size_t k = 0; k < lines; ++k) full[static_cast<std::size_t>(Ly.height[k])] = c[k];
+    for (int b = 0; b < Ly.baseTerms; ++b) full[static_cast<std::size_t>(Ly.base + b)] = c[lines + static_cast<std::size_t>(b)];
+  }
+  std::vector<double> last;     // the shapes Project last ran for
+  std::vector<int> column;      // the iteration's column of each Layout parameter (-1: linear)
+
+  // Takes the shapes and solves for the coefficients, unless they are the ones solved last
+  // (the driver asks for the residual and the Jacobian at the same point).
+  void At(const gsl_vector* theta) {
+    bool same = last.size() == shapeIndex.size();
+    for (std::size_t j = 0; j < shapeIndex.size(); ++j) {
+      const double v = gsl_vector_get(theta, j);
+      same = same && last[j] == v;
+      full[static_cast<std::size_t>(shapeIndex[j])] = v;
+    }
+    if (same) return;
+    last.assign(theta->data, theta->data + shapeIndex.size());
+    if (theta->stride != 1)
+      for (std::size_t j = 0; j < shapeIndex.size(); ++j) last[j] = gsl_vector_get(theta, j);
+    Project();
+  }
+
+  static int F(const gsl_vector* theta, void* p, gsl_vector* f) {
+    auto& S = *static_cast<Separable*>(p);
+    S.At(theta);
+    for (std::size_t i = 0; i < S.n; ++i) {
+      double v = 0;
+      for (std::size_t k = 0; k < S.m; ++k) v += S.A[k * S.n + i] * S.c[k];
+      gsl_vector_set(f, i, v - S.P->y[i]);
+    }
+    return GSL_SUCCESS;
+  }
+  static int DF(const gsl_vector* theta, void* p, gsl_matrix* J) {
+    auto& S = *static_cast<Separable*>(p);
+    S.At(theta);
+    const Layout& Ly = *S.P->layout;
+    // Column j: the derivative of the model along shape parameter j with the coefficients held,
+    // less its projection on the columns' span.
+    const std::size_t q = S.shapeIndex.size();
+    std::vector<double> d(S.n * q, 0.0);  // column-major
+    for (int k = 0; k < Ly.lines; ++k) {
+      const Line l = Ly.LineOf(S.full.data(), k);
+      const double ck = S.c[static_cast<std::size_t>(k)];
+      const int cp = S.column[static_cast<std::size_t>(Ly.pos[k])], cw = S.column[static_cast<std::size_t>(Ly.width[k])];
+      const int cm = Ly.mixing[k] >= 0 ? S.column[static_cast<std::size_t>(Ly.mixing[k])] : -1;
+      for (std::size_t i = 0; i < S.n; ++i) {
+        const Shape sh = ShapeAt(Ly.shape, l.mixing, S.P->first + static_cast<double>(i), l.position, l.width);
+        d[static_cast<std::size_t>(cp) * S.n + i] += ck * sh.dx0;
+        d[static_cast<std::size_t>(cw) * S.n + i] += ck * sh.dw;
+        if (cm >= 0) d[static_cast<std::size_t>(cm) * S.n + i] += ck * sh.dmix;
+      }
+    }
+    for (std::size_t j = 0; j < q; ++j) {
+      double* dj = &d[j * S.n];
+      for (std::size_t k = 0; k < S.m; ++k) {
+        if (S.dropped[k]) continue;
+        const double* qk = &S.Q[k * S.n];
+        double dot = 0;
+        for (std::size_t i = 0; i < S.n; ++i) dot += qk[i] * dj[i];
+        for (std::size_t i = 0; i < S.n; ++i) dj[i] -= dot * qk[i];
+      }
+      for (std::size_t i = 0; i < S.n; ++i) gsl_matrix_set(J, i, j, dj[i]);
+    }
+    return GSL_SUCCESS;
+  }
+};
+
+bool Solve(const Problem& P, std::vector<double> start, Solution& out, std::size_t iterations) {
   const Layout& Ly = *P.layout;
   const auto n = P.y.size();
   const auto p = static_cast<std::size_t>(Ly.count);
+  Separable S;
+  S.P = &P;
+  S.full = std::move(start);
+  S.n = n;
+  S.m = static_cast<std::size_t>(Ly.lines + Ly.baseTerms);
+  std::vector<std::uint8_t> linear(p, 0);
+  for (int k = 0; k < Ly.lines; ++k) linear[static_cast<std::size_t>(Ly.height[k])] = 1;
+  for (int b = 0; b < Ly.baseTerms; ++b) linear[static_cast<std::size_t>(Ly.base + b)] = 1;
+  S.column.assign(p, -1);
+  for (std::size_t j = 0; j < p; ++j)
+    if (!linear[j]) {
+      S.column[j] = static_cast<int>(S.shapeIndex.size());
+      S.shapeIndex.push_back(static_cast<int>(j));
+    }
+  std::vector<double> theta;
+  for (int j : S.shapeIndex) theta.push_back(S.full[static_cast<std::size_t>(j)]);
+
   gsl_multifit_nlinear_fdf fdf{};
-  fdf.f = Residuals;
-  fdf.df = Jacobian;
+  fdf.f = Separable::F;
+  fdf.df = Separable::DF;
   fdf.n = n;
-  fdf.p = p;
-  fdf.params = const_cast<Problem*>(&P);
+  fdf.p = theta.size();
+  fdf.params = &S;
   gsl_multifit_nlinear_parameters params = gsl_multifit_nlinear_default_parameters();
   std::unique_ptr<gsl_multifit_nlinear_workspace, WorkspaceFree> w(
-      gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &params, n, p));
-  std::unique_ptr<gsl_matrix, MatrixFree> covar(gsl_matrix_alloc(p, p));
-  if (!w || !covar) return false;
-  gsl_vector_view x0 = gsl_vector_view_array(start.data(), p);
-  if (gsl_multifit_nlinear_init(&x0.vector, &fdf, w.get()) != GSL_SUCCESS) return false;
+      gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &params, n, theta.size()));
+  std::unique_ptr<gsl_matrix, MatrixFree> J(gsl_matrix_alloc(n, p)), covar(gsl_matrix_alloc(p, p));
+  if (!w || !J || !covar) return false;
+  gsl_vector_view t0 = gsl_vector_view_array(theta.data(), theta.size());
+  if (gsl_multifit_nlinear_init(&t0.vector, &fdf, w.get()) != GSL_SUCCESS) return false;
   int info = 0;
-  const int status = gsl_multifit_nlinear_driver(300, 1e-10, 1e-10, 0.0, nullptr, nullptr, &info, w.get());
+  const int status = gsl_multifit_nlinear_driver(iterations, 1e-10, 1e-10, 0.0, nullptr, nullptr, &info, w.get());
   // Running out of iterations close to the minimum is still a fit; anything else is not.
   if (status != GSL_SUCCESS && status != GSL_EMAXITER) return false;
-  const gsl_vector* best = gsl_multifit_nlinear_position(w.get());
-  const gsl_vector* f = gsl_multifit_nlinear_residual(w.get());
-  gsl_multifit_nlinear_covar(gsl_multifit_nlinear_jac(w.get()), 0.0, covar.get());
-  gsl_blas_ddot(f, f, &out.chisq);
+  S.last.clear();
+  S.At(gsl_multifit_nlinear_position(w.get()));
+  out.x = S.full;
+  for (double v : out.x)
+    if (!std::isfinite(v)) return false;
+
+  // Errors of every parameter from the full Jacobian at the solution.
+  gsl_vector_view xv = gsl_vector_view_array(out.x.data(), p);
+  std::vector<double> res(n);
+  gsl_vector_view fv = gsl_vector_view_array(res.data(), n);
+  Residuals(&xv.vector, const_cast<Problem*>(&P), &fv.vector);
+  Jacobian(&xv.vector, const_cast<Problem*>(&P), J.get());
+  gsl_multifit_nlinear_covar(J.get(), 0.0, covar.get());
+  out.chisq = 0;
+  for (double v : res) out.chisq += v * v;
   const double s2 = n > p ? out.chisq / static_cast<double>(n - p) : 0;
-  out.x.assign(best->data, best->data + p);
   out.covar.assign(p * p, 0);
   out.err.assign(p, 0);
   for (std::size_t i = 0; i < p; ++i) {
@@ -188,8 +355,6 @@ bool Solve(const Problem& P, std::vector<double> start, Solution& out) {
     out.err[i] = std::sqrt(std::max(0.0, out.covar[i * p + i]));
   }
   out.iterations = static_cast<int>(gsl_multifit_nlinear_niter(w.get()));
-  for (double v : out.x)
-    if (!std::isfinite(v)) return false;
   return true;
 }
 
@@ -279,7 +444,7 @@ struct Attempt {
 // Fits `lines` (in the region's scaled units), holding a pseudo-Voigt mixing that leaves 0..1
 // at its bound and fitting again.
 bool FitOnce(const LineFitSpec& spec, const Problem& base, const std::vector<Line>& lines, double offset, Attempt& a,
-             std::unique_ptr<Layout>& layout) {
+             std::unique_ptr<Layout>& layout, std::size_t iterations = MaxIterations) {
   const int n = static_cast<int>(lines.size());
   a.held.assign(static_cast<std::size_t>(n), std::nan(""));
   if (spec.shape != LineShape::PseudoVoigt) a.held.assign(static_cast<std::size_t>(n), 0);
@@ -304,7 +469,7 @@ bool FitOnce(const LineFitSpec& spec, const Problem& base, const std::vector<Lin
     Problem P = base;
     P.layout = &Ly;
     if (static_cast<std::size_t>(Ly.count) >= P.y.size()) return false;
-    if (!Solve(P, x, a.sol)) return false;
+    if (!Solve(P, x, a.sol, iterations)) return false;
     if (spec.shape != LineShape::PseudoVoigt) break;
     bool again = false;
     for (int k = 0; k < n; ++k) {
@@ -377,7 +542,9 @@ LineFitResult FitLines(std::span<const double> y, const LineFitSpec& spec) {
   std::vector<double> scaled(region.begin(), region.end());
   for (double& v : scaled) v /= scale;
   const double noise = r.noise / scale;
-  const double first = r.region.first;
+  // Positions are fitted from the region's middle: small numbers whatever the spectrum's length.
+  const double origin = 0.5 * (r.region.first + r.region.last);
+  const double first = r.region.first - origin;
   const double base = spec.baselineOrder >= 0 ? EdgeLevel(scaled) : 0;
 
   std::vector<Line> lines;
@@ -388,6 +555,7 @@ LineFitResult FitLines(std::span<const double> y, const LineFitSpec& spec) {
           !std::isfinite(l.mixing))
         return fail(AnalysisFault::LineStart, static_cast<std::int64_t>(k + 1));
       l.height /= scale;
+      l.position -= origin;
       l.mixing = std::clamp(l.mixing, 0.0, 1.0);
       lines.push_back(l);
     }
@@ -398,7 +566,7 @@ LineFitResult FitLines(std::span<const double> y, const LineFitSpec& spec) {
   const int params = static_cast<int>(lines.size()) * 4 + spec.baselineOrder + 1;
   if (params >= r.region.size()) return fail(AnalysisFault::TooManyLines, static_cast<std::int64_t>(lines.size()));
 
-  Problem problem{nullptr, scaled, first, 0.5 * (r.region.first + r.region.last)};
+  Problem problem{nullptr, scaled, first, 0};
   Attempt best;
   std::unique_ptr<Layout> layout;
   if (!FitOnce(spec, problem, lines, base, best, layout)) return fail(AnalysisFault::NoConvergence);
@@ -406,8 +574,8 @@ LineFitResult FitLines(std::span<const double> y, const LineFitSpec& spec) {
   const bool automatic = spec.start.empty() && spec.lines == 0;
   if (automatic) {
     for (int added = 0; added < MaxAdded; ++added) {
-      // The residual's largest peak, smoothed over three points so that one noisy point does not count.
-      std::vector<Line> current = LinesOf(*layout, best.sol.x);
+      // Where the data stand above the fit: the residual smoothed over three points, so that one
+      // noisy point does not count, and its peaks, largest first.
       const Problem view{layout.get(), scaled, first, problem.centre};
       std::vector<double> res(scaled.size());
       {
@@ -415,36 +583,55 @@ LineFitResult FitLines(std::span<const double> y, const LineFitSpec& spec) {
         gsl_vector_view fv = gsl_vector_view_array(res.data(), res.size());
         Residuals(&xv.vector, const_cast<Problem*>(&view), &fv.vector);
       }
-      std::size_t at = 0;
-      double top = -1;
-      for (std::size_t i = 1; i + 1 < res.size(); ++i) {
-        const double v = -(res[i - 1] + res[i] + res[i + 1]) / 3;  // data - model
-        if (v > top) {
-          top = v;
-          at = i;
+      std::vector<double> above(res.size(), 0);
+      for (std::size_t i = 1; i + 1 < res.size(); ++i) above[i] = -(res[i - 1] + res[i] + res[i + 1]) / 3;
+      std::vector<Peak> bumps = PickPeaks(above, AddLevel * noise, Tries).peaks;
+      std::sort(bumps.begin(), bumps.end(), [](const Peak& a, const Peak& b) { return a.height > b.height; });
+      if (bumps.empty() || static_cast<int>(LinesOf(*layout, best.sol.x).size() + 1) * 4 + spec.baselineOrder + 1 >=
+                               r.region.size())
+        break;
+      // A new line where the residual has its peak, as wide as the residual's bump; when the fit
+      // with it does not lower the residual, the next peak is tried.
+      bool improved = false;
+      for (const Peak& b : bumps) {
+        std::vector<Line> current = LinesOf(*layout, best.sol.x);
+        current.push_back({first + b.index, b.height, std::max(1.0, HalfWidth(above, b.index, b.height, 0)), 0.5});
+        Attempt next;
+        std::unique_ptr<Layout> nextLayout;
+        const double offset = layout->baseTerms > 0 ? best.sol.x[static_cast<std::size_t>(layout->base)] : 0;
+        if (FitOnce(spec, problem, current, offset, next, nextLayout, TrialIterations) && next.rms < AddGain * best.rms) {
+          best = std::move(next);
+          layout = std::move(nextLayout);
+          improved = true;
+          break;
         }
       }
-      if (!(top > AddLevel * noise)) break;
-      double width = 0;
-      for (const Line& l : current) width += l.width;
-      width /= static_cast<double>(current.size());
-      current.push_back({first + static_cast<double>(at), top, width, 0.5});
-      if (static_cast<int>(current.size()) * 4 + spec.baselineOrder + 1 >= r.region.size()) break;
-      Attempt next;
-      std::unique_ptr<Layout> nextLayout;
-      const double offset = layout->baseTerms > 0 ? best.sol.x[static_cast<std::size_t>(layout->base)] : 0;
-      if (!FitOnce(spec, problem, current, offset, next, nextLayout) || !(next.rms < 0.95 * best.rms)) break;
-      best = std::move(next);
-      layout = std::move(nextLayout);
+      if (!improved) break;
     }
-    // Lines that faded into the noise, or shrank onto one point, are not lines.
+    // Lines that faded into the noise, or shrank onto one point, are not lines: dropped when the
+    // fit without them is as good.
     std::vector<Line> kept;
     for (const Line& l : LinesOf(*layout, best.sol.x))
       if (l.height > noise && l.width > 0.5) kept.push_back(l);
     if (kept.empty()) return fail(AnalysisFault::NoLines);
     if (kept.size() < static_cast<std::size_t>(layout->lines)) {
       const double offset = layout->baseTerms > 0 ? best.sol.x[static_cast<std::size_t>(layout->base)] : 0;
-      if (!FitOnce(spec, problem, kept, offset, best, layout)) return fail(AnalysisFault::NoConvergence);
+      Attempt next;
+      std::unique_ptr<Layout> nextLayout;
+      if (FitOnce(spec, problem, kept, offset, next, nextLayout, TrialIterations) && next.rms <= DropCost * best.rms) {
+        best = std::move(next);
+        layout = std::move(nextLayout);
+      }
+    }
+    // The trial fits stop early; the last one runs to convergence.
+    {
+      const double offset = layout->baseTerms > 0 ? best.sol.x[static_cast<std::size_t>(layout->base)] : 0;
+      Attempt next;
+      std::unique_ptr<Layout> nextLayout;
+      if (FitOnce(spec, problem, LinesOf(*layout, best.sol.x), offset, next, nextLayout, MaxIterations) && next.rms <= best.rms) {
+        best = std::move(next);
+        layout = std::move(nextLayout);
+      }
     }
   }
 
@@ -470,6 +657,7 @@ LineFitResult FitLines(std::span<const double> y, const LineFitSpec& spec) {
       for (int b = 0; b < 3; ++b)
         if (idx[a] >= 0 && idx[b] >= 0) var += g[a] * g[b] * cov(idx[a], idx[b]);
     f.line.height *= scale;
+    f.line.position += origin;
     f.area = LineArea(spec.shape, f.line);
     f.areaError = std::sqrt(std::max(0.0, var)) * scale;
     r.lines.push_back(f);
@@ -491,8 +679,8 @@ LineFitResult FitLines(std::span<const double> y, const LineFitSpec& spec) {
   r.components.assign(r.lines.size(), std::vector<double>(m, 0));
   double ss = 0;
   for (std::size_t i = 0; i < m; ++i) {
-    const double at = first + static_cast<double>(i);
-    double v = r.offset + r.slope * (at - problem.centre);
+    const double at = r.region.first + static_cast<double>(i);
+    double v = r.offset + r.slope * (at - origin);
     for (std::size_t k = 0; k < r.lines.size(); ++k) {
       const double c = LineValue(spec.shape, r.lines[k].line, at);
       r.components[k][i] = c;

@@ -1,5 +1,7 @@
 // Line fitting (deconvolution) of a region of a real spectrum: a sum of lines on a local
-// baseline, fitted by non-linear least squares (GSL), with standard errors from the covariance
+// baseline, fitted by non-linear least squares (GSL's trust-region solver) over the lines'
+// positions, widths and mixings, with the heights and the baseline solved exactly for each
+// (variable projection); standard errors of every parameter from the covariance at the solution,
 // scaled by the residual variance.
 //
 // A line has a position and a width (full width at half height), both in points of the spectrum

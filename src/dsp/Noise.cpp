@@ -63,7 +63,7 @@ NoiseEstimate EstimateNoise(std::span<const double> y) {
   std::vector<double> sorted = sd;
   const std::size_t quartile = (sorted.size() - 1) / 4;
   std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(quartile), sorted.end());
-  const double limit = 2 * sorted[quartile];
+  const double limit = 1.5 * sorted[quartile];
   e.quiet.assign(parts.size(), 0);
   double ssr = 0, dss = 0;
   std::int64_t dof = 0, diffs = 0;

@@ -3,8 +3,8 @@
 // The spectrum is cut into segments (32 points, or n/128 for long spectra); from each a
 // least-squares parabola is removed, so slow baseline rolls do not count as noise, and the
 // standard deviation of what is left is taken. Segments holding only noise have about the same
-// deviation; those holding lines have more. The quiet segments are those within twice the lower
-// quartile of all deviations, and the noise is their pooled standard deviation. Unlike a median
+// deviation; those holding lines have more. The quiet segments are those within 1.5 times the
+// lower quartile of all deviations, and the noise is their pooled standard deviation. Unlike a median
 // of point-to-point differences, this holds for noise smoothed by a window function, whose
 // neighbouring points are alike.
 #pragma once

@@ -150,6 +150,25 @@ std::optional<Found> Multiplet(const std::vector<Peak>& peaks, const Peak& c, st
   return f;
 }
 
+// Full width at half height of the peak at index c (0-based) of y, above `base`: the crossings
+// on either side, or twice the one side where the other meets a valley first.
+double HalfHeightWidth(std::span<const double> y, const Peak& c, double base) {
+  const double half = base + 0.5 * (c.height - base);
+  const auto n = static_cast<std::ptrdiff_t>(y.size());
+  const auto top = static_cast<std::ptrdiff_t>(std::lround(c.index));
+  auto side = [&](int dir) -> double {
+    for (std::ptrdiff_t i = top; i + dir >= 0 && i + dir < n; i += dir) {
+      const double a = y[static_cast<std::size_t>(i)], b = y[static_cast<std::size_t>(i + dir)];
+      if (b <= half) return std::abs(static_cast<double>(i) + dir * (a - half) / (a - b) - c.index);
+      if (b > a) return -1;
+    }
+    return -1;
+  };
+  const double l = side(-1), r = side(1);
+  if (l > 0 && r > 0) return l + r;
+  return 2 * std::max(l, r);
+}
+
 double Median(std::span<const double> y) {
   std::vector<double> v(y.begin(), y.end());
   std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
@@ -225,21 +244,24 @@ SolventMatch FindSolventLine(std::span<const double> y, const PpmAxis& axis, con
   // Peaks over the searched points, in points of the whole spectrum (0-based).
   const auto part = y.subspan(static_cast<std::size_t>(span.first - 1), static_cast<std::size_t>(span.size()));
   const double level = CandidateLevel * EstimateNoise(y).sd;
-  const double floor = Median(part) + level;
+  const double floor = Median(part) + level;  // candidates stand this high
   std::vector<Peak> peaks = PickPeaks(part, floor, 100000).peaks;
   for (Peak& p : peaks) p.index += span.first - 1;
 
   std::optional<Found> best;
   double bestDistance = 0;
   const double top = *std::max_element(pattern.begin(), pattern.end());
+  const double base = Median(part);
   for (const Peak& c : peaks) {
     std::vector<Found> options;
-    if (!resolved) {
+    // A line wider than the splitting hides its multiplet (broad lines, strong broadening): its
+    // top stands for the centre.
+    if (!resolved || HalfHeightWidth(y, c, base) > 1.5 * j0) {
       options.push_back({c.index, 1});
     } else {
       for (std::size_t k = 0; k < m; ++k) {
         if (pattern[k] != top) continue;
-        if (auto f = Multiplet(peaks, c, k, pattern, j0, floor - Median(part))) options.push_back(*f);
+        if (auto f = Multiplet(peaks, c, k, pattern, j0, level)) options.push_back(*f);
       }
     }
     for (const Found& f : options) {

@@ -63,8 +63,9 @@ struct SolventMatch {
 // noise deviations are candidates; a multiplet needs every line its pattern makes taller than
 // that level, spaced by the splitting measured between the middle lines (within 25% of the
 // table's coupling) and of heights within a factor 2 of the pattern. A multiplet whose splitting
-// is under two points cannot be resolved and is taken like a singlet (the nearest peak). The
-// centre is the mean of the lines found (the parabolic vertex of a singlet).
+// is under two points, or a peak wider at half height than 1.5 splittings, cannot be resolved
+// and is taken like a singlet (the nearest peak). The centre is the mean of the lines found (the
+// parabolic vertex of a singlet).
 SolventMatch FindSolventLine(std::span<const double> y, const PpmAxis& axis, const SolventLine& line, double window);
 
 }  // namespace sorvel::dsp

@@ -74,11 +74,11 @@ struct Scene {
     const double at = axis.Point(ppm), w = wHz / axis.HzPerPoint();
     for (int i = 0; i < 8192; ++i) y[i] += Lorentzian(i + 1, at, h, w);
   }
-  void Multiplet(const SolventLine& l, double centre, double h) {
+  void Multiplet(const SolventLine& l, double centre, double h, double wHz = 0.8) {
     const auto p = MultipletPattern(l);
     const double top = *std::max_element(p.begin(), p.end());
     for (std::size_t k = 0; k < p.size(); ++k)
-      Add(centre + (static_cast<double>(k) - 0.5 * (p.size() - 1)) * l.coupling / axis.mhz, h * p[k] / top);
+      Add(centre + (static_cast<double>(k) - 0.5 * (p.size() - 1)) * l.coupling / axis.mhz, h * p[k] / top, wHz);
   }
   void AddNoise(double sd) {
     for (double& v : y) v += sd * noise();
@@ -130,8 +130,8 @@ TEST(SolventTable, EachMultiplicity) {
   }
 }
 
-// A splitting under two points cannot be seen: the nearest line stands for the multiplet.
-// Outside the window, or without an axis, there is no answer.
+// A splitting under two points, or lines broader than it, cannot be seen: the nearest line stands
+// for the multiplet. Outside the window, or without an axis, there is no answer.
 TEST(SolventTable, UnresolvedAbsentAndNoAxis) {
   const SolventLine dmso = FindSolvent("DMSO")->h1[0];
   Scene coarse;
@@ -143,6 +143,14 @@ TEST(SolventTable, UnresolvedAbsentAndNoAxis) {
   ASSERT_TRUE(m.status) << AnalysisMessage(m.status);
   EXPECT_EQ(m.lines, 1);
   EXPECT_NEAR(m.found, 2.53, 0.002);
+
+  Scene broad;
+  broad.Multiplet(dmso, 2.53, 1.0, 5);  // 5 Hz lines 1.9 Hz apart: one peak with shoulders
+  broad.AddNoise(0.001);
+  const SolventMatch b = FindSolventLine(broad.y, broad.axis, dmso, 0.1);
+  ASSERT_TRUE(b.status) << AnalysisMessage(b.status);
+  EXPECT_EQ(b.lines, 1);
+  EXPECT_NEAR(b.found, 2.53, 2e-4);
 
   Scene far;
   far.Multiplet(dmso, 2.75, 1.0);
