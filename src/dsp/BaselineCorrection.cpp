@@ -13,6 +13,8 @@ namespace {
 constexpr double LevelLimit = 3;     // noise deviations a baseline point may lie off the baseline
 constexpr double WeightLimit = 2;    // noise deviations above the smoother that count as a line
 constexpr int MaxSelectionRounds = 30;
+constexpr double StrayLimit = 10;   // noise deviations a chosen polynomial may stray from the smoother (whose own
+                                     // bias under broad lines reaches a few)
 constexpr int MaxWeightingRounds = 50;
 
 AnalysisStatus CheckSpectrum(std::span<const double> y, std::size_t least) {
@@ -105,47 +107,102 @@ AnalysisStatus AutoPolynomial(std::span<const double> y, int order, const NoiseE
 }
 
 // Solves (W + lambda D'D) z = W y for the second-difference matrix D by a banded LDL'
-// factorisation; the work arrays are the caller's, so re-weighting allocates nothing.
+// factorisation, the forward substitution run in the same pass; the work arrays are kept, so
+// re-weighting allocates nothing.
 struct Pentadiagonal {
-  std::vector<double> d, l1, l2;
+  std::vector<double> inv, l1, l2;  // 1 / D, and L's two subdiagonals
   void Solve(std::span<const double> y, std::span<const double> w, double lambda, std::span<double> z) {
     const std::size_t n = y.size();
-    d.assign(n, 0);
-    l1.assign(n, 0);
-    l2.assign(n, 0);
-    // Entries of D'D: row i meets i-2, i-1, i, i+1, i+2 through the difference rows it is in.
+    inv.resize(n);
+    l1.resize(n);
+    l2.resize(n);
+    // Row i of D'D: 1 -4 6 -4 1 inside; the difference rows that reach past an end are missing.
     auto diag = [n](std::size_t i) {
-      const double inner = 6;
       if (n == 3) return i == 1 ? 4.0 : 1.0;
       if (i == 0 || i + 1 == n) return 1.0;
       if (i == 1 || i + 2 == n) return 5.0;
-      return inner;
+      return 6.0;
     };
-    auto off1 = [n](std::size_t i) {  // (i, i+1)
-      if (i == 0 || i + 2 == n) return -2.0;
-      return -4.0;
-    };
+    auto off1 = [n](std::size_t i) { return i == 0 || i + 2 == n ? -2.0 : -4.0; };  // (i, i+1)
+    double dPrev2 = 0, dPrev = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      const double a = w[i] + lambda * diag(i);
-      double li2 = 0, li1 = 0;
-      if (i >= 2) li2 = lambda / d[i - 2];
-      if (i >= 1) li1 = (lambda * off1(i - 1) - (i >= 2 ? li2 * d[i - 2] * l1[i - 1] : 0)) / d[i - 1];
-      l2[i] = li2;
-      l1[i] = li1;
-      d[i] = a - li1 * li1 * (i >= 1 ? d[i - 1] : 0) - li2 * li2 * (i >= 2 ? d[i - 2] : 0);
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-      double u = w[i] * y[i];
-      if (i >= 1) u -= l1[i] * z[i - 1];
-      if (i >= 2) u -= l2[i] * z[i - 2];
+      double d = w[i] + lambda * diag(i), u = w[i] * y[i];
+      if (i >= 2) {
+        // l2 d[i-2] is lambda itself, which keeps l1 free of a product.
+        l2[i] = lambda * inv[i - 2];
+        l1[i] = (lambda * off1(i - 1) - lambda * l1[i - 1]) * inv[i - 1];
+        d -= l1[i] * l1[i] * dPrev + l2[i] * l2[i] * dPrev2;
+        u -= l1[i] * z[i - 1] + l2[i] * z[i - 2];
+      } else if (i == 1) {
+        l2[i] = 0;
+        l1[i] = lambda * off1(0) * inv[0];
+        d -= l1[i] * l1[i] * dPrev;
+        u -= l1[i] * z[0];
+      } else {
+        l1[i] = l2[i] = 0;
+      }
+      inv[i] = 1 / d;
       z[i] = u;
+      dPrev2 = dPrev;
+      dPrev = d;
     }
-    for (std::size_t i = 0; i < n; ++i) z[i] /= d[i];
     for (std::size_t i = n; i-- > 0;) {
-      if (i + 1 < n) z[i] -= l1[i + 1] * z[i + 1];
-      if (i + 2 < n) z[i] -= l2[i + 2] * z[i + 2];
+      double v = z[i] * inv[i];
+      if (i + 1 < n) v -= l1[i + 1] * z[i + 1];
+      if (i + 2 < n) v -= l2[i + 2] * z[i + 2];
+      z[i] = v;
     }
   }
+};
+
+// The smoother on blocks of k points when lambda is so large that the banded solve would lose
+// digits (its rounding error grows about as lambda^(3/4)): each block is one point of weight
+// sum(w) at the weighted mean of its values, the penalty scaled by 1 / k^3 (a second difference
+// over blocks is k^2 times one over points, and there are k times fewer of them), and the
+// baseline, smooth over lambda^(1/4) points, is interpolated linearly between block centres.
+class BlockSmoother {
+ public:
+  BlockSmoother(std::size_t n, double lambda) : n_(n), lambda_(lambda) {
+    while (lambda_ > MaxDirectSmoothing && n_ / (2 * k_) >= 64) {
+      k_ *= 2;
+      lambda_ = lambda / (static_cast<double>(k_) * static_cast<double>(k_) * static_cast<double>(k_));
+    }
+    const std::size_t m = (n + k_ - 1) / k_;
+    yb_.resize(m);
+    wb_.resize(m);
+    zb_.resize(m);
+    xb_.resize(m);
+  }
+  void Smooth(std::span<const double> y, std::span<const double> w, std::span<double> z) {
+    if (k_ == 1) return solver_.Solve(y, w, lambda_, z);
+    const std::size_t m = yb_.size();
+    for (std::size_t b = 0; b < m; ++b) {
+      const std::size_t a = b * k_, e = std::min(n_, a + k_);
+      double sw = 0, swy = 0;
+      for (std::size_t i = a; i < e; ++i) {
+        sw += w[i];
+        swy += w[i] * y[i];
+      }
+      wb_[b] = sw;
+      yb_[b] = sw > 0 ? swy / sw : 0;
+      xb_[b] = 0.5 * static_cast<double>(a + e - 1);
+    }
+    solver_.Solve(yb_, wb_, lambda_, zb_);
+    std::size_t b = 0;
+    for (std::size_t i = 0; i < n_; ++i) {
+      const double x = static_cast<double>(i);
+      while (b + 2 < m && xb_[b + 1] < x) ++b;
+      const double t = (x - xb_[b]) / (xb_[b + 1] - xb_[b]);  // beyond the end blocks: the same line on
+      z[i] = zb_[b] + t * (zb_[b + 1] - zb_[b]);
+    }
+  }
+
+ private:
+  static constexpr double MaxDirectSmoothing = 1e10;
+  std::size_t n_, k_ = 1;
+  double lambda_;
+  std::vector<double> yb_, wb_, zb_, xb_;
+  Pentadiagonal solver_;
 };
 
 }  // namespace
@@ -249,19 +306,27 @@ BaselineResult WhittakerBaseline(std::span<const double> y, double lambda, doubl
   const std::size_t n = y.size();
   std::vector<double> w(n, 1.0);
   r.baseline.assign(n, 0);
-  Pentadiagonal solver;
   double top = 0;
   for (double v : y) top = std::max(top, std::abs(v));
   const double limit = WeightLimit * noise.sd + 1e-12 * top;
+  BlockSmoother smoother(n, lambda);
+  // Rounds until the weights settle, or the baseline moves by less than a hundredth of the noise
+  // (a few points on the threshold may flip back and forth for ever).
+  std::vector<double> before(n);
   for (r.rounds = 1;; ++r.rounds) {
-    solver.Solve(y, w, lambda, r.baseline);
+    before.swap(r.baseline);
+    r.baseline.resize(n);
+    smoother.Smooth(y, w, r.baseline);
     bool changed = false;
     for (std::size_t i = 0; i < n; ++i) {
       const double wi = y[i] - r.baseline[i] > limit ? asymmetry : 1.0;
       changed |= wi != w[i];
       w[i] = wi;
     }
-    if (!changed || r.rounds == MaxWeightingRounds) break;
+    double moved = 0;
+    if (r.rounds > 1)
+      for (std::size_t i = 0; i < n; ++i) moved = std::max(moved, std::abs(r.baseline[i] - before[i]));
+    if (!changed || (r.rounds > 1 && moved <= 0.01 * noise.sd) || r.rounds == MaxWeightingRounds) break;
   }
   r.used.resize(n);
   for (std::size_t i = 0; i < n; ++i) r.used[i] = w[i] == 1.0;
@@ -274,18 +339,26 @@ BaselineResult AutoBaseline(std::span<const double> y) {
   BaselineResult smooth = WhittakerBaseline(y, DefaultSmoothing(static_cast<std::int32_t>(y.size())), DefaultAsymmetry);
   if (!smooth.status) return smooth;
   const double agree = 0.5 * smooth.noise;
+  const std::int64_t followed = Count(smooth.used);
   for (int order = 0; order <= MaxBaselineOrder; ++order) {
     BaselineResult poly = PolynomialBaseline(y, order, {});
     if (!poly.status) continue;
-    double ss = 0;
+    // Compared where both see baseline; a polynomial that kept under half of the smoother's
+    // points has lost the baseline it cannot follow.
+    // Nowhere on the smoother's points, the ends included, may it stray far.
+    double ss = 0, worst = 0;
     std::int64_t count = 0;
     for (std::size_t i = 0; i < y.size(); ++i) {
-      if (!poly.used[i]) continue;
+      if (!smooth.used[i]) continue;
       const double d = poly.baseline[i] - smooth.baseline[i];
+      worst = std::max(worst, std::abs(d));
+      if (!poly.used[i]) continue;
       ss += d * d;
       ++count;
     }
-    if (count > 0 && std::sqrt(ss / static_cast<double>(count)) <= agree) return poly;
+    if (count > 0 && 2 * count >= followed && std::sqrt(ss / static_cast<double>(count)) <= agree &&
+        worst <= StrayLimit * smooth.noise)
+      return poly;
   }
   return smooth;
 }

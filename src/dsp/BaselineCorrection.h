@@ -6,9 +6,11 @@
 // - a Whittaker smoother with asymmetric weights, for broad rolls no low polynomial follows: the
 //   baseline z minimises  sum w_i (y_i - z_i)^2 + lambda sum (z_i - 2 z_{i+1} + z_{i+2})^2,
 //   where w_i is 1 for points at most two noise deviations above z and `asymmetry` for points
-//   further above (lines), re-weighted until the weights settle. Each round is one banded
-//   (pentadiagonal) solve, O(n). lambda sets the stiffness: rolls much longer than
-//   2 pi lambda^(1/4) points are followed, shorter features are not.
+//   further above (lines), re-weighted until the weights settle (or z moves by less than a
+//   hundredth of the noise). Each round is one banded (pentadiagonal) solve, O(n). lambda sets
+//   the stiffness: rolls much longer than 2 pi lambda^(1/4) points are followed, shorter features
+//   are not. Beyond lambda = 1e10, where the solve in doubles would lose digits, it runs on blocks
+//   of k points (k a power of two, lambda / k^3 <= 1e10) and the baseline is interpolated.
 //
 // Automatic baseline points (the criterion): with the noise deviation s and the deviation s' of
 // its point-to-point slope (Noise.h), a point is a baseline point when every point within w of
@@ -18,9 +20,10 @@
 // change (at most 30 rounds).
 //
 // Auto: the Whittaker smoother (lambda from the length, see DefaultSmoothing) is the reference;
-// the result is the polynomial of the lowest order whose baseline agrees with it over its own
-// baseline points within half a noise deviation (rms), and the smoother itself when no order up
-// to 7 does.
+// the result is the polynomial (automatic points) of the lowest order whose baseline agrees with
+// it within half a noise deviation (rms) over the points both take for baseline, these being at
+// least half of the smoother's, and nowhere on the smoother's points strays from it by more than
+// ten (a polynomial wandering off at the ends); the smoother itself when no order up to 7 does.
 #pragma once
 
 #include <cstdint>

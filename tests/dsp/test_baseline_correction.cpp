@@ -44,6 +44,14 @@ double Cubic(double t) { return 0.05 + 0.08 * t - 0.1 * t * t + 0.06 * t * t * t
 // Three periods of a roll and a slope: beyond any polynomial of order 7.
 double Roll(double t) { return 0.03 * std::sin(3 * M_PI * t + 0.4) + 0.02 * t; }
 
+BaselineSpec Spec(BaselineModel model, int order = 3, double lambda = 0) {
+  BaselineSpec s;
+  s.model = model;
+  s.order = order;
+  s.lambda = lambda;
+  return s;
+}
+
 double LargestError(const std::vector<double>& a, const std::vector<double>& b) {
   double e = 0;
   for (std::size_t i = 0; i < a.size(); ++i) e = std::max(e, std::abs(a[i] - b[i]));
@@ -60,10 +68,10 @@ TEST(BaselineCorrection, CubicUnderLorentziansComesBack) {
     const char* name;
     BaselineSpec spec;
   } cases[] = {
-      {"polynomial 3, automatic points", {.model = BaselineModel::Polynomial, .order = 3}},
-      {"polynomial 5, automatic points", {.model = BaselineModel::Polynomial, .order = 5}},
-      {"Whittaker", {.model = BaselineModel::Whittaker}},
-      {"auto", {.model = BaselineModel::Auto}},
+      {"polynomial 3, automatic points", Spec(BaselineModel::Polynomial, 3)},
+      {"polynomial 5, automatic points", Spec(BaselineModel::Polynomial, 5)},
+      {"Whittaker", Spec(BaselineModel::Whittaker)},
+      {"auto", Spec(BaselineModel::Auto)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,18 +106,23 @@ TEST(BaselineCorrection, PickedRangesAreTheOnlyPoints) {
 }
 
 // Broad rolls: the smoother follows what no polynomial of order 7 does, and the automatic choice
-// takes it for that reason.
+// takes it for that reason; past 65536 points (a smoothing beyond 1e10) it runs on blocks of
+// points and still does.
 TEST(BaselineCorrection, SmootherFollowsRolls) {
-  const Spectrum s = LinesOn(16384, 1e-4, Roll);
-  const BaselineResult w = WhittakerBaseline(s.y, DefaultSmoothing(16384), DefaultAsymmetry);
-  ASSERT_TRUE(w.status) << AnalysisMessage(w.status);
-  EXPECT_LT(LargestError(w.baseline, s.truth), 1e-3);
-  const BaselineResult p = PolynomialBaseline(s.y, 7, {});
-  ASSERT_TRUE(p.status) << AnalysisMessage(p.status);
-  EXPECT_GT(LargestError(p.baseline, s.truth), 2e-3);
-  const BaselineResult a = AutoBaseline(s.y);
-  EXPECT_EQ(a.model, BaselineModel::Whittaker);
-  EXPECT_LT(LargestError(a.baseline, s.truth), 1e-3);
+  for (int n : {16384, 262144}) {
+    SCOPED_TRACE(n);
+    const Spectrum s = LinesOn(n, 1e-4, Roll);
+    const BaselineResult w = WhittakerBaseline(s.y, DefaultSmoothing(n), DefaultAsymmetry);
+    ASSERT_TRUE(w.status) << AnalysisMessage(w.status);
+    EXPECT_LT(LargestError(w.baseline, s.truth), 1e-3);
+    // The polynomial misses the roll, or loses its points trying.
+    const BaselineResult p = PolynomialBaseline(s.y, 7, {});
+    if (p.status) EXPECT_GT(LargestError(p.baseline, s.truth), 2e-3);
+    else EXPECT_EQ(p.status.fault, AnalysisFault::Singular);
+    const BaselineResult a = AutoBaseline(s.y);
+    EXPECT_EQ(a.model, BaselineModel::Whittaker);
+    EXPECT_LT(LargestError(a.baseline, s.truth), 1e-3);
+  }
 }
 
 // A flat offset needs order 0; noise alone is all baseline.
@@ -162,9 +175,9 @@ TEST(BaselineCorrection, RefusesWhatItCannotDo) {
     std::int64_t value;
   } cases[] = {
       {"order 8", PolynomialBaseline(s.y, 8, {}), AnalysisFault::Order, 8},
-      {"order -1", CorrectBaseline(s.y, {.model = BaselineModel::Polynomial, .order = -1}), AnalysisFault::Order, -1},
+      {"order -1", CorrectBaseline(s.y, Spec(BaselineModel::Polynomial, -1)), AnalysisFault::Order, -1},
       {"lambda 0", WhittakerBaseline(s.y, 0, 1e-3), AnalysisFault::Smoothing, 0},
-      {"lambda negative", CorrectBaseline(s.y, {.model = BaselineModel::Whittaker, .lambda = -5}), AnalysisFault::Smoothing, 0},
+      {"lambda negative", CorrectBaseline(s.y, Spec(BaselineModel::Whittaker, 3, -5)), AnalysisFault::Smoothing, 0},
       {"lambda NaN", WhittakerBaseline(s.y, std::nan(""), 1e-3), AnalysisFault::Smoothing, 0},
       {"asymmetry 0", WhittakerBaseline(s.y, 1e5, 0), AnalysisFault::Asymmetry, 0},
       {"asymmetry 0.5", WhittakerBaseline(s.y, 1e5, 0.5), AnalysisFault::Asymmetry, 0},
