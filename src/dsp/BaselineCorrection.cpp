@@ -94,13 +94,19 @@ AnalysisStatus AutoPolynomial(std::span<const double> y, int order, const NoiseE
   }
   r.baseline.assign(y.size(), 0);
   const std::int32_t w = std::max<std::int32_t>(2, n / 4096);
+  // Settled when no point, or a thousandth of them at most, changes sides (a few on the edge of
+  // the noise band may swap for ever): then one last fit through the new points.
+  bool settled = false;
   for (r.rounds = 1;; ++r.rounds) {
     if (Count(mask) <= order) return AnalysisFail(AnalysisFault::TooFewBaselinePoints, Count(mask));
     if (AnalysisStatus s = FitPolynomial(y, mask, order, r.baseline); !s) return s;
-    if (r.rounds == MaxSelectionRounds) break;
+    if (settled || r.rounds == MaxSelectionRounds) break;
     std::vector<std::uint8_t> next = PointsNear(y, r.baseline, noise, w);
-    if (next == mask) break;
+    std::int64_t changed = 0;
+    for (std::size_t i = 0; i < next.size(); ++i) changed += next[i] != mask[i];
+    if (changed == 0) break;
     mask = std::move(next);
+    settled = changed * 1000 <= n;
   }
   r.used = std::move(mask);
   return AnalysisOk();

@@ -16,8 +16,8 @@
 // its point-to-point slope (Noise.h), a point is a baseline point when every point within w of
 // it (w = max(2, n / 4096)) lies within 3 s of the current baseline and its central difference
 // within 3 s' of the baseline's. The first baseline runs through the noise-only segments of the
-// noise estimate; the points are then found again from each new baseline until they no longer
-// change (at most 30 rounds).
+// noise estimate; the points are then found again from each new baseline until at most a
+// thousandth of them change (at most 30 rounds).
 //
 // Auto: the Whittaker smoother (lambda from the length, see DefaultSmoothing) is the reference;
 // the result is the polynomial (automatic points) of the lowest order whose baseline agrees with
