@@ -243,9 +243,8 @@ struct Separable {
       full[static_cast<std::size_t>(shapeIndex[j])] = v;
     }
     if (same) return;
-    last.assign(theta->data, theta->data + shapeIndex.size());
-    if (theta->stride != 1)
-      for (std::size_t j = 0; j < shapeIndex.size(); ++j) last[j] = gsl_vector_get(theta, j);
+    last.resize(shapeIndex.size());
+    for (std::size_t j = 0; j < shapeIndex.size(); ++j) last[j] = gsl_vector_get(theta, j);
     Project();
   }
 
@@ -518,140 +517,89 @@ double LineArea(LineShape shape, const Line& line) {
   return line.height * std::abs(line.width) * AreaFactor(shape, line.mixing);
 }
 
-LineFitResult FitLines(std::span<const double> y, const LineFitSpec& spec) {
-  static std::once_flag quiet;
-  std::call_once(quiet, [] { gsl_set_error_handler_off(); });
-  LineFitResult r;
-  r.shape = spec.shape;
-  const auto n = static_cast<std::int32_t>(y.size());
-  r.region = spec.region.Within(n);
-  auto fail = [&](AnalysisFault f, std::int64_t v = 0) {
-    r.status = AnalysisFail(f, v);
-    return r;
-  };
-  if (spec.baselineOrder < -1 || spec.baselineOrder > 1) return fail(AnalysisFault::Order, spec.baselineOrder);
-  if (r.region.size() < 4) return fail(AnalysisFault::TooShort, r.region.size());
-  const auto region = y.subspan(static_cast<std::size_t>(r.region.first - 1), static_cast<std::size_t>(r.region.size()));
-  if (const std::int32_t bad = FirstNotFinite(region)) return fail(AnalysisFault::NotFinite, r.region.first - 1 + bad);
-  r.noise = spec.noise > 0 ? spec.noise : EstimateNoise(y).sd;
+namespace {
 
-  // Fit in units of the region's largest magnitude, so heights are near 1 whatever the spectrum's scale.
-  double scale = 0;
-  for (double v : region) scale = std::max(scale, std::abs(v));
-  if (!(scale > 0)) scale = 1;
-  std::vector<double> scaled(region.begin(), region.end());
-  for (double& v : scaled) v /= scale;
-  const double noise = r.noise / scale;
-  // Positions are fitted from the region's middle: small numbers whatever the spectrum's length.
-  const double origin = 0.5 * (r.region.first + r.region.last);
-  const double first = r.region.first - origin;
-  const double base = spec.baselineOrder >= 0 ? EdgeLevel(scaled) : 0;
-
-  std::vector<Line> lines;
-  if (!spec.start.empty()) {
-    for (std::size_t k = 0; k < spec.start.size(); ++k) {
-      Line l = spec.start[k];
-      if (!(l.width > 0) || !std::isfinite(l.width) || !std::isfinite(l.position) || !std::isfinite(l.height) ||
-          !std::isfinite(l.mixing))
-        return fail(AnalysisFault::LineStart, static_cast<std::int64_t>(k + 1));
-      l.height /= scale;
-      l.position -= origin;
-      l.mixing = std::clamp(l.mixing, 0.0, 1.0);
-      lines.push_back(l);
-    }
-  } else {
-    lines = StartingLines(scaled, first, base, noise, spec.lines);
-  }
-  if (lines.empty()) return fail(AnalysisFault::NoLines);
-  const int params = static_cast<int>(lines.size()) * 4 + spec.baselineOrder + 1;
-  if (params >= r.region.size()) return fail(AnalysisFault::TooManyLines, static_cast<std::int64_t>(lines.size()));
-
-  Problem problem{nullptr, scaled, first, 0};
+// A fit in progress: the best attempt so far and the layout of its parameters.
+struct Fit {
   Attempt best;
   std::unique_ptr<Layout> layout;
-  if (!FitOnce(spec, problem, lines, base, best, layout)) return fail(AnalysisFault::NoConvergence);
-
-  const bool automatic = spec.start.empty() && spec.lines == 0;
-  if (automatic) {
-    for (int added = 0; added < MaxAdded; ++added) {
-      // Where the data stand above the fit: the residual smoothed over three points, so that one
-      // noisy point does not count, and its peaks, largest first.
-      const Problem view{layout.get(), scaled, first, problem.centre};
-      std::vector<double> res(scaled.size());
-      {
-        gsl_vector_view xv = gsl_vector_view_array(best.sol.x.data(), best.sol.x.size());
-        gsl_vector_view fv = gsl_vector_view_array(res.data(), res.size());
-        Residuals(&xv.vector, const_cast<Problem*>(&view), &fv.vector);
-      }
-      std::vector<double> above(res.size(), 0);
-      for (std::size_t i = 1; i + 1 < res.size(); ++i) above[i] = -(res[i - 1] + res[i] + res[i + 1]) / 3;
-      std::vector<Peak> bumps = PickPeaks(above, AddLevel * noise, Tries).peaks;
-      std::sort(bumps.begin(), bumps.end(), [](const Peak& a, const Peak& b) { return a.height > b.height; });
-      if (bumps.empty() || static_cast<int>(LinesOf(*layout, best.sol.x).size() + 1) * 4 + spec.baselineOrder + 1 >=
-                               r.region.size())
-        break;
-      // A new line where the residual has its peak, as wide as the residual's bump; when the fit
-      // with it does not lower the residual, the next peak is tried.
-      bool improved = false;
-      for (const Peak& b : bumps) {
-        std::vector<Line> current = LinesOf(*layout, best.sol.x);
-        current.push_back({first + b.index, b.height, std::max(1.0, HalfWidth(above, b.index, b.height, 0)), 0.5});
-        Attempt next;
-        std::unique_ptr<Layout> nextLayout;
-        const double offset = layout->baseTerms > 0 ? best.sol.x[static_cast<std::size_t>(layout->base)] : 0;
-        if (FitOnce(spec, problem, current, offset, next, nextLayout, TrialIterations) && next.rms < AddGain * best.rms) {
-          best = std::move(next);
-          layout = std::move(nextLayout);
-          improved = true;
-          break;
-        }
-      }
-      if (!improved) break;
-    }
-    // Lines that faded into the noise, or shrank onto one point, are not lines: dropped when the
-    // fit without them is as good.
-    std::vector<Line> kept;
-    for (const Line& l : LinesOf(*layout, best.sol.x))
-      if (l.height > noise && l.width > 0.5) kept.push_back(l);
-    if (kept.empty()) return fail(AnalysisFault::NoLines);
-    if (kept.size() < static_cast<std::size_t>(layout->lines)) {
-      const double offset = layout->baseTerms > 0 ? best.sol.x[static_cast<std::size_t>(layout->base)] : 0;
-      Attempt next;
-      std::unique_ptr<Layout> nextLayout;
-      if (FitOnce(spec, problem, kept, offset, next, nextLayout, TrialIterations) && next.rms <= DropCost * best.rms) {
-        best = std::move(next);
-        layout = std::move(nextLayout);
-      }
-    }
-    // The trial fits stop early; the last one runs to convergence.
-    {
-      const double offset = layout->baseTerms > 0 ? best.sol.x[static_cast<std::size_t>(layout->base)] : 0;
-      Attempt next;
-      std::unique_ptr<Layout> nextLayout;
-      if (FitOnce(spec, problem, LinesOf(*layout, best.sol.x), offset, next, nextLayout, MaxIterations) && next.rms <= best.rms) {
-        best = std::move(next);
-        layout = std::move(nextLayout);
-      }
-    }
+  double Offset() const { return layout->baseTerms > 0 ? best.sol.x[static_cast<std::size_t>(layout->base)] : 0; }
+  std::vector<Line> Lines() const { return LinesOf(*layout, best.sol.x); }
+  // Fits `lines` afresh and keeps the result when `better` says so.
+  template <class Better>
+  bool Try(const LineFitSpec& spec, const Problem& problem, const std::vector<Line>& lines, std::size_t iterations,
+           Better better) {
+    Attempt next;
+    std::unique_ptr<Layout> nextLayout;
+    if (!FitOnce(spec, problem, lines, Offset(), next, nextLayout, iterations) || !better(next.rms, best.rms)) return false;
+    best = std::move(next);
+    layout = std::move(nextLayout);
+    return true;
   }
+};
 
-  // Back to the spectrum's units.
-  const Layout& Ly = *layout;
-  const std::vector<double>& x = best.sol.x;
+// The automatic count: lines added where the data stand above the fit, faded lines dropped, and
+// a last fit run to convergence.
+void AddLines(const LineFitSpec& spec, const Problem& problem, double noise, std::int32_t points, Fit& fit) {
+  for (int added = 0; added < MaxAdded; ++added) {
+    // The residual smoothed over three points, so that one noisy point does not count, and its
+    // peaks, largest first.
+    std::vector<double> res(problem.y.size());
+    {
+      const Problem view{fit.layout.get(), problem.y, problem.first, problem.centre};
+      gsl_vector_view xv = gsl_vector_view_array(fit.best.sol.x.data(), fit.best.sol.x.size());
+      gsl_vector_view fv = gsl_vector_view_array(res.data(), res.size());
+      Residuals(&xv.vector, const_cast<Problem*>(&view), &fv.vector);
+    }
+    std::vector<double> above(res.size(), 0);
+    for (std::size_t i = 1; i + 1 < res.size(); ++i) above[i] = -(res[i - 1] + res[i] + res[i + 1]) / 3;
+    std::vector<Peak> bumps = PickPeaks(above, AddLevel * noise, Tries).peaks;
+    std::sort(bumps.begin(), bumps.end(), [](const Peak& a, const Peak& b) { return a.height > b.height; });
+    if (bumps.empty() || (fit.layout->lines + 1) * 4 + spec.baselineOrder + 1 >= points) break;
+    // A new line where the residual has its peak, as wide as the residual's bump; when the fit
+    // with it does not lower the residual enough, the next peak is tried.
+    bool improved = false;
+    for (const Peak& b : bumps) {
+      std::vector<Line> lines = fit.Lines();
+      lines.push_back({problem.first + b.index, b.height, std::max(1.0, HalfWidth(above, b.index, b.height, 0)), 0.5});
+      if (fit.Try(spec, problem, lines, TrialIterations, [](double next, double best) { return next < AddGain * best; })) {
+        improved = true;
+        break;
+      }
+    }
+    if (!improved) break;
+  }
+  // Lines that faded into the noise, or shrank onto one point, are not lines: dropped when the
+  // fit without them is as good.
+  std::vector<Line> kept;
+  for (const Line& l : fit.Lines())
+    if (l.height > noise && l.width > 0.5) kept.push_back(l);
+  if (!kept.empty() && kept.size() < static_cast<std::size_t>(fit.layout->lines))
+    fit.Try(spec, problem, kept, TrialIterations, [](double next, double best) { return next <= DropCost * best; });
+  // The trial fits stop early; the last one runs to convergence.
+  fit.Try(spec, problem, fit.Lines(), MaxIterations, [](double next, double best) { return next <= best; });
+}
+
+// The fitted parameters back in the spectrum's units, the areas with their errors, and the
+// arrays a plot draws.
+void Report(const LineFitSpec& spec, std::span<const double> region, double scale, double origin, const Fit& fit,
+            LineFitResult& r) {
+  const Layout& Ly = *fit.layout;
+  const std::vector<double>& x = fit.best.sol.x;
   const auto P = static_cast<std::size_t>(Ly.count);
-  auto cov = [&](int i, int j) { return best.sol.covar[static_cast<std::size_t>(i) * P + static_cast<std::size_t>(j)]; };
+  auto cov = [&](int i, int j) { return fit.best.sol.covar[static_cast<std::size_t>(i) * P + static_cast<std::size_t>(j)]; };
   auto err = [&](int i) { return i >= 0 ? std::sqrt(std::max(0.0, cov(i, i))) : 0.0; };
   for (int k = 0; k < Ly.lines; ++k) {
     FittedLine f;
     f.line = Ly.LineOf(x.data(), k);
     f.line.width = std::abs(f.line.width);
     f.error = {err(Ly.pos[k]), err(Ly.height[k]) * scale, err(Ly.width[k]), err(Ly.mixing[k])};
-    // Area = h w c(mixing): its variance from the gradient over h, w and mixing.
+    // Area = h |w| c(mixing): its variance from the gradient over h, w and mixing.
     const double c = AreaFactor(spec.shape, f.line.mixing);
-    const double gh = f.line.width * c, gw = f.line.height * c;
-    const double gm = f.line.height * f.line.width * (LorentzArea - GaussArea);
+    const double gw = f.line.height * c;
     const int idx[3] = {Ly.height[k], Ly.width[k], Ly.mixing[k]};
-    const double g[3] = {gh, x[static_cast<std::size_t>(Ly.width[k])] < 0 ? -gw : gw, gm};
+    const double g[3] = {f.line.width * c, x[static_cast<std::size_t>(Ly.width[k])] < 0 ? -gw : gw,
+                         f.line.height * f.line.width * (LorentzArea - GaussArea)};
     double var = 0;
     for (int a = 0; a < 3; ++a)
       for (int b = 0; b < 3; ++b)
@@ -691,7 +639,67 @@ LineFitResult FitLines(std::span<const double> y, const LineFitSpec& spec) {
     ss += r.residual[i] * r.residual[i];
   }
   r.residualRms = std::sqrt(ss / static_cast<double>(m));
-  r.iterations = best.sol.iterations;
+  r.iterations = fit.best.sol.iterations;
+}
+
+}  // namespace
+
+LineFitResult FitLines(std::span<const double> y, const LineFitSpec& spec) {
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { gsl_set_error_handler_off(); });
+  LineFitResult r;
+  r.shape = spec.shape;
+  const auto n = static_cast<std::int32_t>(y.size());
+  r.region = spec.region.Within(n);
+  auto fail = [&](AnalysisFault f, std::int64_t v = 0) {
+    r.status = AnalysisFail(f, v);
+    return r;
+  };
+  if (spec.baselineOrder < -1 || spec.baselineOrder > 1) return fail(AnalysisFault::Order, spec.baselineOrder);
+  if (r.region.size() < 4) return fail(AnalysisFault::TooShort, r.region.size());
+  const auto region = y.subspan(static_cast<std::size_t>(r.region.first - 1), static_cast<std::size_t>(r.region.size()));
+  if (const std::int32_t bad = FirstNotFinite(region)) return fail(AnalysisFault::NotFinite, r.region.first - 1 + bad);
+  r.noise = spec.noise > 0 ? spec.noise : EstimateNoise(y).sd;
+
+  // Fit in units of the region's largest magnitude, so heights are near 1 whatever the spectrum's
+  // scale, and positions from the region's middle, small numbers whatever its length.
+  double scale = 0;
+  for (double v : region) scale = std::max(scale, std::abs(v));
+  if (!(scale > 0)) scale = 1;
+  std::vector<double> scaled(region.begin(), region.end());
+  for (double& v : scaled) v /= scale;
+  const double noise = r.noise / scale;
+  const double origin = 0.5 * (r.region.first + r.region.last);
+  const double first = r.region.first - origin;
+  const double base = spec.baselineOrder >= 0 ? EdgeLevel(scaled) : 0;
+
+  std::vector<Line> lines;
+  if (!spec.start.empty()) {
+    for (std::size_t k = 0; k < spec.start.size(); ++k) {
+      Line l = spec.start[k];
+      if (!(l.width > 0) || !std::isfinite(l.width) || !std::isfinite(l.position) || !std::isfinite(l.height) ||
+          !std::isfinite(l.mixing))
+        return fail(AnalysisFault::LineStart, static_cast<std::int64_t>(k + 1));
+      l.height /= scale;
+      l.position -= origin;
+      l.mixing = std::clamp(l.mixing, 0.0, 1.0);
+      lines.push_back(l);
+    }
+  } else {
+    lines = StartingLines(scaled, first, base, noise, spec.lines);
+  }
+  if (lines.empty()) return fail(AnalysisFault::NoLines);
+  const int params = static_cast<int>(lines.size()) * 4 + spec.baselineOrder + 1;
+  if (params >= r.region.size()) return fail(AnalysisFault::TooManyLines, static_cast<std::int64_t>(lines.size()));
+
+  const Problem problem{nullptr, scaled, first, 0};
+  const bool automatic = spec.start.empty() && spec.lines == 0;
+  Fit fit;
+  // With the count automatic, the first fit is a trial too: the last one converges.
+  if (!FitOnce(spec, problem, lines, base, fit.best, fit.layout, automatic ? TrialIterations : MaxIterations))
+    return fail(AnalysisFault::NoConvergence);
+  if (automatic) AddLines(spec, problem, noise, r.region.size(), fit);
+  Report(spec, region, scale, origin, fit, r);
   return r;
 }
 

@@ -183,6 +183,9 @@ TEST(AnalysisRealData, AspirinMultipletFit) {
   const dsp::LineFitResult r = dsp::FitLines(s.y, spec);
   ASSERT_TRUE(r.status) << dsp::AnalysisMessage(r.status);
   EXPECT_LT(r.residualRms, 2 * noise) << dsp::LineFitTable(r, s.axis);
+  RecordProperty("residual_rms", std::to_string(r.residualRms));
+  RecordProperty("noise", std::to_string(noise));
+  RecordProperty("lines", std::to_string(r.lines.size()));
 
   const RealSpectrum narrow = Make("bruker/aspirin_1h_300_xwinnmr/1", 32768, 0.3);
   dsp::LineFitSpec four;
