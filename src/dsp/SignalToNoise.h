@@ -6,16 +6,14 @@
 // - height: the largest value of the signal region (the vertex of the parabola through it and
 //   its neighbours) minus the level;
 // - rms noise: the root mean square of the noise region about its level;
-// - SNR = height / (2 x rms noise). Twice the rms stands for the peak-to-peak noise an eye
-//   reads off a plot (about 5 rms for Gaussian noise is sometimes used; not here);
+// - SNR = height / (2 x rms noise), the convention spectrometers report (the noise taken as the
+//   band from -rms to +rms); height over the rms alone is twice as large;
 // - the detrended variant, as spectrometer software reports it: the noise is the standard
 //   deviation of the noise region after a least-squares straight line (or parabola) is removed,
 //   with n - 2 (n - 3) degrees of freedom, SNR = height / (2 x sd). On a flat, white noise
 //   region both agree to within a factor sqrt(n / (n - k)); on a tilted or curved one the
 //   detrended noise is smaller and its SNR larger, since the trend is not counted as noise.
 #pragma once
-
-#include <cstdint>
 
 #include <span>
 
