@@ -5,12 +5,14 @@
 
 namespace sorvel::dsp {
 
-void Phase(std::span<const double> re, std::span<const double> im, std::span<double> out, const PhaseAngles& a) {
-  const auto N = static_cast<std::int32_t>(out.size());
+namespace {
+
+// The one phase rotation of the program: the angle of point 1, then a fixed step per point,
+// advanced by rotating (c, s) (one sine and cosine pair for the start, one for the step).
+// f(i, c, s) is called for i = 0..N-1 in order.
+template <class F>
+void ForEachTurn(std::int32_t N, const PhaseAngles& a, F&& f) {
   if (N < 1) return;
-  const double* sr = re.data();
-  const double* si = im.data();
-  double* yr = out.data();
   const double q1 = 5 * a.p1 / N;
   const double pdz = a.pdiz / N;
   const double sk = a.skew / N;
@@ -23,8 +25,38 @@ void Phase(std::span<const double> re, std::span<const double> im, std::span<dou
     const double c2 = c * cd - s * sd;
     s = s * cd + c * sd;
     c = c2;
-    yr[i] = c * sr[i] + s * si[i];
+    f(i, c, s);
   }
+}
+
+}  // namespace
+
+void Phase(std::span<const double> re, std::span<const double> im, std::span<double> out, const PhaseAngles& a) {
+  const double* sr = re.data();
+  const double* si = im.data();
+  double* yr = out.data();
+  ForEachTurn(static_cast<std::int32_t>(out.size()), a,
+              [&](std::int32_t i, double c, double s) { yr[i] = c * sr[i] + s * si[i]; });
+}
+
+void Rotate(std::span<const double> re, std::span<const double> im, std::span<double> outRe, std::span<double> outIm,
+            const PhaseAngles& a) {
+  const double* sr = re.data();
+  const double* si = im.data();
+  double* r = outRe.data();
+  double* m = outIm.data();
+  ForEachTurn(static_cast<std::int32_t>(outRe.size()), a, [&](std::int32_t i, double c, double s) {
+    const double x = sr[i], y = si[i];
+    r[i] = c * x + s * y;
+    m[i] = -s * x + c * y;
+  });
+}
+
+void RotationFactors(std::span<double> cosv, std::span<double> sinv, const PhaseAngles& a) {
+  ForEachTurn(static_cast<std::int32_t>(std::min(cosv.size(), sinv.size())), a, [&](std::int32_t i, double c, double s) {
+    cosv[static_cast<std::size_t>(i)] = c;
+    sinv[static_cast<std::size_t>(i)] = s;
+  });
 }
 
 void Magnitude(std::span<const double> re, std::span<const double> im, std::span<double> out) {
