@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "dsp/FourierTransform.h"
 #include "dsp/ProcessingChain.h"
+#include "session/ProcessingConditions.h"
 #include "basics/TextFormat.h"
 
 namespace sorvel {
@@ -18,11 +19,6 @@ std::string SessionTransform::WisdomFilePath() {
   if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') base = xdg;
   else if (const char* home = std::getenv("HOME"); home && *home == '/') base = std::string(home) + "/.cache";
   return base.empty() ? std::string() : base + "/sorvel/fftw-wisdom";
-}
-
-std::string NotFiniteText(std::int64_t point) {
-  return "Error!! The processing gives a value that is not a number at point " + I(point) +
-         ": the data are left as they were.";
 }
 
 bool SessionTransform::fft(double* re, double* im, std::int32_t n) {

@@ -10,9 +10,6 @@ namespace sorvel {
 
 class App;
 
-// The message for a processing result that holds NaN or an infinity (from point `point` on).
-std::string NotFiniteText(std::int64_t point);
-
 class SessionTransform {
  public:
   explicit SessionTransform(App& app);
