@@ -126,17 +126,6 @@ bool parseRange(const std::string& r, cli::ProcessOptions& o) {
   return true;
 }
 
-// Folders named in the output path that do not exist yet are made, as a user would expect.
-bool MakeFolderFor(const std::string& out, std::string& error) {
-  const std::filesystem::path dir = std::filesystem::path(out).parent_path();
-  std::error_code ec;
-  if (dir.empty() || std::filesystem::is_directory(dir, ec)) return true;
-  std::filesystem::create_directories(dir, ec);
-  if (!ec) return true;
-  error = dir.string() + ": the folder cannot be made (" + ec.message() + ")";
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -280,7 +269,7 @@ int main(int argc, char** argv) {
   // Peak picking runs the window's code on each member, so it takes the one-at-a-time path.
   const std::string outExt = ToLower(ExtractFileExt(out));
   if (all && todat > 1 && !peaks.wanted() && outExt != ".png" && outExt != ".svg" && outExt != ".pdf") {
-    if (!cli::ProcessSeries(app, D, o, out, jobs, err)) {
+    if (!cli::MakeFolderFor(out, err) || !cli::ProcessSeries(app, D, o, out, jobs, err)) {
       std::cerr << "sorvel-cli: " << err << "\n";
       return 1;
     }
@@ -311,7 +300,7 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
-    if (!MakeFolderFor(target, err) || !cli::WriteOutput(app, o, target, err)) {
+    if (!cli::MakeFolderFor(target, err) || !cli::WriteOutput(app, o, target, err)) {
       std::cerr << "sorvel-cli: " << err << "\n";
       return 1;
     }
