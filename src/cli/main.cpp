@@ -1,9 +1,9 @@
 // sorvel-cli: batch processing on the same core as the window.
 #include <CLI/CLI.hpp>
-#include <QGuiApplication>
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sys/stat.h>
@@ -16,6 +16,7 @@
 #include "ProcessingOptions.h"
 #include "SeriesCommand.h"
 #include "PeakOutput.h"
+#include "PictureCanvas.h"
 #include "app/App.h"
 #include "io/FidReader.h"
 #include "io/ExportLayouts.h"
@@ -199,15 +200,15 @@ int main(int argc, char** argv) {
     return 2;
   };
   // Qt draws the text of pictures; without a display it runs offscreen.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+  auto unset = [](const char* name) { const char* v = std::getenv(name); return v == nullptr || *v == '\0'; };
+  if (unset("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (unset("XDG_RUNTIME_DIR")) {
     // Qt wants a private runtime folder and complains on every run without one.
     const std::string dir = "/tmp/sorvel-runtime-" + std::to_string(::getuid());
     ::mkdir(dir.c_str(), 0700);
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
+    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
   }
-  QGuiApplication qapp(argc, argv);
-  const std::string exe = QGuiApplication::applicationFilePath().toStdString();
+  const std::string exe = cli::ExecutablePath();
 
   if (*infoCmd) return info(file, json, exe);
   if (*integ) return integrate(file, irange, abscissa, exe);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "basics/Paths.h"
 #include "basics/TextFormat.h"
@@ -22,6 +23,53 @@ using dsp::AcquisitionMode;
 
 namespace {
 std::string general(double v, int digits) { return FloatToStrF(v, FloatFormat::General, digits, 0); }
+
+// The session as it was before a pass, to come back to when the pass stops: every field, and the
+// buffers' values over the trace (the rest of them nothing reads). Copying the whole session
+// would copy megabytes of buffers for a few fields.
+class SessionKeep {
+ public:
+  explicit SessionKeep(Session& s) : S(s) {
+    Buffers b(S);
+    kept_ = std::make_unique<Session>(S);  // without its buffers: they are in `b`
+    b.PutBack();
+    const auto n = static_cast<std::ptrdiff_t>(std::min<std::int64_t>(std::max(S.points, S.o_points), S.Capacity()) + 1);
+    r_.assign(S.sigr.begin(), S.sigr.begin() + n);
+    i_.assign(S.sigi.begin(), S.sigi.begin() + n);
+    y_.assign(S.yr.begin(), S.yr.begin() + n);
+  }
+  void Restore() {
+    Buffers b(S);
+    S = *kept_;
+    b.PutBack();
+    std::copy(r_.begin(), r_.end(), S.sigr.begin());
+    std::copy(i_.begin(), i_.end(), S.sigi.begin());
+    std::copy(y_.begin(), y_.end(), S.yr.begin());
+  }
+
+ private:
+  // The session's buffers, moved out of it while the rest is copied.
+  struct Buffers {
+    Session& S;
+    fid_data r, i, y;
+    small_fid_data sr, si;
+    pfid p;
+    explicit Buffers(Session& s)
+        : S(s), r(std::move(s.sigr)), i(std::move(s.sigi)), y(std::move(s.yr)), sr(std::move(s.ssigr)),
+          si(std::move(s.ssigi)), p(std::move(s.yp)) {}
+    void PutBack() {
+      S.sigr = std::move(r);
+      S.sigi = std::move(i);
+      S.yr = std::move(y);
+      S.ssigr = std::move(sr);
+      S.ssigi = std::move(si);
+      S.yp = std::move(p);
+    }
+  };
+  Session& S;
+  std::unique_ptr<Session> kept_;
+  std::vector<double> r_, i_, y_;
+};
 
 // Formats whose FIDs a 2D pass reads by number.
 bool Readable2D(const std::string& mask) {
@@ -171,7 +219,7 @@ bool Transform2D::Rows(const Pass2DSettings& ps) {
   }
   P.Mode = ps.mode;
   // A pass that stops part-way leaves the spectrum on screen as it was.
-  const Session keep = S;
+  SessionKeep keep(S);
   S.points = S.t2_points;
   dsp::RowPass p;
   p.f2 = ReplayConditions(S, cv_, magnitude_, baseline_, ps.windowKind);
@@ -195,7 +243,7 @@ bool Transform2D::Rows(const Pass2DSettings& ps) {
   const dsp::PassResult r = dsp::TransformRows(p, S.t1_points, read, P.BufR, P.BufI, Progress);
   if (!r.status) {
     if (!r.readFailed) D.ShowMessage("FID " + I(r.at) + ": " + ChainFaultText(r.status, p.f2.fr, S.obsrf));
-    S = keep;
+    keep.Restore();
     P.Remove_Buffer();  // (after the session: its flag says the matrices are gone)
     return false;
   }
@@ -235,7 +283,7 @@ bool Transform2D::Columns(const Pass2DSettings& ps) {
     return false;
   }
   if (!Weights(ps.windowKind)) return false;
-  const Session keep = S;
+  SessionKeep keep(S);
   const std::int32_t increments = S.Dim1.o_points0;
   dsp::ColumnPass p;
   p.f1 = ReplayConditions(S, cv_, magnitude_, baseline_, ps.windowKind);
@@ -254,7 +302,7 @@ bool Transform2D::Columns(const Pass2DSettings& ps) {
   if (!res.status) {
     D.ShowMessage(noMemory ? P.NoMemoryText() : "t1 column " + I(res.at) + ": " + ChainFaultText(res.status, p.f1.fr, S.obsrf));
     P.RR.Clear();  // the matrices of the t2 pass stay for another try
-    S = keep;
+    keep.Restore();
     return false;
   }
   P.FindExtremes();

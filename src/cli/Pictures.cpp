@@ -1,0 +1,66 @@
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "PictureCanvas.h"
+#include "basics/Paths.h"
+#include "basics/TextFormat.h"
+
+namespace sorvel::cli {
+
+namespace {
+
+using Entry = bool (*)(const std::string* kind, int w, int h, const double* dpi, const std::string* title,
+                       const std::function<void(Canvas&)>* draw, const std::string* path, std::string* error);
+
+// The picture module: beside the executable in a build tree, in the library folder when installed.
+Entry Module(std::string& error) {
+  static Entry entry = nullptr;
+  static std::string why;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    const std::string dir = ExtractFileDir(ExecutablePath());
+    for (const std::string& at : {dir + "/libsorvel-pictures.so", dir + "/" SORVEL_PICTURES_DIR "/libsorvel-pictures.so"}) {
+      void* h = ::dlopen(at.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (!h) {
+        if (why.empty()) why = ::dlerror();
+        continue;
+      }
+      entry = reinterpret_cast<Entry>(::dlsym(h, "sorvel_write_picture"));
+      if (entry) break;
+      why = ::dlerror();
+    }
+  }
+  if (!entry) error = "pictures cannot be drawn: " + why;
+  return entry;
+}
+
+bool Write(const std::string& kind, int w, int h, const double* dpi, const std::string& title,
+           const std::function<void(Canvas&)>& draw, const std::string& path, std::string& error) {
+  const Entry e = Module(error);
+  return e && e(&kind, w, h, dpi, &title, &draw, &path, &error);
+}
+
+}  // namespace
+
+std::string ExecutablePath() {
+  std::string p(PATH_MAX, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", p.data(), p.size());
+  return n > 0 ? p.substr(0, static_cast<std::size_t>(n)) : std::string();
+}
+
+bool WritePicture(const std::string& out, int w, int h, const std::string& title,
+                  const std::function<void(Canvas&)>& draw, std::string& error) {
+  const std::string ext = ToLower(ExtractFileExt(out));
+  return Write(ext.empty() ? ext : ext.substr(1), w, h, nullptr, title, draw, out, error);
+}
+
+bool WritePicture(const std::string& kind, int w, int h, double dpi, const std::function<void(Canvas&)>& draw,
+                  const std::string& path, std::string& error) {
+  return Write(kind, w, h, &dpi, "Sorvel", draw, path, error);
+}
+
+}  // namespace sorvel::cli
