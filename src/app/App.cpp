@@ -26,7 +26,7 @@ namespace sorvel {
 App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
     : D(desktop), ExePath(std::move(exePath)), Args(std::move(args)) {
   Ini = std::make_unique<IniFile>(SettingsFilePath(ExePath));
-  transform = std::make_unique<SessionTransform>(*this);
+  transform = std::make_unique<SessionTransform>(D);
   conditioning = std::make_unique<FidConditioning>(S, D);
   Plot = std::make_unique<Plot1D>(*this);
   reader = std::make_unique<FidReader>(*this);

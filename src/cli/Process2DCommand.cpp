@@ -198,7 +198,10 @@ int RunProcess2D(Process2DArgs& a, const std::string& exe) {
   ps.mode = app.data2D->Mode;
   ps.windowKind = cv.Record.windowKind;
   ApplyF1Texts(S, F1TextsOf(S));
-  if (!T.Columns(ps)) return Failed(D, a.file + ": the t1 transform failed");
+  // (The baseline region is F1's now.)
+  Transform2D T1(S, D, *app.reader, cv, *app.data2D, app.phaseDialog->Absolute_Mode,
+                 app.shiftDialog->CurrentBaselineRegion());
+  if (!T1.Columns(ps)) return Failed(D, a.file + ": the t1 transform failed");
   ContourTexts contour = ContourTextsOf(S);
   if (!TakeContourTexts(S, contour, err)) return Failed(D, err);
   Create_Spec_2D(app);

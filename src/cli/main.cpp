@@ -2,10 +2,13 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
@@ -127,9 +130,26 @@ bool parseRange(const std::string& r, cli::ProcessOptions& o) {
   return true;
 }
 
+// A run of the tool is short and works on buffers of megabytes, each of which, fresh from the
+// system, costs a page fault per 4 KiB touched: on virtual machines that was most of a 2D
+// transform's time. The heap is grown in one large step that may take huge pages, and blocks up
+// to 64 MiB come from it, so that freed memory is used again instead of being mapped afresh.
+void HeapInHugePages() {
+  constexpr std::size_t Huge = std::size_t{2} << 20, Step = std::size_t{64} << 20;
+  ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(Step));
+  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * Step));
+  ::mallopt(M_TOP_PAD, static_cast<int>(Step));
+  void* probe = std::malloc(Huge);  // the heap, grown by the step
+  const auto from = (reinterpret_cast<std::uintptr_t>(probe) + Huge - 1) & ~(Huge - 1);
+  const auto to = reinterpret_cast<std::uintptr_t>(::sbrk(0)) & ~(Huge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // a hint
+  std::free(probe);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  HeapInHugePages();
   CLI::App cl{"Sorvel batch processing: NMR FIDs to spectra without a window", "sorvel-cli"};
   cl.set_version_flag("--version", std::string("sorvel-cli ") + SORVEL_VERSION);
   cl.require_subcommand(1);

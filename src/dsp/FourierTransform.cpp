@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <fftw3.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,7 +180,15 @@ Status TransformInPlace(std::complex<double>* z, std::int32_t n) {
   }
   fftw_plan plan = PlanOf(Log2(n), false);
   if (!plan) return Fail(Fault::TransformSize, n);
-  // As in Transform: (-1)^t on the way in, the real part negated on the way out; both exact.
+  // As in Transform: (-1)^t on the way in, the real part negated on the way out; both exact,
+  // as sign flips of whole values.
+#if defined(__SSE2__)
+  const __m128d both = _mm_set1_pd(-0.0), real = _mm_set_pd(0.0, -0.0);
+  for (std::int32_t t = 1; t < n; t += 2) _mm_store_pd(d + 2 * t, _mm_xor_pd(_mm_load_pd(d + 2 * t), both));
+  auto* w = reinterpret_cast<fftw_complex*>(d);
+  fftw_execute_dft(plan, w, w);
+  for (std::int32_t p = 0; p < n; ++p) _mm_store_pd(d + 2 * p, _mm_xor_pd(_mm_load_pd(d + 2 * p), real));
+#else
   for (std::int32_t t = 1; t < n; t += 2) {
     d[2 * t] = -d[2 * t];
     d[2 * t + 1] = -d[2 * t + 1];
@@ -185,6 +196,7 @@ Status TransformInPlace(std::complex<double>* z, std::int32_t n) {
   auto* w = reinterpret_cast<fftw_complex*>(d);
   fftw_execute_dft(plan, w, w);
   for (std::int32_t p = 0; p < n; ++p) d[2 * p] = -d[2 * p];
+#endif
   return Ok();
 }
 

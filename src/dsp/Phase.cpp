@@ -93,11 +93,16 @@ std::int32_t LargestPoint(std::span<const double> re, std::span<const double> im
   const std::size_t n = std::min(re.size(), im.size());
   if (n == 0) return 1;
   std::size_t best = 0;
-  double top = std::sqrt(re[0] * re[0] + im[0] * im[0]);
+  double top2 = re[0] * re[0] + im[0] * im[0];
+  double top = std::sqrt(top2);
   for (std::size_t i = 1; i < n; ++i) {
-    const double m = std::sqrt(re[i] * re[i] + im[i] * im[i]);
+    // The squares decide unless their roots round to the same magnitude (then the first stays).
+    const double m2 = re[i] * re[i] + im[i] * im[i];
+    if (!(m2 > top2) && !std::isnan(m2)) continue;
+    const double m = std::sqrt(m2);
     if (m > top) {
       top = m;
+      top2 = m2;
       best = i;
     }
   }
