@@ -13,6 +13,8 @@ PKGS=(
   python3-numpy python3-scipy
   # the fuzz targets (make fuzz; make test runs them briefly)
   clang libclang-rt-dev
+  # the batch routes: the Snakemake workflow, the single-node Slurm cluster of its test, GNU parallel
+  snakemake slurm-wlm munge parallel
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -26,12 +26,16 @@ void PickPeaks(sorvel::App& app, const PeakOptions& p, std::string& warning) {
               I(static_cast<long long>(P.peaksFound)) + " peaks are kept; raise the threshold";
 }
 
-bool WritePeaksJson(sorvel::App& app, const std::string& path, std::string& error) {
+nlohmann::ordered_json PeakList(const sorvel::App& app) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const auto& p : app.peakDialog->peaks)
     list.push_back({{"point", p.point}, {"position", p.position}, {"intensity", p.intensity}});
+  return list;
+}
+
+bool WritePeaksJson(sorvel::App& app, const std::string& path, std::string& error) {
   std::string why;
-  if (!WriteFileAtomically(path, list.dump(2) + "\n", &why)) {
+  if (!WriteFileAtomically(path, PeakList(app).dump(2) + "\n", &why)) {
     error = "The peak list cannot be written (" + why + "): " + path;
     return false;
   }

@@ -15,7 +15,9 @@
 #include <thread>
 
 #include "Batch.h"
+#include "BatchTree.h"
 #include "Process2DCommand.h"
+#include "ProcessCommand.h"
 #include "ProcessingOptions.h"
 #include "SeriesCommand.h"
 #include "PeakOutput.h"
@@ -120,16 +122,6 @@ int integrate(const std::string& file, const std::string& range, const std::stri
   return 0;
 }
 
-bool parseRange(const std::string& r, cli::ProcessOptions& o) {
-  auto colon = r.find(':');
-  if (colon == std::string::npos) return false;
-  long long a = 0, b = 0;
-  if (!StrToIntStrict(r.substr(0, colon), a) || !StrToIntStrict(r.substr(colon + 1), b) || a < 1 || b <= a) return false;
-  o.rangeStart = static_cast<int>(a);
-  o.rangeStop = static_cast<int>(b);
-  return true;
-}
-
 // A run of the tool is short and works on buffers of megabytes, each of which, fresh from the
 // system, costs a page fault per 4 KiB touched: on virtual machines that was most of a 2D
 // transform's time. The heap is grown in one large step that may take huge pages, and blocks up
@@ -160,29 +152,17 @@ int main(int argc, char** argv) {
   infoCmd->add_option("FILE", file, "Parameter or data file, or a data set's folder")->required();
   infoCmd->add_flag("--json", json, "One JSON object");
 
-  cli::ProcessOptions o;
-  cli::ProcessingArgs pa;
-  std::string out, range, size = "1200x600";
-  int fid = 1;
-  bool all = false;
-  int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  cli::ProcessArgs pa;
+  pa.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  std::string out;
   auto* proc = cl.add_subcommand("process", "Transform, phase, reference and write a spectrum");
   proc->add_option("FILE", file, "Parameter or data file, or a data set's folder")->required();
   proc->add_option("-o,--output", out, "Output: .spc/.dat text, or .png/.svg/.pdf picture")->required();
-  proc->add_option("--fid", fid, "FID number of an array (1-based)")->check(CLI::PositiveNumber);
-  proc->add_flag("--all", all, "Every FID of an array, one output each (stem_NNN)");
-  proc->add_option("--jobs", jobs, "FIDs processed at once with --all (default: the number of cores)")
+  proc->add_option("--jobs", pa.jobs, "FIDs processed at once with --all (default: the number of cores)")
       ->check(CLI::Range(1, 256));
-  cli::AddProcessingOptions(*proc, o, pa);
-  proc->add_option("--unit", o.unit, "Axis unit")->check(CLI::IsMember({"ppm", "khz", "hz", "point"}));
-  proc->add_option("--range", range, "A:B displayed/written points");
-  proc->add_option("--format", o.format, "Spectrum file layout")
-      ->check(CLI::IsMember({"sequential", "column", "xy", "realimag", "polar"}));
-  proc->add_option("--size", size, "Picture size WxH in pixels");
-  bool fidOnly = false;
-  std::string fidFormat;
-  auto* fidOnlyFlag = proc->add_flag("--fid-only", fidOnly, "Write the FID as read, untransformed");
-  proc->add_option("--fid-format", fidFormat,
+  cli::AddSpectrumOptions(*proc, pa);
+  auto* fidOnlyFlag = proc->add_flag("--fid-only", pa.fidOnly, "Write the FID as read, untransformed");
+  proc->add_option("--fid-format", pa.fidFormat,
                    "FID layout: dat (two columns), smd (with header), sm2d (binary with .sm2p; the whole series with --all)")
       ->check(CLI::IsMember({"dat", "smd", "sm2d"}))
       ->needs(fidOnlyFlag);
@@ -203,8 +183,9 @@ int main(int argc, char** argv) {
 
   cli::Process2DArgs p2;
   auto* p2dCmd = cli::AddProcess2D(cl, p2);
-  cli::PeakOptions peaks;
-  cli::AddPeakOptions(*proc, peaks);
+  cli::AddPeakOptions(*proc, pa.peaks);
+  cli::BatchArgs batch;
+  auto* batchCmd = cli::AddBatch(cl, batch);
 
   try {
     cl.parse(argc, argv);
@@ -233,98 +214,11 @@ int main(int argc, char** argv) {
   if (*infoCmd) return info(file, json, exe);
   if (*integ) return integrate(file, irange, abscissa, exe);
   if (*p2dCmd) return cli::RunProcess2D(p2, exe);
-  if (fidOnly) {
-    // The FID goes out as read: options of the transform and the spectrum do not apply.
-    for (const char* name : {"--dc", "--cut", "--zf", "--cut-end", "--lb", "--gb", "--window", "--swap-ri", "--phase", "--pivot",
-                          "--magnitude", "--ref", "--unit", "--range", "--format", "--size"})
-      if (proc->get_option(name)->count() > 0) return usage(std::string(name) + " does not apply with --fid-only");
-  }
-
+  if (*batchCmd) return cli::RunBatch(*batchCmd, batch, exe);
   if (*ser) {
     if (const std::string e = cli::CheckProcessingOptions(spa, so); !e.empty()) return usage(e);
     return cli::RunSeries(exe, file, so, series);
   }
-  if (const std::string e = cli::CheckProcessingOptions(pa, o); !e.empty()) return usage(e);
-  if (!range.empty() && !parseRange(range, o)) return usage("--range: expected A:B with 1 <= A < B, got '" + range + "'");
-  {
-    auto x = size.find('x');
-    long long w = 0, h = 0;
-    if (x == std::string::npos || !StrToIntStrict(size.substr(0, x), w) || !StrToIntStrict(size.substr(x + 1), h) ||
-        w < 100 || h < 100 || w > 20000 || h > 20000)
-      return usage("--size: expected WxH between 100 and 20000 pixels, got '" + size + "'");
-    o.width = static_cast<int>(w);
-    o.height = static_cast<int>(h);
-  }
-
-  cli::BatchDesktop D;
-  App app(D, exe);
-  std::string err;
-  if (!cli::OpenData(app, D, file, err)) {
-    std::cerr << "sorvel-cli: " << err << "\n";
-    return 1;
-  }
-  // The transform needs a power of two: the window's FT command refuses other lengths and leaves
-  // the size to its dialog. A batch run without --zf or --cut-end zero-fills to the next one.
-  if (!fidOnly && o.zf == 0 && o.cutEnd == 0 && !std::has_single_bit(static_cast<unsigned>(app.S.points))) {
-    o.zf = static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(app.S.points, 4))));
-    std::cerr << "sorvel-cli: note: " << app.S.points << " points are zero-filled to " << o.zf
-              << " (the transform needs a power of two; --zf or --cut-end sets another size)\n";
-  }
-  const int todat = app.S.todat;
-  if (!all && fid > todat) {
-    std::cerr << "sorvel-cli: --fid " << fid << ": the data set holds " << todat << " FID(s)\n";
-    return 1;
-  }
-  if (fidOnly) {
-    std::string f = fidFormat;
-    if (f.empty()) {
-      const std::string ext = ToLower(ExtractFileExt(out));
-      f = ext == ".smd" ? "smd" : (ext == ".sm2d" || ext == ".sm2p") ? "sm2d" : "dat";
-    }
-    if (!cli::WriteFIDs(app, D, fid, all, f, out, err)) {
-      std::cerr << "sorvel-cli: " << err << "\n";
-      return 1;
-    }
-    return 0;
-  }
-  // Peak picking runs the window's code on each member, so it takes the one-at-a-time path.
-  const std::string outExt = ToLower(ExtractFileExt(out));
-  if (all && todat > 1 && !peaks.wanted() && outExt != ".png" && outExt != ".svg" && outExt != ".pdf") {
-    if (!cli::MakeFolderFor(out, err) || !cli::ProcessSeries(app, D, o, out, jobs, err)) {
-      std::cerr << "sorvel-cli: " << err << "\n";
-      return 1;
-    }
-    return 0;
-  }
-  const int first = all ? 1 : fid, last = all ? todat : fid;
-  for (int k = first; k <= last; ++k) {
-    std::string target = out;
-    if (all && todat > 1) {
-      std::string ext = ExtractFileExt(out);
-      target = out.substr(0, out.size() - ext.size()) + SeriesSuffix(k, todat) + ext;
-    }
-    if (!cli::ProcessFID(app, D, k, o, err)) {
-      std::cerr << "sorvel-cli: " << err << "\n";
-      return 1;
-    }
-    if (peaks.wanted()) {
-      std::string warning;
-      cli::PickPeaks(app, peaks, warning);
-      if (!warning.empty()) std::cerr << "sorvel-cli: " << warning << "\n";
-      std::string json = peaks.json;
-      if (!json.empty() && all && todat > 1) {
-        const std::string ext = ExtractFileExt(json);
-        json = json.substr(0, json.size() - ext.size()) + SeriesSuffix(k, todat) + ext;
-      }
-      if (!json.empty() && !cli::WritePeaksJson(app, json, err)) {
-        std::cerr << "sorvel-cli: " << err << "\n";
-        return 1;
-      }
-    }
-    if (!cli::MakeFolderFor(target, err) || !cli::WriteOutput(app, o, target, err)) {
-      std::cerr << "sorvel-cli: " << err << "\n";
-      return 1;
-    }
-  }
-  return 0;
+  if (const std::string e = cli::CheckSpectrumOptions(*proc, pa); !e.empty()) return usage(e);
+  return cli::RunProcess(exe, file, out, pa, std::cerr);
 }

@@ -1,0 +1,125 @@
+#include "ProcessCommand.h"
+
+#include <algorithm>
+#include <bit>
+#include <filesystem>
+
+#include "app/App.h"
+#include "basics/Paths.h"
+#include "basics/TextFormat.h"
+#include "io/ExportLayouts.h"
+
+namespace sorvel::cli {
+
+namespace {
+
+bool parseRange(const std::string& r, ProcessOptions& o) {
+  auto colon = r.find(':');
+  if (colon == std::string::npos) return false;
+  long long a = 0, b = 0;
+  if (!StrToIntStrict(r.substr(0, colon), a) || !StrToIntStrict(r.substr(colon + 1), b) || a < 1 || b <= a) return false;
+  o.rangeStart = static_cast<int>(a);
+  o.rangeStop = static_cast<int>(b);
+  return true;
+}
+
+}  // namespace
+
+void AddSpectrumOptions(CLI::App& cmd, ProcessArgs& a) {
+  ProcessOptions& o = a.o;
+  cmd.add_option("--fid", a.fid, "FID number of an array (1-based)")->check(CLI::PositiveNumber);
+  cmd.add_flag("--all", a.all, "Every FID of an array, one output each (stem_NNN)");
+  AddProcessingOptions(cmd, o, a.pa);
+  cmd.add_option("--unit", o.unit, "Axis unit")->check(CLI::IsMember({"ppm", "khz", "hz", "point"}));
+  cmd.add_option("--range", a.range, "A:B displayed/written points");
+  cmd.add_option("--format", o.format, "Spectrum file layout")
+      ->check(CLI::IsMember({"sequential", "column", "xy", "realimag", "polar"}));
+  cmd.add_option("--size", a.size, "Picture size WxH in pixels");
+}
+
+std::string CheckSpectrumOptions(const CLI::App& cmd, ProcessArgs& a) {
+  if (a.fidOnly) {
+    // The FID goes out as read: options of the transform and the spectrum do not apply.
+    for (const char* name : {"--dc", "--cut", "--zf", "--cut-end", "--lb", "--gb", "--window", "--swap-ri", "--phase", "--pivot",
+                          "--magnitude", "--ref", "--unit", "--range", "--format", "--size"})
+      if (cmd.get_option(name)->count() > 0) return std::string(name) + " does not apply with --fid-only";
+  }
+  ProcessOptions& o = a.o;
+  if (const std::string e = CheckProcessingOptions(a.pa, o); !e.empty()) return e;
+  if (!a.range.empty() && !parseRange(a.range, o)) return "--range: expected A:B with 1 <= A < B, got '" + a.range + "'";
+  auto x = a.size.find('x');
+  long long w = 0, h = 0;
+  if (x == std::string::npos || !StrToIntStrict(a.size.substr(0, x), w) || !StrToIntStrict(a.size.substr(x + 1), h) ||
+      w < 100 || h < 100 || w > 20000 || h > 20000)
+    return "--size: expected WxH between 100 and 20000 pixels, got '" + a.size + "'";
+  o.width = static_cast<int>(w);
+  o.height = static_cast<int>(h);
+  return {};
+}
+
+int RunProcess(const std::string& exe, const std::string& file, const std::string& out, const ProcessArgs& a,
+               std::ostream& messages, ProcessReport* report) {
+  auto failed = [&](const std::string& why) {
+    messages << "sorvel-cli: " << why << "\n";
+    return 1;
+  };
+  ProcessOptions o = a.o;
+  const bool all = a.all;
+  const int fid = a.fid;
+  BatchDesktop D;
+  App app(D, exe);
+  std::string err;
+  if (!OpenData(app, D, file, err)) return failed(err);
+  // The transform needs a power of two: the window's FT command refuses other lengths and leaves
+  // the size to its dialog. A batch run without --zf or --cut-end zero-fills to the next one.
+  if (!a.fidOnly && o.zf == 0 && o.cutEnd == 0 && !std::has_single_bit(static_cast<unsigned>(app.S.points))) {
+    o.zf = static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(app.S.points, 4))));
+    messages << "sorvel-cli: note: " << app.S.points << " points are zero-filled to " << o.zf
+             << " (the transform needs a power of two; --zf or --cut-end sets another size)\n";
+  }
+  const int todat = app.S.todat;
+  if (!all && fid > todat) return failed("--fid " + I(fid) + ": the data set holds " + I(todat) + " FID(s)");
+  if (a.fidOnly) {
+    // The output dialog names the files it writes; they are not listed in the report.
+    std::string f = a.fidFormat;
+    if (f.empty()) {
+      const std::string ext = ToLower(ExtractFileExt(out));
+      f = ext == ".smd" ? "smd" : (ext == ".sm2d" || ext == ".sm2p") ? "sm2d" : "dat";
+    }
+    if (!WriteFIDs(app, D, fid, all, f, out, err)) return failed(err);
+    return 0;
+  }
+  auto member = [&](const std::string& name, int k) {
+    const std::string ext = ExtractFileExt(name);
+    return name.substr(0, name.size() - ext.size()) + SeriesSuffix(k, todat) + ext;
+  };
+  // Peak picking runs the window's code on each member, so it takes the one-at-a-time path.
+  const std::string outExt = ToLower(ExtractFileExt(out));
+  if (all && todat > 1 && !a.peaks.wanted() && outExt != ".png" && outExt != ".svg" && outExt != ".pdf") {
+    if (!MakeFolderFor(out, err) || !ProcessSeries(app, D, o, out, a.jobs, err)) return failed(err);
+    if (report)
+      for (int k = 1; k <= todat; ++k) report->written.push_back(member(out, k));
+    return 0;
+  }
+  const int first = all ? 1 : fid, last = all ? todat : fid;
+  for (int k = first; k <= last; ++k) {
+    const std::string target = all && todat > 1 ? member(out, k) : out;
+    if (!ProcessFID(app, D, k, o, err)) return failed(err);
+    if (a.peaks.wanted()) {
+      std::string warning;
+      PickPeaks(app, a.peaks, warning);
+      if (!warning.empty()) messages << "sorvel-cli: " << warning << "\n";
+      const std::string json = !a.peaks.json.empty() && all && todat > 1 ? member(a.peaks.json, k) : a.peaks.json;
+      if (!json.empty() && !WritePeaksJson(app, json, err)) return failed(err);
+      if (report) {
+        report->peaks[target] = PeakList(app);
+        if (!json.empty()) report->written.push_back(json);
+      }
+    }
+    if (!MakeFolderFor(target, err) || !WriteOutput(app, o, target, err)) return failed(err);
+    if (report) report->written.push_back(target);
+  }
+  return 0;
+}
+
+}  // namespace sorvel::cli
