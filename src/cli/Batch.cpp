@@ -289,7 +289,7 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
                                        S.Pick_Phase_Center, S.pdiz, std::nullopt);
   dsp::Spectrum spec;
   if (const dsp::Status st = dsp::Process(FidOf(S, S.o_points), c, spec); !st) {
-    error = file + ": " + ChainFaultText(st, S.fr, S.obsrf);
+    error = ChainFaultText(st, S.fr, S.obsrf);  // as the FT command says it
     return false;
   }
   const bool dcRan = std::any_of(record.asRun.begin(), record.asRun.end(),

@@ -21,6 +21,10 @@ bool WritePicture(const std::string& out, int w, int h, const std::string& title
 bool WritePicture(const std::string& kind, int w, int h, double dpi, const std::function<void(Canvas&)>& draw,
                   const std::string& path, std::string& error);
 
+// Loads the picture module and makes what it draws with on this thread, which must be the
+// program's first: needed before pictures are drawn on other threads. False with the reason.
+bool PreparePictures(std::string& error);
+
 // The running executable's path, links resolved.
 std::string ExecutablePath();
 

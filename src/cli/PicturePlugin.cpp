@@ -155,3 +155,10 @@ extern "C" __attribute__((visibility("default"))) bool sorvel_write_picture(
   sorvel::cli::EnsureApplication();
   return sorvel::cli::Write(*kind, w, h, dpi ? std::optional<double>(*dpi) : std::nullopt, *title, *draw, *path, *error);
 }
+
+// Makes the application object on the calling thread (the program's first), before pictures are
+// drawn on others.
+extern "C" __attribute__((visibility("default"))) bool sorvel_prepare_pictures() {
+  sorvel::cli::EnsureApplication();
+  return true;
+}

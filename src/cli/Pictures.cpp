@@ -16,12 +16,11 @@ using Entry = bool (*)(const std::string* kind, int w, int h, const double* dpi,
                        const std::function<void(Canvas&)>* draw, const std::string* path, std::string* error);
 
 // The picture module: beside the executable in a build tree, in the library folder when installed.
-Entry Module(std::string& error) {
-  static Entry entry = nullptr;
-  static std::string why;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
+struct Loaded {
+  Entry write = nullptr;
+  bool (*prepare)() = nullptr;
+  std::string why;
+  Loaded() {
     const std::string dir = ExtractFileDir(ExecutablePath());
     for (const std::string& at : {dir + "/libsorvel-pictures.so", dir + "/" SORVEL_PICTURES_DIR "/libsorvel-pictures.so"}) {
       void* h = ::dlopen(at.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -29,22 +28,34 @@ Entry Module(std::string& error) {
         if (why.empty()) why = ::dlerror();
         continue;
       }
-      entry = reinterpret_cast<Entry>(::dlsym(h, "sorvel_write_picture"));
-      if (entry) break;
+      write = reinterpret_cast<Entry>(::dlsym(h, "sorvel_write_picture"));
+      prepare = reinterpret_cast<bool (*)()>(::dlsym(h, "sorvel_prepare_pictures"));
+      if (write && prepare) return;
       why = ::dlerror();
+      write = nullptr;
     }
   }
-  if (!entry) error = "pictures cannot be drawn: " + why;
-  return entry;
+};
+
+// Loaded once, whichever thread asks first.
+const Loaded& Module(std::string& error) {
+  static const Loaded loaded;
+  if (!loaded.write) error = "pictures cannot be drawn: " + loaded.why;
+  return loaded;
 }
 
 bool Write(const std::string& kind, int w, int h, const double* dpi, const std::string& title,
            const std::function<void(Canvas&)>& draw, const std::string& path, std::string& error) {
-  const Entry e = Module(error);
+  const Entry e = Module(error).write;
   return e && e(&kind, w, h, dpi, &title, &draw, &path, &error);
 }
 
 }  // namespace
+
+bool PreparePictures(std::string& error) {
+  const Loaded& m = Module(error);
+  return m.write && m.prepare();
+}
 
 std::string ExecutablePath() {
   std::string p(PATH_MAX, '\0');

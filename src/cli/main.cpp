@@ -214,7 +214,17 @@ int main(int argc, char** argv) {
   if (*infoCmd) return info(file, json, exe);
   if (*integ) return integrate(file, irange, abscissa, exe);
   if (*p2dCmd) return cli::RunProcess2D(p2, exe);
-  if (*batchCmd) return cli::RunBatch(*batchCmd, batch, exe);
+  if (*batchCmd) {
+    // Its data sets are drawn on several threads: Qt's application object must come first, here.
+    if (batch.ext == "png" || batch.ext == "svg" || batch.ext == "pdf") {
+      std::string why;
+      if (!cli::PreparePictures(why)) {
+        std::cerr << "sorvel-cli: " << why << "\n";
+        return 1;
+      }
+    }
+    return cli::RunBatch(*batchCmd, batch, exe);
+  }
   if (*ser) {
     if (const std::string e = cli::CheckProcessingOptions(spa, so); !e.empty()) return usage(e);
     return cli::RunSeries(exe, file, so, series);
