@@ -25,7 +25,7 @@ PYTHONPATH="$peer" "$python" -c 'import numpy, nmrglue' 2>/dev/null && have_peer
 
 now() { date +%s%N; }
 rate() { awk -v n="$n" -v ns="$1" 'BEGIN { printf "%.0f", n / (ns / 1e9) }'; }
-series="" all="" peer=""
+rates_series="" rates_all="" rates_peer=""
 median() { printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 for run in $(seq "$runs"); do
   t0=$(now)
@@ -34,17 +34,17 @@ for run in $(seq "$runs"); do
   rm -f "$work"/out/*
   "$cli" process "$work/set.vnp" --all --lb 1 --zf "$zf" --phase 30,0 -o "$work/out/s.spc"
   t2=$(now)
-  series="$series $(rate $((t1 - t0)))"
-  all="$all $(rate $((t2 - t1)))"
+  rates_series="$rates_series $(rate $((t1 - t0)))"
+  rates_all="$rates_all $(rate $((t2 - t1)))"
   if [ "$have_peer" = 1 ]; then
     t3=$(now)
     PYTHONPATH="$peer" "$python" "$peer/batch_nmrglue.py" "$work" set.vnd set.vnp "$work/out/p" "$zf" nowrite >/dev/null
     t4=$(now)
-    peer="$peer $(rate $((t4 - t3)))"
+    rates_peer="$rates_peer $(rate $((t4 - t3)))"
   fi
 done
 echo "$n FIDs zero-filled to $zf points, median of $runs, whole processes including start-up:"
-echo "  sorvel-cli series (one value per FID, on all cores)  $(median $series) FIDs/s"
-echo "  sorvel-cli process --all (a file per FID)           $(median $all) FIDs/s"
-[ "$have_peer" = 1 ] && echo "  nmrglue + numpy, every spectrum, no files           $(median $peer) FIDs/s"
+echo "  sorvel-cli series (one value per FID, on all cores)  $(median $rates_series) FIDs/s"
+echo "  sorvel-cli process --all (a file per FID)           $(median $rates_all) FIDs/s"
+[ "$have_peer" = 1 ] && echo "  nmrglue + numpy, every spectrum, no files           $(median $rates_peer) FIDs/s"
 exit 0

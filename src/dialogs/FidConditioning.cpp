@@ -23,7 +23,7 @@ std::span<double> Re(Session& S) { return {S.sigr.data() + 1, static_cast<std::s
 std::span<double> Im(Session& S) { return {S.sigi.data() + 1, static_cast<std::size_t>(S.Capacity())}; }
 }  // namespace
 
-void FidConditioning::Record_(const dsp::Step& s) {
+void FidConditioning::Note(const dsp::Step& s) {
   if (!replaying_) Record.asRun.push_back(s);
 }
 
@@ -41,7 +41,7 @@ void FidConditioning::Cut_Point(std::int32_t i) {
   }
   if (!S.Array_Process && !S.Equal_Operation && !replaying_) Record.headCut.points += i;
   Record.headCut.applied = true;
-  Record_({dsp::Step::Kind::CutHead, i});
+  Note({dsp::Step::Kind::CutHead, i});
 }
 
 void FidConditioning::Dc_offset() {
@@ -55,7 +55,7 @@ void FidConditioning::Dc_offset() {
   S.DC_offset_r = r.offsetRe;
   S.DC_offset_i = r.offsetIm;
   Record.dcOffset.applied = true;
-  Record_({dsp::Step::Kind::DcOffset, Record.dcOffset.points});
+  Note({dsp::Step::Kind::DcOffset, Record.dcOffset.points});
 }
 
 void FidConditioning::Zero_Fill() {
@@ -67,7 +67,7 @@ void FidConditioning::Zero_Fill() {
   if (!dsp::ZeroFill(Re(S), Im(S), S.o_points, Record.zeroFill.points)) return;
   S.points = Record.zeroFill.points;
   Record.zeroFill.applied = true;
-  Record_({dsp::Step::Kind::ZeroFill, Record.zeroFill.points});
+  Note({dsp::Step::Kind::ZeroFill, Record.zeroFill.points});
 }
 
 void FidConditioning::Cut_End() {
@@ -84,7 +84,7 @@ void FidConditioning::Cut_End() {
   }
   S.points = Record.tailCut.points;
   Record.tailCut.applied = true;
-  Record_({dsp::Step::Kind::CutEnd, Record.tailCut.points});
+  Note({dsp::Step::Kind::CutEnd, Record.tailCut.points});
 }
 
 // --- windows ---
@@ -104,7 +104,7 @@ void FidConditioning::Exp_Window() {
     return;
   }
   Record.windowApplied = true;
-  Record_({dsp::Step::Kind::Window, 0, dsp::WindowKind::Exponential, lb});
+  Note({dsp::Step::Kind::Window, 0, dsp::WindowKind::Exponential, lb});
 }
 
 void FidConditioning::Gauss_Window() {
@@ -114,7 +114,7 @@ void FidConditioning::Gauss_Window() {
     return;
   }
   Record.windowApplied = true;
-  Record_({dsp::Step::Kind::Window, 0, dsp::WindowKind::Gaussian, lb});
+  Note({dsp::Step::Kind::Window, 0, dsp::WindowKind::Gaussian, lb});
 }
 
 bool FidConditioning::LoadWeights() {
@@ -166,7 +166,7 @@ void FidConditioning::User_Window() {
   if (!LoadWeights()) return;
   dsp::ApplyWeights(Re(S), Im(S), weights_);
   Record.windowApplied = true;
-  Record_({dsp::Step::Kind::Window, 0, dsp::WindowKind::User, 0});
+  Note({dsp::Step::Kind::Window, 0, dsp::WindowKind::User, 0});
 }
 
 void FidConditioning::SineBell_Window(bool squared) {
@@ -178,7 +178,7 @@ void FidConditioning::SineBell_Window(bool squared) {
     return;
   }
   Record.windowApplied = true;
-  Record_({dsp::Step::Kind::Window, 0, squared ? dsp::WindowKind::SquaredSineBell : dsp::WindowKind::SineBell, lb});
+  Note({dsp::Step::Kind::Window, 0, squared ? dsp::WindowKind::SquaredSineBell : dsp::WindowKind::SineBell, lb});
 }
 
 void FidConditioning::Apply_Window(int kind) {

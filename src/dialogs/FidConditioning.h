@@ -54,7 +54,7 @@ class FidConditioning {
   Session& S;
   Desktop& D;
   bool replaying_ = false;  // inside Replay: head cuts never add to the total and nothing is recorded
-  void Record_(const dsp::Step& s);
+  void Note(const dsp::Step  void Note(const dsp::Step& s); s);  // adds a step to Record.asRun (not inside Replay)
 
   // Weights of the last window file read, kept while the file is unchanged so that a replay over
   // many FIDs reads it once.
