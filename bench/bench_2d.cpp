@@ -17,7 +17,7 @@
 #include "dialogs/PhaseDialog.h"
 #include "dialogs/StyleDialog.h"
 #include "dialogs/ContourDialog.h"
-#include "dialogs/Data2D.h"
+#include "session/Data2D.h"
 #include "dialogs/TwoDWindow.h"
 
 namespace {

@@ -1,5 +1,6 @@
-// The transform against bare FFTW (the same plan, FFTW's own interleaved in-place arrays), the
-// windows, and the processing chain of one FID. Sizes 1024, 16384, 65536 and 262144.
+// The transform against bare FFTW (the same plan, FFTW's own interleaved in-place arrays), on the
+// split arrays of the session and in place on interleaved values, the windows, and the processing
+// chain of one FID. Sizes 1024, 16384, 65536 and 262144.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -43,6 +44,21 @@ void Wrapper(benchmark::State& st) {
   st.SetItemsProcessed(st.iterations() * n);
 }
 
+// The wrapper on interleaved values in place, as the chain's buffers hold them: no copies.
+void InPlace(benchmark::State& st) {
+  const auto n = static_cast<std::int32_t>(st.range(0));
+  std::vector<double> re, im;
+  Fid(re, im, n);
+  dsp::ComplexBuffer z(static_cast<std::size_t>(n));
+  for (std::int32_t t = 0; t < n; ++t) z[static_cast<std::size_t>(t)] = {re[t], im[t]};
+  dsp::TransformInPlace(z.data(), n);  // planned outside the timing
+  for (auto _ : st) {
+    dsp::TransformInPlace(z.data(), n);
+    benchmark::ClobberMemory();
+  }
+  st.SetItemsProcessed(st.iterations() * n);
+}
+
 // Bare FFTW: the same kind of plan executed on its own aligned interleaved array.
 void Bare(benchmark::State& st, unsigned flags) {
   const int n = static_cast<int>(st.range(0));
@@ -71,10 +87,21 @@ void BM_Transform_Measure(benchmark::State& st) {
   Wrapper(st);
 }
 void BM_FFTW_Measure(benchmark::State& st) { Bare(st, FFTW_MEASURE); }
+void BM_TransformInPlace_Estimate(benchmark::State& st) {
+  dsp::UseWisdomFile("");
+  InPlace(st);
+}
+void BM_TransformInPlace_Measure(benchmark::State& st) {
+  dsp::UseWisdomFile("");
+  dsp::PlanFor(static_cast<std::int32_t>(st.range(0)), 1LL << 40);
+  InPlace(st);
+}
 BENCHMARK(BM_Transform_Estimate)->Arg(1024)->Arg(16384)->Arg(65536)->Arg(262144);
 BENCHMARK(BM_FFTW_Estimate)->Arg(1024)->Arg(16384)->Arg(65536)->Arg(262144);
 BENCHMARK(BM_Transform_Measure)->Arg(1024)->Arg(16384)->Arg(65536)->Arg(262144);
 BENCHMARK(BM_FFTW_Measure)->Arg(1024)->Arg(16384)->Arg(65536)->Arg(262144);
+BENCHMARK(BM_TransformInPlace_Estimate)->Arg(1024)->Arg(16384)->Arg(65536)->Arg(262144);
+BENCHMARK(BM_TransformInPlace_Measure)->Arg(1024)->Arg(16384)->Arg(65536)->Arg(262144);
 
 void Window(benchmark::State& st, dsp::WindowKind kind) {
   std::vector<double> re, im;

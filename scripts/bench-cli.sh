@@ -2,11 +2,12 @@
 # Throughput of the batch tool over every FID of a real 400-FID Varian data set (read, DC offset,
 # zero fill, window, FFT, phase, reference and one spectrum file per FID), with one job and with
 # all cores, side by side with the same work done by nmrglue and numpy (../shared/peer), and one
-# process of a 262144-point spectrum. The commands take turns, three rounds; best times count.
-#   scripts/bench-cli.sh [build-dir] [zero-fill points]
+# process of a 262144-point spectrum. The commands take turns, five rounds; the medians count.
+#   scripts/bench-cli.sh [build-dir] [zero-fill points] [rounds]
 set -euo pipefail
 build=${1:-build}
 zf=${2:-8192}
+rounds=${3:-5}
 here=$(cd "$(dirname "$0")/.." && pwd)
 real="$here/../shared/data/real"
 peer="$here/../shared/peer"
@@ -34,9 +35,9 @@ run() {
   t1=$(date +%s%N)
   echo $(((t1 - t0) / 1000))
 }
-declare -A best
-keep() { if [ -z "${best[$1]:-}" ] || [ "$2" -lt "${best[$1]}" ]; then best[$1]=$2; fi; }
-for round in 1 2 3; do
+declare -A times
+keep() { times[$1]="${times[$1]:-} $2"; }
+for round in $(seq "$rounds"); do
   for what in one all peer big; do
     rm -rf "$work/out" && mkdir "$work/out"
     case $what in
@@ -47,8 +48,13 @@ for round in 1 2 3; do
     esac
   done
 done
+# the median of a figure's times, in microseconds
+declare -A best
+for k in "${!times[@]}"; do
+  best[$k]=$(printf '%s\n' ${times[$k]} | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
+done
 rate() { awk -v n="$n" -v us="$1" 'BEGIN { printf "%.0f", n / (us / 1e6) }'; }
-printf '%d FIDs zero-filled to %d points, one spectrum file each (whole process, best of 3):\n' "$n" "$zf"
+printf '%d FIDs zero-filled to %d points, one spectrum file each (whole process, median of %d):\n' "$n" "$zf" "$rounds"
 printf '  sorvel-cli, 1 job:        %8.3f s  %6s FIDs/s\n' "$(awk -v u="${best[one]}" 'BEGIN{print u/1e6}')" "$(rate "${best[one]}")"
 printf '  sorvel-cli, %d jobs:       %8.3f s  %6s FIDs/s\n' "$cores" "$(awk -v u="${best[all]}" 'BEGIN{print u/1e6}')" "$(rate "${best[all]}")"
 if [ $have_peer = 1 ]; then

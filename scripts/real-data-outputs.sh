@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Processes every real data set with sorvel-cli under a few sets of conditions and keeps the
-# outputs, so that two builds can be compared file by file (a change to the numerical code must
-# leave them identical, or say where they differ and by how much).
+# Processes every real data set with sorvel-cli under a few sets of conditions (process; series
+# of arrays; process2d of 2D sets) and keeps the outputs, so that two builds can be compared file
+# by file (a change to the numerical code must leave them identical, or say where they differ and
+# by how much).
 #   scripts/real-data-outputs.sh save BUILD-DIR OUT-DIR     # run the tool of BUILD-DIR, keep outputs
 #   scripts/real-data-outputs.sh compare DIR-A DIR-B        # identical files, or the largest difference
 # Arrays (series, pseudo-2D, 2D) run with --all; a data set the tool refuses keeps its message.
@@ -63,6 +64,17 @@ save() {
     "ri|--lb 0.5 --zf 32768 --format realimag"
     "mag|--dc 64 --cut-end 1024 --magnitude --format xy"
   )
+  # Series (arrays): the defaults at one point; broadening, phase and an area.
+  local series_conds=(
+    "point|--at 100 --unit point"
+    "area|--lb 1 --zf 16384 --phase 30,-10 --area 90:140 --unit point"
+  )
+  # Both 2D transforms of the 2D sets: sine bells; exponential broadening with a phase.
+  local two_d=(bru-cosy var-dqcosy var-noesy)
+  local two_d_conds=(
+    "sine|--window sine --f1-zf 1024 --f1-window sine"
+    "exp|--lb 2 --zf 2048 --phase 20 --f1-lb 5 --f1-zf 512 --f1-phase 10"
+  )
   local entry name par dat ext cond cname args todat
   for entry in "${sets[@]}"; do
     IFS='|' read -r name par dat ext <<<"$entry"
@@ -86,8 +98,35 @@ save() {
       echo "exit $code" >>"$out/$name/$cname/stderr.txt"
       sed -i "s|$work|WORK|g" "$out/$name/$cname/stderr.txt"
     done
+    # Arrays: a point and an area followed through every FID; 2D sets: both transforms.
+    [ "${todat:-1}" -gt 1 ] || continue
+    for cond in "${series_conds[@]}"; do
+      IFS='|' read -r cname args <<<"$cond"
+      mkdir -p "$out/$name/series-$cname"
+      local code=0
+      # shellcheck disable=SC2086
+      "$cli" series "$work/set.$ext" $args --json -o "$out/$name/series-$cname/t.dat" \
+        >"$out/$name/series-$cname/table.json" 2>"$out/$name/series-$cname/stderr.txt" || code=$?
+      echo "exit $code" >>"$out/$name/series-$cname/stderr.txt"
+      sed -i "s|$work|WORK|g" "$out/$name/series-$cname/stderr.txt"
+    done
+    case " ${two_d[*]} " in *" $name "*) ;; *) continue ;; esac
+    for cond in "${two_d_conds[@]}"; do
+      IFS='|' read -r cname args <<<"$cond"
+      mkdir -p "$out/$name/2d-$cname"
+      local code=0
+      # shellcheck disable=SC2086
+      "$cli" process2d "$work/set.$ext" $args -o "$out/$name/2d-$cname/m.2dp" \
+        2>"$out/$name/2d-$cname/stderr.txt" || code=$?
+      # shellcheck disable=SC2086
+      "$cli" process2d "$work/set.$ext" $args -o "$out/$name/2d-$cname/m.xyz" \
+        2>>"$out/$name/2d-$cname/stderr.txt" || code=$?
+      echo "exit $code" >>"$out/$name/2d-$cname/stderr.txt"
+      sed -i "s|$work|WORK|g" "$out/$name/2d-$cname/stderr.txt"
+    done
   done
-  echo "outputs of $(find "$out" -name '*.spc' | wc -l) spectra in $out"
+  echo "outputs of $(find "$out" -name '*.spc' | wc -l) spectra, $(find "$out" -name 'table.json' | wc -l) series" \
+       "and $(find "$out" -name '*.2dd' | wc -l) 2D spectra in $out"
 }
 
 compare() {
@@ -118,6 +157,13 @@ for rel in sorted(fa | fb):
     if x == y:
         same += 1; continue
     diff += 1
+    if rel.endswith(".2dd"):
+        import struct
+        n = min(len(x), len(y)) // 4
+        fx, fy = struct.unpack(f"<{n}f", x[:4 * n]), struct.unpack(f"<{n}f", y[:4 * n])
+        big = max((abs(v) for v in fy if math.isfinite(v)), default=0.0)
+        worst2 = max((abs(u - v) for u, v in zip(fx, fy) if u != v), default=0.0)
+        print(f"{rel}: {sum(u != v for u, v in zip(fx, fy))} of {n} singles differ, by at most {worst2:.3g} (largest value {big:.3g})"); continue
     if not rel.endswith(".spc"):
         lines = [f"{u!r} -> {v!r}" for u, v in zip(x.decode(errors="replace").splitlines(), y.decode(errors="replace").splitlines()) if u != v]
         print(f"{rel}: " + "; ".join(lines)); continue

@@ -17,7 +17,7 @@
 #include "dialogs/SeriesDialog.h"
 #include "io/IniFile.h"
 #include "dialogs/StyleDialog.h"
-#include "dialogs/Data2D.h"
+#include "session/Data2D.h"
 #include "dialogs/TwoDWindow.h"
 #include "basics/Paths.h"
 
@@ -26,12 +26,12 @@ namespace sorvel {
 App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
     : D(desktop), ExePath(std::move(exePath)), Args(std::move(args)) {
   Ini = std::make_unique<IniFile>(SettingsFilePath(ExePath));
-  transform = std::make_unique<SessionTransform>(*this);
-  conditioning = std::make_unique<FidConditioning>(*this);
+  transform = std::make_unique<SessionTransform>(D);
+  conditioning = std::make_unique<FidConditioning>(S, D);
   Plot = std::make_unique<Plot1D>(*this);
   reader = std::make_unique<FidReader>(S, [this](const std::string& text) { D.ShowMessage(text); });
   seriesDialog = std::make_unique<SeriesDialog>(*this);
-  data2D = std::make_unique<Data2D>(*this);
+  data2D = std::make_unique<Data2D>(S);
   mainWindow = std::make_unique<MainWindowLogic>(*this);
   undo = std::make_unique<UndoHistory>(*this);
 }

@@ -24,6 +24,9 @@
 #include "session/TraceExport.h"
 #include "dialogs/FTConditionsDialog.h"
 #include "dialogs/SessionTransform.h"
+#include "io/ExportLayouts.h"
+#include "FTRequest.h"
+#include "session/ProcessingConditions.h"
 #include "dialogs/PhaseDialog.h"
 #include "dialogs/FidConditioning.h"
 #include "dialogs/RecordedConditions.h"
@@ -112,10 +115,7 @@ std::optional<FileDialogResult> BatchDesktop::OpenFile(const FileDialogOptions&)
   return FileDialogResult{windowFile, 1};
 }
 
-ModalResult BatchDesktop::ShowModal(DialogBase& dlg) {
-  if (dlg.Kind() == "FT_Conditions" && ftScript) return ftScript(dlg);
-  return ModalResult::Cancel;
-}
+ModalResult BatchDesktop::ShowModal(DialogBase&) { return ModalResult::Cancel; }
 
 bool BatchDesktop::SavePicture(const std::string& path, int width, int height,
                                const std::function<void(Canvas&)>& draw, std::string& error) {
@@ -279,68 +279,36 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
   if (o.p0) S.p0 = *o.p0;
   if (o.p1) S.p1 = *o.p1;
 
-  bool pivotOutside = false;
-  D.windowFile = o.windowFile;
-  D.ftScript = [&](DialogBase& d) {
-    auto& f = static_cast<FTConditionsDialog&>(d);
-    // The conditions in the order every replay uses: DC offset, tail cut or zero fill, head cut, window.
-    if (o.dc == "off" || (o.dc != "auto")) {
-      f.AutoDCck.checked = false;
-      f.AutoDCckClick();
-    } else if (!f.AutoDCck.checked) {
-      f.AutoDCck.checked = true;
-      f.AutoDCckClick();
-    }
-    if (o.dc != "auto" && o.dc != "off") {
-      f.Offset.text = o.dc;
-      f.OffsetEnter();
-      f.DCoffClick();
-    }
-    if (o.zf > 0 || o.cutEnd > 0) {
-      f.ZFPoint.text = I(o.zf > 0 ? o.zf : o.cutEnd);
-      f.ZF();
-    }
-    if (o.cut > 0) {
-      f.Cut_No.text = I(o.cut);
-      f.CutBtnClick();
-    }
-    if (!o.windowFile.empty()) {
-      f.WndGrp.itemIndex = 2;
-      f.WndGrpClick();
-    } else if (o.windowKind >= 3) {
-      f.WndGrp.itemIndex = o.windowKind;
-      f.WndGrpClick();
-      f.LineBroad.text = FloatToStr(o.windowShift);
-      f.lbwind();
-    } else if (o.lb > 0 || o.gb > 0) {
-      f.WndGrp.itemIndex = o.gb > 0 ? 1 : 0;
-      f.WndGrpClick();
-      f.LineBroad.text = FloatToStr(o.gb > 0 ? o.gb : o.lb);
-      f.lbwind();
-    }
-    f.SwapRIBox.checked = o.swapRI;
-    f.SwapBoxClick();
-    f.FilterCorrBox.checked = o.filterCorrection;
-    if (o.pivot) {
-      if (*o.pivot > S.points) pivotOutside = true;
-      S.rpp = static_cast<double>(*o.pivot - 1) / S.points;
-      S.Pick_Phase_Center = false;
-    }
-    D.rppAtFT = S.rpp;
-    D.pickAtFT = S.Pick_Phase_Center;
-    f.OKBtnClick();
-    return ModalResult::OK;
-  };
-  app.mainWindow->FT1Click();
-  D.ftScript = nullptr;
-  if (pivotOutside) {
-    error = "--pivot " + I(*o.pivot) + " lies outside the spectrum of " + I(S.points) + " points";
+  // The conditions as the FT dialog records them for these options, then the spectrum made by the
+  // chain from the FID as read, as the FT command makes it.
+  FidConditioning& cv = *app.conditioning;
+  ConditioningRecord record;
+  if (!RecordConditions(app, o, record, error)) {
+    error = joinMessages(D, error);
     return false;
   }
-  if (S.status != status_type::SPEC) {
-    error = joinMessages(D, file + ": the transform failed");
+  cv.Record = record;
+  D.rppAtFT = S.rpp;
+  D.pickAtFT = S.Pick_Phase_Center;
+  S.ON_Screen = 0;
+  const dsp::Conditions c = AsRunChain(CurrentConditions(S, cv, o.magnitude), cv.UserWeights(), S.fr, S.obsrf,
+                                       S.Pick_Phase_Center, S.pdiz, std::nullopt);
+  dsp::Spectrum spec;
+  if (const dsp::Status st = dsp::Process(FidOf(S, S.o_points), c, spec); !st) {
+    error = ChainFaultText(st, S.fr, S.obsrf);  // as the FT command says it
     return false;
   }
+  const bool dcRan = std::any_of(record.asRun.begin(), record.asRun.end(),
+                                 [](const dsp::Step& s) { return s.kind == dsp::Step::Kind::DcOffset; });
+  TakeSpectrum(S, spec, dcRan);
+  S.status = status_type::SPEC;
+  S.phase_center = spec.pivot;
+  S.Pick_Phase_Center = false;
+  if (S.points > 0) S.rpp = static_cast<double>(S.phase_center - 1) / S.points;
+  MainWindowLogic& M = *app.mainWindow;
+  M.SpectrumReady(true);
+  M.ResetReadouts();
+  M.Set_Panels();
   if (o.autoPhase != AutoPhaseMode::Off && !o.magnitude) {
     if (!D.autoPhase) {
       if (!app.phaseDialog->AutoPhase(o.autoPhase == AutoPhaseMode::ZeroAndFirst)) {
@@ -375,11 +343,16 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
     S.start_p = *o.rangeStart;
     S.stop_p = *o.rangeStop;
   }
-  // A spectrum holding NaN or infinities is no result: never written.
+  // A spectrum holding NaN, infinities or values too large to handle is no result: never written.
   const auto n0 = static_cast<std::size_t>(std::clamp(S.points, 0, S.Capacity()));
-  const std::int32_t bad = n0 == 0 ? 0 : dsp::FirstNotFinite({&S.sigr[1], n0}, {&S.sigi[1], n0}, {&S.yr[1], n0});
-  if (bad != 0 || !std::isfinite(S.baseline)) {
-    error = file + ": " + NotFiniteText(bad != 0 ? bad : S.points);
+  const dsp::Status sound =
+      n0 == 0 ? dsp::Ok() : dsp::CheckResult({&S.sigr[1], n0}, {&S.sigi[1], n0}, {&S.yr[1], n0});
+  if (!sound) {
+    error = file + ": " + ChainFaultText(sound, S.fr, S.obsrf);
+    return false;
+  }
+  if (!std::isfinite(S.baseline)) {
+    error = file + ": " + NotFiniteText(S.points);
     return false;
   }
   // Messages of the run (a missing window file, say) are errors for a batch.
@@ -403,6 +376,16 @@ SpcOptions SpcOptionsOf(const ProcessOptions& o) {
 }
 
 }  // namespace
+
+bool MakeFolderFor(const std::string& out, std::string& error) {
+  const std::filesystem::path dir = std::filesystem::path(out).parent_path();
+  std::error_code ec;
+  if (dir.empty() || std::filesystem::is_directory(dir, ec)) return true;
+  std::filesystem::create_directories(dir, ec);
+  if (!ec) return true;
+  error = dir.string() + ": the folder cannot be made (" + ec.message() + ")";
+  return false;
+}
 
 bool WriteOutput(App& app, const ProcessOptions& o, const std::string& out, std::string& error, FileSync sync) {
   Session& S = app.S;
@@ -453,27 +436,6 @@ struct RawFid {
   double signal0 = 0;
 };
 
-// The program's message for a step the chain refused (the dialogs show the same texts).
-std::string FaultText(const dsp::Status& st) {
-  switch (st.fault) {
-    case dsp::Fault::CutTooMany: return "Error!! Try to cut too many points! " + I(st.value);
-    case dsp::Fault::CutNegative: return "Error!! Can not cut a negative number of points! " + I(st.value);
-    case dsp::Fault::DcOffset: return "Error!! DC offset error! ";
-    case dsp::Fault::ZeroFillRange:
-      return "Error!! Zero fill point out of range (1.." + I(MaxPoints) + ")! " + I(st.value);
-    case dsp::Fault::CutEndTooLong: return "Error! Try to cut off more than the point number!->" + I(st.value);
-    case dsp::Fault::CutEndTooShort: return "Error! A signal needs at least one point!->" + I(st.value);
-    case dsp::Fault::NoWidth: return "Error!! A window needs a positive frequency range! ";
-    case dsp::Fault::TransformSize:
-      return "Error!! The FFT needs a power of two between 4 and " + I(MaxPoints) + " points! " + I(st.value);
-    case dsp::Fault::SineBellOffset: return "Error!! The sine-bell offset must lie from 0 up to 1 (in units of pi)! ";
-    case dsp::Fault::NotFinite: return NotFiniteText(st.value);
-    case dsp::Fault::WindowNumber:
-    case dsp::Fault::None: break;
-  }
-  return "the processing failed";
-}
-
 // What the FT command leaves in the session for FID k, put into a worker's own session.
 void PutSpectrum(Session& W, const dsp::Spectrum& s, double signal0) {
   W.Reserve(s.points);
@@ -509,7 +471,8 @@ bool ProcessSeries(App& app, BatchDesktop& D, const ProcessOptions& o, const std
   if (todat < 2) return syncAll();
 
   // FID 1 as the dialogs processed it, as data: every further FID gets the same.
-  const dsp::Conditions c = AppliedConditions(app, D.rppAtFT, D.pickAtFT);
+  const dsp::Conditions c = AppliedConditions(S, *app.conditioning, app.phaseDialog->Absolute_Mode,
+                                              app.shiftDialog->CurrentBaselineRegion(), D.rppAtFT, D.pickAtFT);
   const SpcOptions so = SpcOptionsOf(o);
   const Session first = S;
   dsp::PlanFor(S.points, todat - 1);
@@ -526,7 +489,7 @@ bool ProcessSeries(App& app, BatchDesktop& D, const ProcessOptions& o, const std
   };
   auto work = [&](Session& W, dsp::Spectrum& spec, const RawFid& f) {
     const dsp::Status st = dsp::Process({f.re, f.im, f.points}, c, spec);
-    if (!st) return fail(S.DataFile + ": FID " + I(f.k) + ": " + FaultText(st));
+    if (!st) return fail(S.DataFile + ": FID " + I(f.k) + ": " + ChainFaultText(st, S.fr, S.obsrf));
     PutSpectrum(W, spec, f.signal0);
     std::string why;
     if (!WriteFileAtomically(target(f.k), SpectrumText(W, so), &why, FileSync::Later))

@@ -1,5 +1,6 @@
-// Headless processing for the command-line tool: the core's own dialogs and commands, driven as a
-// user would drive them, so a batch run and the window give the same spectrum.
+// Headless processing for the command-line tool: the options resolved into the conditions the FT
+// dialog would record, the spectrum made by the processing chain, and the window's own set-up,
+// referencing and output code, so a batch run and the window give the same spectrum.
 #pragma once
 
 #include <functional>
@@ -53,12 +54,12 @@ struct OpenedTrace {
   Par Dim0;
 };
 
-// A desktop without a screen: messages are collected for standard error, the FT dialog is
-// played by a script, and the window-file dialog answers with the file given.
+// A desktop without a screen: messages are collected for standard error, no dialog is shown
+// (the processing takes its conditions from the options), and the window-file dialog answers with
+// the file given.
 class BatchDesktop : public QuietDesktop {
  public:
   std::string windowFile;
-  std::function<ModalResult(DialogBase&)> ftScript;
   // The run's own state: the data set as opened, whether the session still holds exactly
   // that, and the hidden processing surface.
   OpenedTrace opened{};
@@ -87,17 +88,21 @@ bool TakeConditions(const ConditionTexts& t, ProcessOptions& o, std::string& err
 bool ParsePhase(const std::string& text, std::optional<double>& p0, std::optional<double>& p1);
 // Opens a data file as the window does; false with the program's message in `error`.
 bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& error);
-// Reads FID `n` (1-based) of the open data set, conditions, transforms, phases and references it.
+// Reads FID `n` (1-based) of the open data set, makes its spectrum through the processing chain,
+// phases and references it.
 bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::string& error);
+// Folders named in an output path that do not exist yet are made, as a user would expect; false
+// with the reason when they cannot be.
+bool MakeFolderFor(const std::string& out, std::string& error);
 // Writes the processed spectrum: ".png", ".svg", ".pdf" pictures, otherwise a spectrum text file.
 // FileSync::Later leaves a new text file for the batch's closing SyncFolder.
 bool WriteOutput(App& app, const ProcessOptions& o, const std::string& out, std::string& error,
                  FileSync sync = FileSync::Now);
 
 // Every FID of the open array into its own spectrum text file (`out` with the series suffix).
-// FID 1 goes through the dialogs as a single FID does; its conditions are then replayed on the
-// others by the processing chain, on `jobs` threads (reading stays on this one), each with a
-// session of its own. The files are those one job writes, flushed to the disk once at the end.
+// FID 1 is made as a single FID is; its conditions are then replayed on the others by the
+// processing chain, on `jobs` threads (reading stays on this one), each with a session of its own.
+// The files are those one job writes, flushed to the disk once at the end.
 bool ProcessSeries(App& app, BatchDesktop& D, const ProcessOptions& o, const std::string& out, int jobs,
                    std::string& error);
 

@@ -8,11 +8,18 @@
 #include "app/App.h"
 #include "dialogs/MainWindowLogic.h"
 #include "dsp/AcquisitionMode.h"
-#include "dialogs/FTConditionsDialog.h"
+#include "FTRequest.h"
+#include "dialogs/FidConditioning.h"
+#include "dialogs/RecordedConditions.h"
+#include "dialogs/Slices2D.h"
+#include "dialogs/ShiftDialog.h"
+#include "dialogs/Transform2D.h"
+#include "dsp/ProcessingChain.h"
+#include "session/ProcessingConditions.h"
 #include "dialogs/PhaseDialog.h"
 #include "dialogs/ContourDialog.h"
 #include "dialogs/OutputDialog2D.h"
-#include "dialogs/Data2D.h"
+#include "session/Data2D.h"
 #include "dialogs/TwoDWindow.h"
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
@@ -38,16 +45,6 @@ int Failed(BatchDesktop& D, const std::string& fallback) {
 void Warn(BatchDesktop& D) {
   for (const auto& m : D.messages) std::cerr << "sorvel-cli: warning: " << m << "\n";
   D.messages.clear();
-}
-
-// Runs the FT command with the dialog played by `script`.
-void FTCommand(App& app, BatchDesktop& D, const std::function<void(FTConditionsDialog&)>& script) {
-  D.ftScript = [&](DialogBase& d) {
-    script(static_cast<FTConditionsDialog&>(d));
-    return ModalResult::Custom;
-  };
-  app.mainWindow->FT1Click();
-  D.ftScript = nullptr;
 }
 
 }  // namespace
@@ -131,49 +128,85 @@ int RunProcess2D(Process2DArgs& a, const std::string& exe) {
     std::cerr << "sorvel-cli: " << err << "\n";
     return 1;
   }
-  // The t2 pass.
-  FTCommand(app, D, [&](FTConditionsDialog& f) {
-    f.Two_Dim_Checked.checked = true;
-    f.Two_Dim_CheckedClick();
-    if (mode) f.TwoD_FileType.itemIndex = static_cast<int>(*mode);
-    f.FT2DBtnClick();
-  });
-  if (!S.T2_FTed) return Failed(D, a.file + ": not a 2D data set");
+  FidConditioning& cv = *app.conditioning;
+  MainWindowLogic& M = *app.mainWindow;
+  Transform2D T(S, D, *app.reader, cv, *app.data2D, app.phaseDialog->Absolute_Mode,
+                app.shiftDialog->CurrentBaselineRegion());
+  // The t2 pass, in the mode the data set states unless one is asked for.
+  Pass2DSettings ps;
+  const std::optional<dsp::AcquisitionMode> stated = T.Begin();
+  ps.mode = mode ? *mode : stated.value_or(dsp::AcquisitionMode::Hypercomplex);
+  ps.windowKind = cv.Record.windowKind;
+  ps.secondSign = app.data2D->F1.secondSign;
+  app.data2D->Imag_Scaling_Factor = 1;
+  if (!T.Rows(ps)) return Failed(D, a.file + ": not a 2D data set");
   Warn(D);
-  // F1 set up on a t1 interferogram: no DC correction, zero fill, window.
+  // The t1 interferogram at the F2 phase centre, as the window shows it after the pass.
+  S.ON_Screen = 1;
+  S.points = S.t1_points;
+  S.datano = std::clamp(S.phase_center, 1, 65535);
+  ShowT1Slice(app, S.phase_center);
+  S.o_points = S.Dim1.o_points0;
+  S.status = status_type::FID;
+  S.Pick_Phase_Center = true;
+  S.Array_Process = false;
+  // F1 set up on it: no DC correction, zero fill, window; the frequency and interval asked for.
   int zf = f1.zf;
   if (zf == 0) {
     zf = 4;
     while (zf < S.Dim1.o_points0) zf *= 2;
   }
+  f1.dc = "off";
+  f1.swapRI = S.Swap_RI;  // the interferogram is transformed with the binding F2 left
+  f1.zf = zf;
+  f1.cutEnd = 0;
   D.windowFile.clear();
-  FTCommand(app, D, [&](FTConditionsDialog& f) {
-    f.AutoDCck.checked = false;
-    f.AutoDCckClick();
-    if (a.f1freq > 0) f.Obsrf1Edit.text = FloatToStr(a.f1freq);
-    if (a.f1dwell > 0) f.dw1Edit.text = FloatToStr(a.f1dwell);
-    f.ZFPoint.text = I(zf);
-    f.ZF();
-    if (f1.windowKind >= 3) {
-      f.WndGrp.itemIndex = f1.windowKind;
-      f.WndGrpClick();
-      f.LineBroad.text = FloatToStr(f1.windowShift);
-      f.lbwind();
-    } else if (f1.lb > 0 || f1.gb > 0) {
-      f.WndGrp.itemIndex = f1.gb > 0 ? 1 : 0;
-      f.WndGrpClick();
-      f.LineBroad.text = FloatToStr(f1.gb > 0 ? f1.gb : f1.lb);
-      f.lbwind();
-    }
-    f.OKBtnClick();
-  });
-  if (S.status != status_type::SPEC || !D.messages.empty()) return Failed(D, a.file + ": the F1 transform failed");
+  ConditioningRecord record;
+  std::int32_t length = 0;
+  if (!RecordConditions(app, f1, record, err, &length)) return Failed(D, err);
+  cv.Record = record;
+  F1Texts texts = F1TextsOf(S);
+  if (a.f1freq > 0) texts.frequency = FloatToStr(a.f1freq);
+  if (a.f1dwell > 0) texts.interval = FloatToStr(a.f1dwell);
+  S.points = length;
+  T.BeforeF1Transform(texts);
+  // The F1 transform of the interferogram, as the FT command makes it.
+  S.Recover_Par(S.Dim1);
+  S.p0 = S.p02;
+  S.p1 = S.p12;
+  S.rpp = S.rpp2;
+  S.rmp = S.rmp1;
+  S.ppm0 = S.ppm01;
+  const dsp::Conditions c = AsRunChain(CurrentConditions(S, cv, app.phaseDialog->Absolute_Mode), cv.UserWeights(),
+                                       S.fr, S.obsrf, S.Pick_Phase_Center, S.pdiz, std::nullopt);
+  dsp::Spectrum spec;
+  if (const dsp::Status st = dsp::Process(FidOf(S, S.o_points), c, spec); !st) {
+    D.messages.push_back(ChainFaultText(st, S.fr, S.obsrf));
+    return Failed(D, a.file + ": the F1 transform failed");
+  }
+  TakeSpectrum(S, spec, false);
+  S.status = status_type::SPEC;
+  S.phase_center = spec.pivot;
+  S.Pick_Phase_Center = false;
+  if (S.points > 0) S.rpp = static_cast<double>(S.phase_center - 1) / S.points;
+  M.SpectrumReady(true);
+  if (!D.messages.empty()) return Failed(D, a.file + ": the F1 transform failed");
   if (f1.p0) S.p0 = *f1.p0;
   if (f1.p1) S.p1 = *f1.p1;
   if (a.f1magnitude) app.phaseDialog->Absolute_Mode = true;
-  // The t1 pass.
-  FTCommand(app, D, [&](FTConditionsDialog& f) { f.FT2DBtnClick(); });
-  if (!S.T1_FTed || !app.window2D) return Failed(D, a.file + ": the t1 transform failed");
+  // The t1 pass, with the F1 page's frequency, interval and contour levels as shown.
+  ps.mode = app.data2D->Mode;
+  ps.windowKind = cv.Record.windowKind;
+  ApplyF1Texts(S, F1TextsOf(S));
+  // (The baseline region is F1's now.)
+  Transform2D T1(S, D, *app.reader, cv, *app.data2D, app.phaseDialog->Absolute_Mode,
+                 app.shiftDialog->CurrentBaselineRegion());
+  if (!T1.Columns(ps)) return Failed(D, a.file + ": the t1 transform failed");
+  ContourTexts contour = ContourTextsOf(S);
+  if (!TakeContourTexts(S, contour, err)) return Failed(D, err);
+  Create_Spec_2D(app);
+  if (!app.window2D) return Failed(D, a.file + ": the t1 transform failed");
+  M.ShowMaxF1();
   Warn(D);
 
   TwoDWindow& W = *app.window2D;
@@ -185,12 +218,12 @@ int RunProcess2D(Process2DArgs& a, const std::string& exe) {
   W.ContourDlg->SetUp_Contours();
   OutputDialog2D& O = *W.OutPut2DDlg;
   O.FormShow();
-  bool ok = true;
-  if (ext == ".2dp") {
+  bool ok = MakeFolderFor(a.out, err);
+  if (ok && ext == ".2dp") {
     ok = O.SaveBinary(a.out, err);
-  } else if (ext == ".xyz") {
+  } else if (ok && ext == ".xyz") {
     ok = WriteFileAtomically(a.out, O.XYZText(), &err);
-  } else {
+  } else if (ok) {
     // The page of the output dialog, sized to the picture: 17 cm wide, 16 cm high.
     O.DPcm = std::min(w / 17.0, h / 16.0);
     O.P_Width.text = I(std::max<long long>(1, std::llround(O.DPcm / 50)));

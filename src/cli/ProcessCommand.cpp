@@ -23,17 +23,6 @@ bool parseRange(const std::string& r, ProcessOptions& o) {
   return true;
 }
 
-// Folders named in the output path that do not exist yet are made, as a user would expect.
-bool MakeFolderFor(const std::string& out, std::string& error) {
-  const std::filesystem::path dir = std::filesystem::path(out).parent_path();
-  std::error_code ec;
-  if (dir.empty() || std::filesystem::is_directory(dir, ec)) return true;
-  std::filesystem::create_directories(dir, ec);
-  if (!ec) return true;
-  error = dir.string() + ": the folder cannot be made (" + ec.message() + ")";
-  return false;
-}
-
 }  // namespace
 
 void AddSpectrumOptions(CLI::App& cmd, ProcessArgs& a) {
@@ -107,7 +96,7 @@ int RunProcess(const std::string& exe, const std::string& file, const std::strin
   // Peak picking runs the window's code on each member, so it takes the one-at-a-time path.
   const std::string outExt = ToLower(ExtractFileExt(out));
   if (all && todat > 1 && !a.peaks.wanted() && outExt != ".png" && outExt != ".svg" && outExt != ".pdf") {
-    if (!ProcessSeries(app, D, o, out, a.jobs, err)) return failed(err);
+    if (!MakeFolderFor(out, err) || !ProcessSeries(app, D, o, out, a.jobs, err)) return failed(err);
     if (report)
       for (int k = 1; k <= todat; ++k) report->written.push_back(member(out, k));
     return 0;

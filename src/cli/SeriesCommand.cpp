@@ -115,6 +115,10 @@ int RunSeries(const std::string& exe, const std::string& file, const ProcessOpti
   sh.Selected_Point1 = pb;
   sh.Current_Intensity = S.yr[pa] - S.baseline;
 
+  if (!s.out.empty() && !MakeFolderFor(s.out, err)) {
+    std::cerr << "sorvel-cli: " << err << "\n";
+    return 1;
+  }
   SeriesDialog& P = *app.seriesDialog;
   P.Show();
   if (!listFile.empty()) {

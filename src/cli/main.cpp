@@ -1,11 +1,14 @@
 // sorvel-cli: batch processing on the same core as the window.
 #include <CLI/CLI.hpp>
-#include <QGuiApplication>
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
@@ -18,6 +21,7 @@
 #include "ProcessingOptions.h"
 #include "SeriesCommand.h"
 #include "PeakOutput.h"
+#include "PictureCanvas.h"
 #include "app/App.h"
 #include "session/FidReader.h"
 #include "io/Formats.h"
@@ -114,9 +118,26 @@ int integrate(const std::string& file, const std::string& range, const std::stri
   return 0;
 }
 
+// A run of the tool is short and works on buffers of megabytes, each of which, fresh from the
+// system, costs a page fault per 4 KiB touched: on virtual machines that was most of a 2D
+// transform's time. The heap is grown in one large step that may take huge pages, and blocks up
+// to 64 MiB come from it, so that freed memory is used again instead of being mapped afresh.
+void HeapInHugePages() {
+  constexpr std::size_t Huge = std::size_t{2} << 20, Step = std::size_t{64} << 20;
+  ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(Step));
+  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * Step));
+  ::mallopt(M_TOP_PAD, static_cast<int>(Step));
+  void* probe = std::malloc(Huge);  // the heap, grown by the step
+  const auto from = (reinterpret_cast<std::uintptr_t>(probe) + Huge - 1) & ~(Huge - 1);
+  const auto to = reinterpret_cast<std::uintptr_t>(::sbrk(0)) & ~(Huge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // a hint
+  std::free(probe);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  HeapInHugePages();
   CLI::App cl{"Sorvel batch processing: NMR FIDs to spectra without a window", "sorvel-cli"};
   cl.set_version_flag("--version", std::string("sorvel-cli ") + SORVEL_VERSION);
   cl.require_subcommand(1);
@@ -176,20 +197,30 @@ int main(int argc, char** argv) {
     return 2;
   };
   // Qt draws the text of pictures; without a display it runs offscreen.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+  auto unset = [](const char* name) { const char* v = std::getenv(name); return v == nullptr || *v == '\0'; };
+  if (unset("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (unset("XDG_RUNTIME_DIR")) {
     // Qt wants a private runtime folder and complains on every run without one.
     const std::string dir = "/tmp/sorvel-runtime-" + std::to_string(::getuid());
     ::mkdir(dir.c_str(), 0700);
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir));
+    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
   }
-  QGuiApplication qapp(argc, argv);
-  const std::string exe = QGuiApplication::applicationFilePath().toStdString();
+  const std::string exe = cli::ExecutablePath();
 
   if (*infoCmd) return info(file, json, exe);
   if (*integ) return integrate(file, irange, abscissa, exe);
   if (*p2dCmd) return cli::RunProcess2D(p2, exe);
-  if (*batchCmd) return cli::RunBatch(*batchCmd, batch, exe);
+  if (*batchCmd) {
+    // Its data sets are drawn on several threads: Qt's application object must come first, here.
+    if (batch.ext == "png" || batch.ext == "svg" || batch.ext == "pdf") {
+      std::string why;
+      if (!cli::PreparePictures(why)) {
+        std::cerr << "sorvel-cli: " << why << "\n";
+        return 1;
+      }
+    }
+    return cli::RunBatch(*batchCmd, batch, exe);
+  }
   if (*ser) {
     if (const std::string e = cli::CheckProcessingOptions(spa, so); !e.empty()) return usage(e);
     return cli::RunSeries(exe, file, so, series);

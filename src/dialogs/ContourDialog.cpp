@@ -6,7 +6,7 @@
 #include "app/App.h"
 #include "display/Plot1D.h"
 #include "dialogs/PhaseDialog.h"
-#include "dialogs/Data2D.h"
+#include "session/Data2D.h"
 #include "dialogs/TwoDWindow.h"
 #include "basics/Color.h"
 #include "basics/Numbers.h"

@@ -6,7 +6,7 @@
 #include "app/App.h"
 #include "dialogs/MainWindowLogic.h"
 #include "dialogs/PhaseDialog.h"
-#include "dialogs/Data2D.h"
+#include "session/Data2D.h"
 #include "dialogs/TwoDWindow.h"
 #include "basics/Numbers.h"
 #include "basics/TextFormat.h"

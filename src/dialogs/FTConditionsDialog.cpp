@@ -14,7 +14,9 @@
 #include "io/IniFile.h"
 #include "dialogs/StyleDialog.h"
 #include "io/Acquisition2D.h"
-#include "dialogs/Data2D.h"
+#include "session/Data2D.h"
+#include "dialogs/ShiftDialog.h"
+#include "dialogs/Transform2D.h"
 #include "dialogs/TwoDWindow.h"
 #include "basics/Color.h"
 #include "basics/Numbers.h"
@@ -30,11 +32,8 @@ std::string general(double v, int digits) { return FloatToStrF(v, FloatFormat::G
 std::string fixed2(double v, int precision) { return FloatToStrF(v, FloatFormat::Fixed, precision, 2); }
 
 std::string notFloat(const std::string& t) { return "'" + t + "' is not a valid floating point value"; }
-std::string notInt(const std::string& t) { return "'" + t + "' is not a valid integer value"; }
-// The automatic DC correction measures the tail of the FID as read. Once a window, a head cut or
-// a truncation has changed that tail, a new estimate would shift the whole FID, and the spectrum
-// would differ from every replay of the recorded steps (which correct once, first).
-bool RawTail(const FidConditioning& cv) { return !cv.Wapplied && !cv.CUTapplied && !cv.CutEndapplied; }
+// The automatic DC correction measures the tail of the FID as read (ConditioningRecord::RawTail).
+bool RawTail(const FidConditioning& cv) { return cv.Record.RawTail(); }
 
 }  // namespace
 
@@ -236,8 +235,8 @@ void FTConditionsDialog::FormShow() {
   AutoDCck.checked = S.AutoDC;
   if (S.AutoDC) {
     AutoDCckClick();
-    A.conditioning->offset_k = static_cast<std::int32_t>(Round(S.o_points * S.AutoDCRatio / 100));
-    Offset.text = I(A.conditioning->offset_k);
+    A.conditioning->Record.dcOffset.points = static_cast<std::int32_t>(Round(S.o_points * S.AutoDCRatio / 100));
+    Offset.text = I(A.conditioning->Record.dcOffset.points);
   } else {
     DCcon.color = Yellow;
   }
@@ -256,8 +255,8 @@ void FTConditionsDialog::FormShow() {
   FilterCorrBox.enabled = filtered && !S.T2_FTed;
   // 8.
   if (S.Two_Dim && S.AutoDC) {
-    A.conditioning->offset_k = static_cast<std::int32_t>(Round(S.o_points * S.AutoDCRatio / 100));
-    Offset.text = I(A.conditioning->offset_k);
+    A.conditioning->Record.dcOffset.points = static_cast<std::int32_t>(Round(S.o_points * S.AutoDCRatio / 100));
+    Offset.text = I(A.conditioning->Record.dcOffset.points);
     offs();
   }
   // 9.
@@ -301,26 +300,26 @@ void FTConditionsDialog::lbwind() {
     // A sine bell is applied once with its offset (in units of pi); it does not add up.
     const bool squared = WndGrp.itemIndex == 4;
     cv.SineBell_Window(squared);
-    if (cv.Wapplied) {
+    if (cv.Record.windowApplied) {
       redrawFID();
       setLabel(LBcon, std::string(squared ? "Squared sine bell" : "Sine bell") + " applied, offset " +
                           FloatToStr(cv.lb) + " pi", Lime);
-      cv.TotalLB = cv.lb;
+      cv.Record.windowWidth = cv.lb;
     }
   } else if (cv.lb > 0) {
     if (WndGrp.itemIndex == 1) cv.Gauss_Window();
     else cv.Exp_Window();
     redrawFID();
     setLabel(LBcon, "Window applied " + FloatToStr(cv.lb) + " Hz", Lime);
-    cv.TotalLB += cv.lb;
+    cv.Record.windowWidth += cv.lb;
   }
-  cv.lb = cv.TotalLB;
-  LineBroad.text = FloatToStr(cv.TotalLB);
+  cv.lb = cv.Record.windowWidth;
+  LineBroad.text = FloatToStr(cv.Record.windowWidth);
   Changed();
 }
 
 void FTConditionsDialog::WndGrpClick() {
-  A.conditioning->TotalLB = 0;
+  A.conditioning->Record.windowWidth = 0;
   LineBroad.text = "0";
   if (WndGrp.itemIndex == 2) {
     Label1.caption = "Select your Window file";
@@ -345,24 +344,24 @@ void FTConditionsDialog::Your_Window() {
   FidConditioning& cv = *A.conditioning;
   IniFile& ini = *A.Ini;
   const std::string key = S.T2_FTed ? "Filename-2" : "Filename-1";
-  cv.WndFile.clear();
+  cv.Record.windowFile.clear();
   std::string dir = ini.ReadString("Window", "Directory", S.FID_Dir);
-  cv.WndFile = ini.ReadString("Window", key, "");
+  cv.Record.windowFile = ini.ReadString("Window", key, "");
   FileDialogOptions o;
   o.filter = "Window fn|*.wnd|Other|*.*";
   o.initialDir = dir;
-  o.fileName = cv.WndFile;
+  o.fileName = cv.Record.windowFile;
   o.okCaption = "Apply !";
   o.cancelCaption = "Cancel !";
   o.overwritePrompt = false;
   if (auto r = D.OpenFile(o)) {
-    cv.WndFile = r->fileName;
-    dir = ExtractFileDir(cv.WndFile);
-    if (!cv.WndFile.empty()) {
+    cv.Record.windowFile = r->fileName;
+    dir = ExtractFileDir(cv.Record.windowFile);
+    if (!cv.Record.windowFile.empty()) {
       cv.User_Window();
       setLabel(LBcon, "User Window applied", Lime);
       ini.WriteString("Window", "Directory", dir);
-      ini.WriteString("Window", key, cv.WndFile);
+      ini.WriteString("Window", key, cv.Record.windowFile);
       std::string error;
       if (!ini.UpdateFile(&error)) D.ShowMessage(error);
     }
@@ -381,7 +380,7 @@ void FTConditionsDialog::ZF() {
   long long n = 0;
   if (!StrToIntStrict(ZFPoint.text, n)) {
     n = S.points;
-    cv.Zero_Fill_Point = S.points;
+    cv.Record.zeroFill.points = S.points;
     ZFPoint.text = I(S.points);
   }
   if (n <= 4) n = 4;
@@ -395,11 +394,11 @@ void FTConditionsDialog::ZF() {
   }
   if (A.undo) A.undo->Record(n > S.points ? "zero fill" : "tail cut");
   if (n > S.points) {
-    cv.Zero_Fill_Point = static_cast<std::int32_t>(n);
+    cv.Record.zeroFill.points = static_cast<std::int32_t>(n);
     cv.Zero_Fill();
     ZFcond.caption = "Zero Filled up to " + ZFPoint.text;
   } else {
-    cv.Cut_End_Point = static_cast<std::int32_t>(n);
+    cv.Record.tailCut.points = static_cast<std::int32_t>(n);
     cv.Cut_End();
     ZFcond.caption = "FID below " + ZFPoint.text + " is discarded";
   }
@@ -414,14 +413,14 @@ void FTConditionsDialog::ZF() {
 bool FTConditionsDialog::offs() {
   const Session& S = A.S;
   FidConditioning& cv = *A.conditioning;
-  const std::int32_t old = cv.offset_k;
+  const std::int32_t old = cv.Record.dcOffset.points;
   long long v = 0;
   bool ok = StrToIntStrict(Offset.text, v);
   if (!ok) v = old;
   else if (v <= 0) v = old;
   else if (v > S.o_points) v = S.o_points;
-  cv.offset_k = static_cast<std::int32_t>(v);
-  Offset.text = I(cv.offset_k);
+  cv.Record.dcOffset.points = static_cast<std::int32_t>(v);
+  Offset.text = I(cv.Record.dcOffset.points);
   Changed();
   return ok;
 }
@@ -430,7 +429,7 @@ void FTConditionsDialog::OffsetEnter() {
   Session& S = A.S;
   offs();
   if (S.o_points > 0) {
-    S.AutoDCRatio = A.conditioning->offset_k * 100.0 / S.o_points;
+    S.AutoDCRatio = A.conditioning->Record.dcOffset.points * 100.0 / S.o_points;
     AutoDCEdit.text = fixed2(S.AutoDCRatio, 6);
   }
   Changed();
@@ -444,9 +443,9 @@ bool FTConditionsDialog::AutoDCEditEnter() {
     return false;
   }
   S.AutoDCRatio = v;
-  A.conditioning->offset_k = static_cast<std::int32_t>(
+  A.conditioning->Record.dcOffset.points = static_cast<std::int32_t>(
       std::clamp<double>(Round(S.o_points * S.AutoDCRatio / 100), -1e9, 1e9));
-  Offset.text = I(A.conditioning->offset_k);
+  Offset.text = I(A.conditioning->Record.dcOffset.points);
   Changed();
   return true;
 }
@@ -455,7 +454,7 @@ void FTConditionsDialog::DCoffClick() {
   if (!AutoDCEditEnter()) return;
   if (A.undo) A.undo->Record("DC offset");
   offs();
-  if (A.conditioning->offset_k > 0) A.conditioning->Dc_offset();
+  if (A.conditioning->Record.dcOffset.points > 0) A.conditioning->Dc_offset();
   setLabel(DCcon, "DC offset corrected", Lime);
   if (A.styleDialog) A.styleDialog->ClearScreen();
   A.D.Repaint();
@@ -470,9 +469,9 @@ void FTConditionsDialog::AutoDCckClick() {
   if (StrToFloatStrict(AutoDCEdit.text, v) && std::isfinite(v)) S.AutoDCRatio = v;
   else D.ShowMessage(notFloat(AutoDCEdit.text));
   if (S.AutoDC)
-    A.conditioning->offset_k = static_cast<std::int32_t>(
+    A.conditioning->Record.dcOffset.points = static_cast<std::int32_t>(
         std::clamp<double>(Round(S.o_points * S.AutoDCRatio / 100), -1e9, 1e9));
-  Offset.text = I(A.conditioning->offset_k);
+  Offset.text = I(A.conditioning->Record.dcOffset.points);
   if (S.AutoDC) setLabel(DCcon, "Auto DC correction", Lime);
   else setLabel(DCcon, "Manual DC correction", Yellow);
   Changed();
@@ -613,21 +612,14 @@ void FTConditionsDialog::SkewCheckBoxClick() {
 // 2D settings
 
 void FTConditionsDialog::Change_F1_Par() {
-  Session& S = A.S;
-  double v = 0;
-  if (StrToFloatStrict(Obsrf1Edit.text, v) && std::isfinite(v) && v > 0) S.Dim1.obsrf0 = v;
-  else S.Dim1.obsrf0 = S.obsrf;
-  Obsrf1Edit.text = general(S.Dim1.obsrf0, 12);
-  double x = 0;
-  // The interval is shown to 5 digits: unless the user typed another, the exact one stays.
-  if (dw1Edit.text == shownDw1_ && S.Dim1.fr0 > 0) x = 1e6 / S.Dim1.fr0;
-  else if (!(StrToFloatStrict(dw1Edit.text, x) && std::isfinite(x) && x > 0)) x = 1e6 / S.fr;
-  dw1Edit.text = shownDw1_ = general(x, 5);
-  S.Dim1.fr0 = 1e6 / x;
-  fr1Label.caption = "Frequency range = " + general(S.Dim1.fr0, 8) + " Hz";
-  S.obsrf = S.Dim1.obsrf0;
-  S.fr = S.Dim1.fr0;
-  S.SetPerPoint(S.Dim1);
+  const F1Texts shown = ApplyF1Texts(A.S, {Obsrf1Edit.text, dw1Edit.text, shownDw1_});
+  ShowF1(shown);
+}
+
+void FTConditionsDialog::ShowF1(const F1Texts& t) {
+  Obsrf1Edit.text = t.frequency;
+  dw1Edit.text = shownDw1_ = t.interval;
+  fr1Label.caption = "Frequency range = " + general(A.S.Dim1.fr0, 8) + " Hz";
   Changed();
 }
 
@@ -637,55 +629,27 @@ void FTConditionsDialog::Reset_Page4() {
   F2label.caption = "Larmor Frequency = " + general(S.Dim2.obsrf0, 12) + " MHz\r\n" +
                     "Sampling Interval = " + general(1e6 / S.Dim2.fr0, 5) + " us\r\n" +
                     "Frequency range = " + general(S.Dim2.fr0, 8) + " Hz";
-  Obsrf1Edit.text = general(S.Dim1.obsrf0, 12);
-  dw1Edit.text = shownDw1_ = general(1e6 / S.Dim1.fr0, 5);
-  fr1Label.caption = "Frequency range = " + general(S.Dim1.fr0, 8) + " Hz";
-  ContourNoP.text = I(S.No_of_Contour[1]);
-  ContourNoN.text = I(S.No_of_Contour[2]);
-  UpperLevelEdit.text = fixed2(S.UpperLevel * 100, 15);
-  LowerLevelEdit.text = fixed2(S.LowerLevel * 100, 15);
+  ShowF1(F1TextsOf(S));
+  const ContourTexts c = ContourTextsOf(S);
+  ContourNoP.text = c.positive;
+  ContourNoN.text = c.negative;
+  UpperLevelEdit.text = c.upper;
+  LowerLevelEdit.text = c.lower;
   Changed();
 }
 
 bool FTConditionsDialog::Set_Contour() {
-  double up = 0, low = 0;
-  long long pos = 0, neg = 0;
-  if (!StrToFloatStrict(UpperLevelEdit.text, up)) return D.ShowMessage(notFloat(UpperLevelEdit.text)), false;
-  if (!StrToFloatStrict(LowerLevelEdit.text, low)) return D.ShowMessage(notFloat(LowerLevelEdit.text)), false;
-  if (!StrToIntStrict(ContourNoP.text, pos)) return D.ShowMessage(notInt(ContourNoP.text)), false;
-  if (!StrToIntStrict(ContourNoN.text, neg)) return D.ShowMessage(notInt(ContourNoN.text)), false;
-  up *= 0.01;
-  low *= 0.01;
-  if (low > up) {
-    std::swap(low, up);
-    UpperLevelEdit.text = fixed2(up * 100, 15);
-    LowerLevelEdit.text = fixed2(low * 100, 15);
-  }
-  ContourPositive = static_cast<int>(std::clamp<long long>(pos, 0, 1000000));
-  if (neg > 50) {
-    neg = 50;
-    ContourNoN.text = "50";
-  } else if (neg < 0) {
-    neg = 0;
-    ContourNoN.text = "0";
-  }
-  ContourNegative = static_cast<int>(neg);
-  if (up > 0.9999) {
-    up = 0.9999;
-    UpperLevelEdit.text = "99.99";
-  }
-  if (low < 0.0001) {
-    low = 0.0001;
-    LowerLevelEdit.text = "0.01";
-  }
-  UpperLevel = up;
-  LowerLevel = low;
-  // They are the 2D window's contour settings.
-  Session& S = A.S;
-  S.UpperLevel = UpperLevel;
-  S.LowerLevel = LowerLevel;
-  S.No_of_Contour[1] = std::clamp(ContourPositive, 1, 100);
-  S.No_of_Contour[2] = ContourNegative;
+  ContourTexts t{UpperLevelEdit.text, LowerLevelEdit.text, ContourNoP.text, ContourNoN.text};
+  std::string error;
+  const std::optional<ContourSettings> c = TakeContourTexts(A.S, t, error);
+  if (!c) return D.ShowMessage(error), false;
+  UpperLevelEdit.text = t.upper;
+  LowerLevelEdit.text = t.lower;
+  ContourNoN.text = t.negative;
+  UpperLevel = c->upper;
+  LowerLevel = c->lower;
+  ContourPositive = c->positive;
+  ContourNegative = c->negative;
   Changed();
   return true;
 }
@@ -705,6 +669,20 @@ void FTConditionsDialog::PagesChange() {
   if (Pages.itemIndex == Page4Index) Reset_Page4();
 }
 
+Transform2D FTConditionsDialog::Command2D() {
+  std::optional<dsp::BaselineRegion> region;
+  if (A.shiftDialog) region = A.shiftDialog->CurrentBaselineRegion();
+  Transform2D t(A.S, A.D, *A.reader, *A.conditioning, *A.data2D, A.phaseDialog->Absolute_Mode, region);
+  t.Progress = [this, shown = std::int32_t{0}](std::int32_t i) mutable {
+    FT2DBtn.caption = I(i);
+    if (i - shown < 64) return;
+    shown = i;
+    Changed();
+    D.ProcessEvents();
+  };
+  return t;
+}
+
 void FTConditionsDialog::Two_Dim_CheckedClick() {
   Session& S = A.S;
   S.Two_Dim = Two_Dim_Checked.checked;
@@ -716,35 +694,13 @@ void FTConditionsDialog::Two_Dim_CheckedClick() {
     return;
   }
   // The acquisition mode and the F1 parameters the data set states are the defaults.
-  const F1Parameters& f1 = A.data2D->F1 = ReadF1Parameters(A.reader->ParameterFile(), S.mask);
-  if (f1.mode) TwoD_FileType.itemIndex = static_cast<int>(*f1.mode);
-  // The spectrometer's F1 axis, unless the data set keeps a reference of its own.
-  if (f1.hasCarrier && !A.reader->RefLineSeen) {
-    S.ppm01 = f1.carrierPPM;
-    S.rmp1 = 0.5;
-  }
+  if (const auto mode = Command2D().Begin()) TwoD_FileType.itemIndex = static_cast<int>(*mode);
   SetSizes2D();
   Changed();
 }
 
 void FTConditionsDialog::SetSizes2D() {
-  Session& S = A.S;
-  const auto mode = static_cast<dsp::AcquisitionMode>(std::clamp(TwoD_FileType.itemIndex, 0, 5));
-  S.t1_points = S.todat / dsp::FidsPerIncrement(mode);
-  S.t2_points = S.points;
-  S.Store_Par(S.Dim2);
-  S.Dim2.points0 = S.t2_points;
-  S.Dim2.todat0 = S.t1_points;
-  S.Store_Par(S.Dim1);
-  S.Dim1.points0 = S.t1_points;
-  S.Dim1.todat0 = S.t2_points;
-  S.Dim1.o_points0 = S.t1_points;
-  S.Dim1.ppm00 = 0;
-  S.Dim1.rmp0 = 0.5;
-  S.Dim1.ref_point0 = S.t1_points / 2;
-  const F1Parameters& f1 = A.data2D->F1;
-  if (f1.frequency > 0) S.Dim1.obsrf0 = f1.frequency;
-  if (f1.sw > 0) S.Dim1.fr0 = f1.sw;
+  Command2D().SetSizes(static_cast<dsp::AcquisitionMode>(std::clamp(TwoD_FileType.itemIndex, 0, 5)));
 }
 
 void FTConditionsDialog::FT2DBtnClick() {
@@ -772,25 +728,8 @@ void FTConditionsDialog::FT2DBtnClick() {
   ps.noBaselineF1 = NoBaselineF1.checked;
   ps.windowKind = std::clamp(WndGrp.itemIndex, 0, 4);
   ps.secondSign = P.F1.secondSign;
-  P.Progress = [this](std::int32_t i) {
-    FT2DBtn.caption = I(i);
-    if (i % 64 == 0) {
-      Changed();
-      D.ProcessEvents();
-    }
-  };
+  Transform2D command = Command2D();
   if (!S.T2_FTed) {
-    // The sizes follow the mode chosen last.
-    SetSizes2D();
-    const int per = dsp::FidsPerIncrement(ps.mode);
-    if (S.t1_points < 2) {
-      D.ShowMessage("A 2D transform needs at least two t1 increments; " + ExtractFileName(S.DataFile) + " holds " +
-                    I(S.todat) + " FID(s) for " + std::string(dsp::ModeName(ps.mode)) + " data.");
-      return;
-    }
-    if (S.todat % per != 0)
-      D.ShowMessage("The data set holds " + I(S.todat) + " FIDs: " + std::string(dsp::ModeName(ps.mode)) +
-                    " data take " + I(per) + " per increment, so FID " + I(S.todat) + " is left out.");
     double v = 0;
     P.Imag_Scaling_Factor = StrToFloatStrict(Imag_Scaling.text, v) && std::isfinite(v) ? v : 1.0;
     if (!StrToFloatStrict(TwoDimImagPhaseEdit.text, ps.p00) || !std::isfinite(ps.p00)) {
@@ -801,50 +740,22 @@ void FTConditionsDialog::FT2DBtnClick() {
       D.ShowMessage(notFloat(Skew_Value_Edit.text));
       return;
     }
-    if (!P.Make_Buffer()) {
-      D.ShowMessage(P.NoMemoryText());
-      return;
-    }
+    const bool swapT1 = S.Swap_t1;
     S.Swap_t1 = SwapBox.checked;
-    // A pass that stops part-way leaves the spectrum on screen as it was.
-    const Session keep = S;
-    if (!P.FT_t2(ps)) {
-      P.Remove_Buffer();
-      S = keep;
+    if (!command.Rows(ps)) {
+      S.Swap_t1 = swapT1;
       return;
     }
-    S.T2_FTed = true;
-    S.pdiz = 0;  // the filter's delay is spent with the F2 transforms
     A.Plot->Clr_Axis();
-    S.SetPerPoint(S.Dim2);
-    S.Store_Par(S.Dim2);
-    S.todat = S.points;
     if (A.mainWindow) A.mainWindow->ResetFTBool();
-    // Magnitude data are shown in magnitude along F1 as well.
-    if (ps.mode == dsp::AcquisitionMode::QF) A.phaseDialog->Absolute_Mode = true;
   } else {
     S.Swap_t1 = SwapBox.checked;
     A.Plot->cls();
     A.Plot->Del_Base();
     A.Plot->Clr_Axis();
-    Change_F1_Par();
-    S.Store_Par(S.Dim1);
-    // The F1 size after the recorded zero fill or cut must suit the transform.
-    const FidConditioning& cv = *A.conditioning;
-    const std::int32_t n = cv.ZFapplied ? cv.Zero_Fill_Point : cv.CutEndapplied ? cv.Cut_End_Point : S.Dim1.o_points0;
-    if (n < 4 || (n & (n - 1)) != 0) {
-      D.ShowMessage("The F1 size " + I(n) + " is not a power of two: zero-fill a t1 interferogram (F&T) first.");
-      return;
-    }
     ps.mode = P.Mode;
-    const Session keep = S;
-    if (!P.FT_t1(ps)) {
-      S = keep;
-      return;
-    }
-    S.T1_FTed = true;
-    S.Recover_Par(S.Dim1);
-    S.Dim2.todat0 = S.t1_points;
+    Change_F1_Par();
+    if (!command.Columns(ps)) return;
     Set_Contour();
     Create_Spec_2D(A);
   }
@@ -861,26 +772,17 @@ void FTConditionsDialog::OKBtnClick() {
   if (ThisIsSpec.checked) {
     S.status = status_type::SPEC;
   } else {
-    cv.WindowKind = std::clamp(WndGrp.itemIndex, 0, 4);
+    cv.Record.windowKind = std::clamp(WndGrp.itemIndex, 0, 4);
     if (S.AutoDC && RawTail(cv)) cv.Dc_offset();
-    if (!cv.Wapplied) lbwind();
-    if (!cv.ZFapplied) ZF();
+    if (!cv.Record.windowApplied) lbwind();
+    if (!cv.Record.zeroFill.applied) ZF();
     // The filter's delay less the points cut from the head goes with the transform, so that a
     // zero-order phase alone phases the spectrum.
     // (The delay belongs to t2: a t1 interferogram has none.)
     if (A.reader->GroupDelay > 0 && !(S.Two_Dim && S.T2_FTed))
-      S.pdiz = FilterCorrBox.checked ? dsp::DelayPhase(A.reader->GroupDelay - cv.Total_Cut_Point) : 0;
+      S.pdiz = FilterCorrBox.checked ? dsp::DelayPhase(A.reader->GroupDelay - cv.Record.headCut.points) : 0;
   }
-  if (S.Two_Dim && S.T2_FTed) {
-    S.Dim1.points0 = S.points;
-    Change_F1_Par();
-    if (S.Dim1.obsrf0 == S.Dim2.obsrf0) {
-      S.Dim1.ppm00 = S.Dim2.ppm00;
-      S.Dim1.ref_point0 = S.Dim2.ref_point0;
-      S.Dim1.rmp0 = S.Dim2.rmp0;
-    }
-    S.Recover_Par(S.Dim1);
-  }
+  if (S.Two_Dim && S.T2_FTed) ShowF1(Command2D().BeforeF1Transform({Obsrf1Edit.text, dw1Edit.text, shownDw1_}));
   ThisIsSpec.checked = false;
   ThisIsSpecClick();
   Result = FTResult::FT;

@@ -9,6 +9,7 @@
 #include "dialogs/DialogBase.h"
 #include "display/Canvas.h"
 #include "basics/Color.h"
+#include "dialogs/Transform2D.h"
 
 namespace sorvel {
 
@@ -74,6 +75,8 @@ class FTConditionsDialog : public DialogBase {
   void PlotABS();
   void clsP();
   void Change_F1_Par();
+  // The t1/f1 page's frequency and interval as `t`, with the F1 width beside them.
+  void ShowF1(const F1Texts& t);
   void Reset_Page4();
   bool Set_Contour();
 
@@ -115,6 +118,8 @@ class FTConditionsDialog : public DialogBase {
   bool passRunning_ = false;  // a 2D pass is under way (the button is not re-entered)
   std::string shownDw1_;      // the F1 interval as last shown
   void redrawFID();
+  // The 2D command on this program's session, reader and conditioning, its progress shown on "2D FT".
+  Transform2D Command2D();
   void setLabel(Control& c, const std::string& text, Color color);
   void showCut();
 };

@@ -7,29 +7,21 @@
 #include <vector>
 
 #include "dsp/ProcessingChain.h"
+#include "session/ProcessingConditions.h"
 
 namespace sorvel {
 
-class App;
+class Desktop;
+struct Session;
 
 class FidConditioning {
  public:
-  explicit FidConditioning(App& app);
+  FidConditioning(Session& session, Desktop& desktop);
 
-  // --- module state ---
+  // What has been applied to the FID on screen since it was read.
+  ConditioningRecord Record;
+  // The broadening (or sine-bell offset) the next window application takes.
   double lb = 0;
-  double TotalLB = 0;
-  std::int32_t Zero_Fill_Point = 0;
-  std::int32_t Total_Cut_Point = 0;
-  std::int32_t Cut_End_Point = 0;
-  std::int32_t offset_k = 0;
-  bool ZFapplied = false;
-  bool Wapplied = false;
-  bool DCapplied = false;
-  bool CUTapplied = false;
-  bool CutEndapplied = false;
-  std::string WndFile;
-  int WindowKind = 0;  // 0 Exponential, 1 Gaussian, 2 User defined, 3 Sine bell, 4 Squared sine bell
 
   // --- conditioning ---
   void Cut_Point(std::int32_t i);
@@ -46,28 +38,23 @@ class FidConditioning {
   // Applies the window of `kind` (0..4).
   void Apply_Window(int kind);
 
-  // Replays the recorded steps on a freshly read FID in the fixed order (DC offset, tail cut,
-  // zero fill, head cut, window); the transform, phase and baseline follow in the caller.
+  // Replays the recorded steps on the FID in the session's buffers in the fixed order (DC offset,
+  // tail cut, zero fill, head cut, window); the transform, phase and baseline follow in the caller.
   // `windowKind` is the kind to replay; `useTotalLB` replays the accumulated broadening once.
   void Replay(int windowKind, bool useTotalLB);
   // Forgets which steps were applied (a new FID was loaded).
   void ResetApplied();
 
-  // --- the steps as data, for dsp::Process ---
-  // The replay above as steps (the same order and values), for series and 2D passes.
-  std::vector<dsp::Step> Recorded(int windowKind, bool useTotalLB) const;
-  // Every step applied to the current FID since it was loaded, in the order they ran (a DC
-  // correction repeated before each window or zero fill included): replayed on another FID
-  // they give exactly what the dialog gave on this one.
-  const std::vector<dsp::Step>& Applied() const { return applied_; }
-  // The weights of the user window last applied (empty for none).
+  // The weights of the user window last applied (empty for none); reads the window file again
+  // when it changed. False (with the message) when it cannot be read.
+  bool LoadWeights();
   const std::vector<double>& UserWeights() const { return weights_; }
 
  private:
-  App& A;
-  bool replaying_ = false;  // inside Replay: head cuts never add to Total_Cut_Point
-  std::vector<dsp::Step> applied_;
-  void Record(const dsp::Step& s);
+  Session& S;
+  Desktop& D;
+  bool replaying_ = false;  // inside Replay: head cuts never add to the total and nothing is recorded
+  void Note(const dsp::Step& s);  // adds a step to Record.asRun (not inside Replay)
 
   // Weights of the last window file read, kept while the file is unchanged so that a replay over
   // many FIDs reads it once.
@@ -76,7 +63,6 @@ class FidConditioning {
   std::uintmax_t weightsSize_ = 0;
   long long weightsTime_ = 0;
   bool weightsValid_ = false;
-  bool LoadWeights();
 };
 
 }  // namespace sorvel

@@ -106,8 +106,14 @@ class MainWindowLogic : public DialogBase {
   void Set_Panels();
   void ResetFTBool();
   void Reset_2D();
-  // After a transform: the phase centre from `rpp`, or on the largest point.
-  void PlacePhaseCenter();
+  // The FT command's transform of the FID on screen, made by the processing chain; false (told
+  // why, the FID as it was) when the chain refuses it. `transform` false: the data are declared a
+  // spectrum and only phased.
+  bool TransformOnScreen(bool transform);
+  // The set-up of a spectrum the FT command made or was told of: extremes, baseline region, the
+  // whole spectrum in view, the reference and axis scales, and the phased trace drawn. `fresh`:
+  // made now from an FID (the baseline level and the region's rows start afresh).
+  void SpectrumReady(bool fresh);
 
   // --- mouse and keyboard on the plot ---
   void Image1MouseDown(MouseButton Button, ShiftState Shift, int X, int Y);

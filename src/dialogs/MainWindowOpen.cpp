@@ -217,24 +217,16 @@ void MainWindowLogic::ShowOpenedSpectrum() {
   // does but the transform, on the axis the file states.
   Session& S = A.S;
   S.status = status_type::SPEC;
-  ShiftDialog& sh = *A.shiftDialog;
-  sh.Base_x0 = 1;
-  sh.Base_x1 = std::max(1, S.points / 16);
   S.get_maxi();
-  S.baseline = 0;
-  S.start_p = 1;
-  S.stop_p = std::max(S.points, 1);
-  sh.ppm_default();
-  S.ppm_per_point = S.Dim0.ppm_per_point0;
-  S.Hz_per_point = S.Dim0.Hz_per_point0;
-  PlacePhaseCenter();
+  if (S.Pick_Phase_Center) {
+    S.phase_center = S.max_i;
+    S.Pick_Phase_Center = false;
+  } else {
+    S.PhaseCenterFromRpp();
+  }
+  if (S.points > 0) S.rpp = static_cast<double>(S.phase_center - 1) / S.points;
   A.Plot->cls();
-  A.Plot->Plot_Axis();
-  A.Plot->Calc_yp();
-  A.phaseDialog->AcculatePhase();
-  A.phaseDialog->p_center();
-  A.expandDialog->ResetSpc('Y');
-  Phase.enabled = true;
+  SpectrumReady(true);
 }
 
 void MainWindowLogic::Droped_File(const std::string& Filename) {

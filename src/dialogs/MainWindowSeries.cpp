@@ -16,6 +16,7 @@
 #include "dialogs/FidConditioning.h"
 #include "dialogs/FTConditionsDialog.h"
 #include "dialogs/PhaseDialog.h"
+#include "dialogs/RecordedConditions.h"
 #include "dialogs/SeriesDialog.h"
 #include "dialogs/StyleDialog.h"
 #include "basics/Numbers.h"
@@ -178,12 +179,8 @@ void MainWindowLogic::EqualBtnClick() {
   if (!A.D.ShiftDown()) {
     S.Equal_Operation = true;
     HandOver h;
-    h.p0 = p0;
-    h.p1 = p1;
-    h.rpp = rpp;
+    h.conditions = CurrentConditions(S, cv, A.phaseDialog->Absolute_Mode);
     h.Equal_Phase = S.Equal_Phase;
-    h.rmp = rmp;
-    h.ppm0 = ppm0;
     h.points = P;
     h.start_p = S.start_p;
     h.stop_p = S.stop_p;
@@ -191,19 +188,6 @@ void MainWindowLogic::EqualBtnClick() {
     h.AbsOffset = S.AbsOffset;
     if (!StrToFloatStrict(E.Y_100.text, h.Y_100)) h.Y_100 = 100;
     if (!StrToFloatStrict(E.Y_0.text, h.Y_0)) h.Y_0 = 0;
-    h.DCapplied = cv.DCapplied;
-    h.offset_k = cv.offset_k;
-    h.CutEndapplied = cv.CutEndapplied;
-    h.Cut_End_Point = cv.Cut_End_Point;
-    h.ZFapplied = cv.ZFapplied;
-    h.Zero_Fill_Point = cv.Zero_Fill_Point;
-    h.CUTapplied = cv.CUTapplied;
-    h.Total_Cut_Point = cv.Total_Cut_Point;
-    h.Wapplied = cv.Wapplied;
-    h.TotalLB = cv.TotalLB;
-    h.WindowKind = cv.WindowKind;
-    h.Swap_RI = S.Swap_RI;
-    h.Absolute_Mode = A.phaseDialog->Absolute_Mode;
     const std::string path = HandOverPath(A.ExePath);
     std::string why;
     std::error_code ec;
@@ -224,8 +208,8 @@ void MainWindowLogic::EqualBtnClick() {
   Del_Line();
   A.Plot->Del_Base();
   const Session before = S;
-  const bool keptCutEnd = cv.CutEndapplied, keptZF = cv.ZFapplied;
-  const std::int32_t keptCutEndPoint = cv.Cut_End_Point, keptZFPoint = cv.Zero_Fill_Point;
+  const bool keptCutEnd = cv.Record.tailCut.applied, keptZF = cv.Record.zeroFill.applied;
+  const std::int32_t keptCutEndPoint = cv.Record.tailCut.points, keptZFPoint = cv.Record.zeroFill.points;
   GetFidFile();
   if (S.Equal_Phase) {
     S.p0 = p0;
@@ -245,21 +229,21 @@ void MainWindowLogic::EqualBtnClick() {
   A.Plot->cls();
   A.Plot->Clr_Axis();
   if (P < S.o_points) {
-    cv.Cut_End_Point = P;
+    cv.Record.tailCut.points = P;
     cv.Cut_End();
   } else {
-    cv.ZFapplied = true;
-    cv.Zero_Fill_Point = P;
+    cv.Record.zeroFill.applied = true;
+    cv.Record.zeroFill.points = P;
   }
   Reset_datano(1);
   if (!A.seriesDialog->ProcessFID(1)) {
     // the conditions do not fit the other data set: the spectrum on screen stays
     const std::string tried = S.DataFile;
     Reopen(A, before);
-    cv.CutEndapplied = keptCutEnd;
-    cv.ZFapplied = keptZF;
-    cv.Cut_End_Point = keptCutEndPoint;
-    cv.Zero_Fill_Point = keptZFPoint;
+    cv.Record.tailCut.applied = keptCutEnd;
+    cv.Record.zeroFill.applied = keptZF;
+    cv.Record.tailCut.points = keptCutEndPoint;
+    cv.Record.zeroFill.points = keptZFPoint;
     S.Old_File = tried;
     datano_Edit.text = I(S.datano);
     A.Plot->Plot_Axis();
@@ -324,34 +308,16 @@ void MainWindowLogic::HandOverStart() {
   FidConditioning& cv = *A.conditioning;
   S.Equal_Operation = true;
   S.Equal_Phase = h.Equal_Phase;
-  if (h.Equal_Phase) {
-    S.p0 = h.p0;
-    S.p1 = h.p1;
-    S.rpp = h.rpp;
-    S.Pick_Phase_Center = false;
-  }
-  S.rmp = h.rmp;
-  S.ppm0 = h.ppm0;
+  // The phase only when the first copy asked for it; the steps are replayed in their fixed order.
+  ApplyConditions(h.conditions, S, cv, A.phaseDialog->Absolute_Mode, h.Equal_Phase);
+  if (h.Equal_Phase) S.Pick_Phase_Center = false;
   S.points = h.points;
   S.phase_center = static_cast<std::int32_t>(Round(S.points * S.rpp)) + 1;
   S.start_p = h.start_p;
   S.stop_p = h.stop_p;
   A.expandDialog->Y_100.text = Fw(h.Y_100, 0, 3);
   A.expandDialog->Y_0.text = Fw(h.Y_0, 0, 3);
-  cv.DCapplied = h.DCapplied;
-  cv.offset_k = h.offset_k;
-  cv.CutEndapplied = h.CutEndapplied;
-  cv.Cut_End_Point = h.Cut_End_Point;
-  cv.ZFapplied = h.ZFapplied;
-  cv.Zero_Fill_Point = h.Zero_Fill_Point;
-  cv.CUTapplied = h.CUTapplied;
-  cv.Total_Cut_Point = h.Total_Cut_Point;
-  cv.Wapplied = h.Wapplied;
-  cv.TotalLB = h.TotalLB;
-  cv.WindowKind = h.WindowKind;
-  S.Swap_RI = h.Swap_RI;
-  A.ftDialog->SwapRIBox.checked = h.Swap_RI;
-  A.phaseDialog->Absolute_Mode = h.Absolute_Mode;
+  A.ftDialog->SwapRIBox.checked = h.conditions.swapRealImag;
   std::filesystem::remove(path, ec);
 
   S.get_maxi();

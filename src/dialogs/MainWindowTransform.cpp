@@ -11,8 +11,9 @@
 #include "dialogs/FTConditionsDialog.h"
 #include "dialogs/PhaseDialog.h"
 #include "dialogs/FidConditioning.h"
-#include "dialogs/SessionTransform.h"
-#include "dialogs/Data2D.h"
+#include "dsp/ProcessingChain.h"
+#include "session/ProcessingConditions.h"
+#include "session/Data2D.h"
 #include "dialogs/Slices2D.h"
 #include "dialogs/TwoDWindow.h"
 #include "basics/TextFormat.h"
@@ -79,71 +80,75 @@ void MainWindowLogic::FT1Click() {
     }
     if (A.undo) A.undo->Record("transform");  // back to the FID with its conditions
     A.Plot->cls();
-    bool done = S.points >= 1 && S.points <= MaxPoints;
-    if (done) {
-      if (S.Swap_RI) done = A.transform->fft(&S.sigr[1], &S.sigi[1], S.points);
-      else done = A.transform->fft(&S.sigi[1], &S.sigr[1], S.points);
-    }
-    if (!done) {
-      // the transform refused the length: the data stay an FID
-      A.Plot->Plot_FID();
+    if (!TransformOnScreen(true)) {
+      A.Plot->Plot_FID();  // the chain refused: the data stay an FID
     } else {
       S.status = status_type::SPEC;
-      S.get_maxi();
-      S.baseline = 0;
-      ShiftDialog& sh = *A.shiftDialog;
-      sh.Base_x0 = 1;
-      sh.Base_x1 = std::max(1, S.points / 16);
-      sh.Base_y0 = S.Yoff;
-      sh.Base_y1 = S.Ymax + S.Yoff;
-      S.start_p = 1;
-      S.stop_p = S.points;
-      sh.ppm_default();
-      S.Store_Par(S.Dim0);
-      S.ppm_per_point = S.Dim0.ppm_per_point0;
-      S.Hz_per_point = S.Dim0.Hz_per_point0;
-      PlacePhaseCenter();
-      A.Plot->Plot_Axis();
-      A.Plot->Calc_yp();
-      A.phaseDialog->AcculatePhase();
-      A.phaseDialog->p_center();
-      A.expandDialog->ResetSpc('Y');
-      Phase.enabled = true;
+      SpectrumReady(true);
     }
   } else if (result == FTConditionsDialog::FTResult::FT && S.status == status_type::SPEC) {
     // declared a spectrum: everything but the transform
-    ShiftDialog& sh = *A.shiftDialog;
-    sh.Base_x0 = 1;
-    sh.Base_x1 = std::max(1, S.points / 16);
-    S.get_maxi();
-    S.start_p = 1;
-    S.stop_p = std::max(S.points, 1);
-    sh.ppm_default();
-    S.Store_Par(S.Dim0);
-    S.ppm_per_point = S.Dim0.ppm_per_point0;
-    S.Hz_per_point = S.Dim0.Hz_per_point0;
-    PlacePhaseCenter();
-    A.Plot->Plot_Axis();
-    A.phaseDialog->AcculatePhase();
-    A.phaseDialog->p_center();
-    A.expandDialog->ResetSpc('Y');
-    Phase.enabled = true;
-    Set_Panels();
+    if (!TransformOnScreen(false)) {
+      S.status = status_type::FID;
+      A.Plot->cls();
+      A.Plot->Plot_FID();
+    } else {
+      SpectrumReady(false);
+    }
   }
   if (!S.Two_Dim) Phase.enabled = S.status == status_type::SPEC;
   if (result == FTConditionsDialog::FTResult::FT) ResetReadouts();  // the size changed with the transform
   Set_Panels();
 }
 
-void MainWindowLogic::PlacePhaseCenter() {
+bool MainWindowLogic::TransformOnScreen(bool transform) {
   Session& S = A.S;
-  if (S.Pick_Phase_Center) {
-    S.phase_center = S.max_i;
-    S.Pick_Phase_Center = false;
-  } else {
-    S.PhaseCenterFromRpp();
+  // The conditioning is on the FID already (the dialog applied it step by step).
+  dsp::Conditions c;
+  c.fr = S.fr;
+  c.frequency = S.obsrf;
+  c.swapRI = S.Swap_RI;
+  c.transform = transform;
+  c.phase = {S.p0, S.p1, 1, S.pdiz, 0};
+  c.pivot = dsp::Conditions::Pivot::AsFTCommand;
+  c.rpp = S.Pick_Phase_Center ? -1 : S.rpp;
+  c.magnitude = A.phaseDialog->Absolute_Mode;
+  dsp::Spectrum spec;
+  const dsp::Status st = dsp::Process(FidOf(S, S.points), c, spec);
+  if (!st) {
+    A.D.ShowMessage(ChainFaultText(st, S.fr, S.obsrf));
+    return false;
   }
+  TakeSpectrum(S, spec, false);
+  S.phase_center = spec.pivot;
+  S.Pick_Phase_Center = false;
   if (S.points > 0) S.rpp = static_cast<double>(S.phase_center - 1) / S.points;
+  return true;
+}
+
+void MainWindowLogic::SpectrumReady(bool fresh) {
+  Session& S = A.S;
+  ShiftDialog& sh = *A.shiftDialog;
+  S.get_maxi();
+  sh.Base_x0 = 1;
+  sh.Base_x1 = std::max(1, S.points / 16);
+  if (fresh) {
+    S.baseline = 0;
+    sh.Base_y0 = S.Yoff;
+    sh.Base_y1 = S.Ymax + S.Yoff;
+  }
+  S.start_p = 1;
+  S.stop_p = std::max(S.points, 1);
+  sh.ppm_default();
+  S.Store_Par(S.Dim0);
+  S.ppm_per_point = S.Dim0.ppm_per_point0;
+  S.Hz_per_point = S.Dim0.Hz_per_point0;
+  A.Plot->Plot_Axis();
+  if (fresh) A.Plot->Calc_yp();
+  A.phaseDialog->AcculatePhase();
+  A.phaseDialog->p_center();
+  A.expandDialog->ResetSpc('Y');
+  Phase.enabled = true;
 }
 
 void MainWindowLogic::ShowMaxF1() { ShowMaxF1Trace(A); }

@@ -9,7 +9,7 @@
 #include "dialogs/PictureFile.h"
 #include "display/PrintPage.h"
 #include "io/IniFile.h"
-#include "dialogs/Data2D.h"
+#include "session/Data2D.h"
 #include "io/Saved2D.h"
 #include "dialogs/TwoDWindow.h"
 #include "basics/Color.h"

@@ -553,11 +553,7 @@ bool PhaseDialog::WritePhaseLines() {
   const bool smd = where.smd;
   const std::string& P = where.path;
   const double rpp = static_cast<double>(S.phase_center - 1) / S.points;
-  std::vector<ParamLine> lines;
-  if (S.Two_Dim && S.T2_FTed && !smd)
-    lines = {{"p02 =", "p02 =" + Fw(S.p0, 7, 3)}, {"p12 =", "p12 =" + Fw(S.p1, 7, 3)}, {"rpp2=", "rpp2=" + E23(rpp)}};
-  else
-    lines = {{"p0 =", "p0 =" + Fw(S.p0, 7, 3)}, {"p1 =", "p1 =" + Fw(S.p1, 7, 3)}, {"rpp=", "rpp=" + E23(rpp)}};
+  const std::vector<ParamLine> lines = PhaseLines(S.p0, S.p1, rpp, S.Two_Dim && S.T2_FTed && !smd);
   std::string error;
   if (!A.WriteParamFiles) return true;
   if (!RewriteParamFile(P, lines, smd, error, where.companion, CompanionHeader, [&] { return A.reader->MakeWritable(P); })) {

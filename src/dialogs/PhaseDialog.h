@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/DialogBase.h"
+#include "session/ProcessingConditions.h"
 
 namespace sorvel {
 
@@ -21,12 +22,7 @@ enum class FloatFormat { General, Fixed, Exponent };
 // scientific when the integer part needs more than `precision` digits.
 std::string FloatToStrF(double x, FloatFormat format, int precision, int digits);
 
-// --- processing lines in parameter files ---
-// One line to put in place of (or add as) the line starting with `prefix`.
-struct ParamLine {
-  std::string prefix;
-  std::string line;  // the whole new line, prefix included, without the line end
-};
+// --- processing lines in parameter files (ParamLine, PhaseLines, ReferenceLines: ProcessingConditions.h) ---
 // Rewrites text `content`: every line starting with one of the prefixes is replaced by its new
 // line. When no line starts with the first prefix, the new lines are appended at the end; with
 // `smd` they are instead inserted before the last line starting with "#" (nothing when there is

@@ -1,41 +1,48 @@
 #include "dialogs/RecordedConditions.h"
 
-#include "dialogs/ShiftDialog.h"
-#include "app/App.h"
 #include "dialogs/FidConditioning.h"
-#include "dialogs/PhaseDialog.h"
+#include "session/Session.h"
 
 namespace sorvel {
 
-namespace {
-
-// Everything but the steps and the pivot rule.
-dsp::Conditions Common(const App& A) {
-  const Session& S = A.S;
-  dsp::Conditions c;
-  c.fr = S.fr;
-  c.weights = A.conditioning->UserWeights();
-  c.swapRI = S.Swap_RI;
-  c.phase = {S.p0, S.p1, S.phase_center, S.pdiz, 0};
-  c.magnitude = A.phaseDialog && A.phaseDialog->Absolute_Mode;
-  if (A.shiftDialog) c.baseline = A.shiftDialog->CurrentBaselineRegion();
+ProcessingConditions CurrentConditions(const Session& S, const FidConditioning& cv, bool magnitude) {
+  ProcessingConditions c;
+  c.conditioning = cv.Record;
+  c.swapRealImag = S.Swap_RI;
+  c.p0 = S.p0;
+  c.p1 = S.p1;
+  c.pivotFraction = S.rpp;
+  c.magnitude = magnitude;
+  c.referencePPM = S.ppm0;
+  c.referenceFraction = S.rmp;
   return c;
 }
 
-}  // namespace
-
-dsp::Conditions AppliedConditions(const App& A, double rppAtFT, bool pickAtFT) {
-  dsp::Conditions c = Common(A);
-  c.steps = A.conditioning->Applied();
-  c.pivot = dsp::Conditions::Pivot::AsFTCommand;
-  c.rpp = pickAtFT ? -1 : rppAtFT;
-  return c;
+void ApplyConditions(const ProcessingConditions& c, Session& S, FidConditioning& cv, bool& magnitude, bool phase) {
+  cv.Record = c.conditioning;
+  S.Swap_RI = c.swapRealImag;
+  if (phase) {
+    S.p0 = c.p0;
+    S.p1 = c.p1;
+    S.rpp = c.pivotFraction;
+  }
+  magnitude = c.magnitude;
+  S.ppm0 = c.referencePPM;
+  S.rmp = c.referenceFraction;
 }
 
-dsp::Conditions ReplayConditions(const App& A) {
-  dsp::Conditions c = Common(A);
-  c.steps = A.conditioning->Recorded(A.conditioning->WindowKind, true);
-  return c;
+dsp::Conditions AppliedConditions(const Session& S, const FidConditioning& cv, bool magnitude,
+                                  std::optional<dsp::BaselineRegion> baseline, double rppAtFT, bool pickAtFT) {
+  ProcessingConditions c = CurrentConditions(S, cv, magnitude);
+  c.pivotFraction = rppAtFT;
+  return AsRunChain(c, cv.UserWeights(), S.fr, S.obsrf, pickAtFT, S.pdiz, std::move(baseline));
+}
+
+dsp::Conditions ReplayConditions(const Session& S, const FidConditioning& cv, bool magnitude,
+                                 std::optional<dsp::BaselineRegion> baseline, int windowKind) {
+  if (baseline) baseline->scaleToExtremes = false;  // Calc_Baseline takes the rows as they stand
+  return ReplayChain(CurrentConditions(S, cv, magnitude), cv.UserWeights(), S.fr, S.obsrf, S.phase_center, S.pdiz,
+                     std::move(baseline), windowKind);
 }
 
 }  // namespace sorvel

@@ -12,7 +12,9 @@
 #include "dialogs/MainWindowLogic.h"
 #include "session/FidReader.h"
 #include "dialogs/FidConditioning.h"
-#include "dialogs/SessionTransform.h"
+#include "dialogs/RecordedConditions.h"
+#include "dsp/Parallel.h"
+#include "session/ProcessingConditions.h"
 #include "dialogs/PhaseDialog.h"
 #include "dialogs/FitPlotWindow.h"
 #include "io/IniFile.h"
@@ -186,28 +188,33 @@ bool SeriesDialog::GetTheFID(int N) {
   return true;
 }
 
+std::optional<dsp::Conditions> SeriesDialog::MemberConditions() {
+  const Session& S = A.S;
+  FidConditioning& cv = *A.conditioning;
+  const ConditioningRecord& r = cv.Record;
+  // The user window's weights are read once for the whole run.
+  if (r.windowApplied && r.windowKind == 2) {
+    if (!FileExists(r.windowFile)) {
+      D.ShowMessage("No such file? ->" + r.windowFile);
+      return std::nullopt;
+    }
+    if (!cv.LoadWeights()) return std::nullopt;  // told why
+  }
+  dsp::Conditions c = ReplayConditions(S, cv, A.phaseDialog->Absolute_Mode, A.shiftDialog->CurrentBaselineRegion());
+  c.baselineIfNone = S.baseline;
+  return c;
+}
+
 bool SeriesDialog::ProcessFID(int N) {
   Session& S = A.S;
-  if (!GetTheFID(N)) return false;
-  FidConditioning& cv = *A.conditioning;
-  // A step that no longer fits (a window file gone, say) says so and clears its flag; the
-  // series must stop then rather than go on without the step.
-  const bool before[] = {cv.DCapplied, cv.CutEndapplied, cv.ZFapplied, cv.CUTapplied, cv.Wapplied};
-  cv.Replay(cv.WindowKind, true);
-  bool* after[] = {&cv.DCapplied, &cv.CutEndapplied, &cv.ZFapplied, &cv.CUTapplied, &cv.Wapplied};
-  bool replayed = true;
-  for (std::size_t k = 0; k < std::size(before); ++k) {
-    if (before[k] && !*after[k]) {
-      *after[k] = true;
-      replayed = false;
-    }
+  const std::optional<dsp::Conditions> c = MemberConditions();
+  if (!c || !GetTheFID(N)) return false;
+  const dsp::Status st = dsp::Process(FidOf(S, S.o_points), *c, spectrum_);
+  if (!st) {
+    D.ShowMessage(ChainFaultText(st, S.fr, S.obsrf));
+    return false;
   }
-  if (!replayed) return false;
-  const bool transformed = S.Swap_RI ? A.transform->fft(&S.sigr[1], &S.sigi[1], S.points)
-                                     : A.transform->fft(&S.sigi[1], &S.sigr[1], S.points);
-  if (!transformed) return false;
-  A.phaseDialog->Do_Phase(0);
-  A.shiftDialog->Calc_Baseline();
+  TakeSpectrum(S, spectrum_, A.conditioning->Record.dcOffset.applied);
   return true;
 }
 
@@ -229,20 +236,20 @@ void SeriesDialog::ShowProgress(int at) {
   D.ProcessEvents();
 }
 
-bool SeriesDialog::GetYreal(int at) {
-  Session& S = A.S;
+double SeriesDialog::ValueOf(const dsp::Spectrum& s) const {
   const ShiftDialog& sh = *A.shiftDialog;
+  const std::int32_t a = std::clamp(sh.Selected_Point, 1, std::max(s.points, 1));
+  if (!A.S.MeasureArea) return s.yr[static_cast<std::size_t>(a - 1)] - s.baseline;
+  const std::int32_t b = std::clamp(sh.Selected_Point1, 1, std::max(s.points, 1));
+  double sum = 0;
+  for (std::int32_t i = std::min(a, b); i <= std::max(a, b); ++i) sum += s.yr[static_cast<std::size_t>(i - 1)] - s.baseline;
+  return sum;
+}
+
+bool SeriesDialog::GetYreal(int at) {
   if (!ProcessFID(at)) return false;
   ShowProgress(at);
-  const std::int32_t a = std::clamp(sh.Selected_Point, 1, S.points);
-  if (S.MeasureArea) {
-    const std::int32_t b = std::clamp(sh.Selected_Point1, 1, S.points);
-    double sum = 0;
-    for (std::int32_t i = std::min(a, b); i <= std::max(a, b); ++i) sum += S.yr[i] - S.baseline;
-    Yreal = sum;
-  } else {
-    Yreal = S.yr[a] - S.baseline;
-  }
+  Yreal = ValueOf(spectrum_);
   return true;
 }
 
@@ -251,12 +258,52 @@ bool SeriesDialog::CollectSeries() {
   const int n = S.todat;
   SeriesY.clear();
   SeriesX.clear();
-  bool ok = true;
   running_ = true;
   progressAt_ = 0;
-  for (int i = 1; i <= n && ok; ++i) {
-    ok = GetYreal(i);
-    if (ok) SeriesY.push_back(Yreal);
+  // Every member as ProcessFID makes it: read here, one after another, and processed on all cores.
+  const std::optional<dsp::Conditions> c = MemberConditions();
+  bool ok = c.has_value();
+  struct Member {
+    std::vector<double> re, im;
+    std::int32_t points = 0;
+    double value = 0;
+    dsp::Status status;
+  };
+  const int threads = dsp::Cores();
+  const int batch = std::max(16, 16 * threads);
+  std::vector<Member> members(static_cast<std::size_t>(std::min(batch, std::max(n, 1))));
+  std::vector<dsp::Spectrum> spectra(static_cast<std::size_t>(threads));
+  for (int from = 1; from <= n && ok; from += batch) {
+    const int to = std::min(n, from + batch - 1);
+    int read = from - 1;
+    for (int i = from; i <= to; ++i) {
+      if (!GetTheFID(i)) break;
+      Member& m = members[static_cast<std::size_t>(i - from)];
+      const dsp::Fid f = FidOf(S, S.o_points);
+      m.re.assign(f.re.begin(), f.re.end());
+      m.im.assign(f.im.begin(), f.im.end());
+      m.points = f.points;
+      read = i;
+    }
+    dsp::ParallelFor(read - from + 1, threads, 1, [&](std::int64_t b, std::int64_t e, int worker) {
+      dsp::Spectrum& spec = spectra[static_cast<std::size_t>(worker)];
+      for (std::int64_t j = b; j < e; ++j) {
+        Member& m = members[static_cast<std::size_t>(j)];
+        m.status = dsp::Process({m.re, m.im, m.points}, *c, spec);
+        if (m.status) m.value = ValueOf(spec);
+      }
+    });
+    for (int i = from; i <= read && ok; ++i) {
+      const Member& m = members[static_cast<std::size_t>(i - from)];
+      if (!m.status) {
+        D.ShowMessage(ChainFaultText(m.status, S.fr, S.obsrf));
+        ok = false;
+      } else {
+        SeriesY.push_back(m.value);
+      }
+    }
+    if (read < to) ok = false;  // the reader said why
+    if (ok) ShowProgress(to);
   }
   // The buffers hold the FID on screen again, processed as before.
   if (!GetYreal(S.datano)) ok = false;

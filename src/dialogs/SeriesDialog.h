@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dialogs/DialogBase.h"
+#include "dsp/ProcessingChain.h"
 #include "dsp/RelaxationFit.h"
 #include "dialogs/FitPlotWindow.h"
 #include "io/SeriesDelays.h"
@@ -66,6 +67,9 @@ class SeriesDialog : public DialogBase {
 
   // --- routines ---
   bool GetYreal(int at);
+  // The value followed: the spectrum's intensity at the selected point, or its area over the
+  // selected points, less its baseline level.
+  double ValueOf(const dsp::Spectrum& s) const;
   void Reset_ProcessDlg();
   bool Test_values();
   bool Test_values2();
@@ -104,6 +108,9 @@ class SeriesDialog : public DialogBase {
   void WriteSettings();
   void SetRunCaptions(const std::string& caption);
   void ShowProgress(int at);
+  // What every member goes through; nothing (and the reason shown) when a user window cannot be read.
+  std::optional<dsp::Conditions> MemberConditions();
+  dsp::Spectrum spectrum_;  // the last member processed
   double progressAt_ = 0;
 };
 

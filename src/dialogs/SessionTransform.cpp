@@ -4,25 +4,22 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/App.h"
+#include "dialogs/Desktop.h"
 #include "dsp/FourierTransform.h"
 #include "dsp/ProcessingChain.h"
+#include "session/ProcessingConditions.h"
+#include "session/Session.h"
 #include "basics/TextFormat.h"
 
 namespace sorvel {
 
-SessionTransform::SessionTransform(App& app) : A(app) { dsp::UseWisdomFile(WisdomFilePath()); }
+SessionTransform::SessionTransform(Desktop& desktop) : D(desktop) { dsp::UseWisdomFile(WisdomFilePath()); }
 
 std::string SessionTransform::WisdomFilePath() {
   std::string base;
   if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') base = xdg;
   else if (const char* home = std::getenv("HOME"); home && *home == '/') base = std::string(home) + "/.cache";
   return base.empty() ? std::string() : base + "/sorvel/fftw-wisdom";
-}
-
-std::string NotFiniteText(std::int64_t point) {
-  return "Error!! The processing gives a value that is not a number at point " + I(point) +
-         ": the data are left as they were.";
 }
 
 bool SessionTransform::fft(double* re, double* im, std::int32_t n) {
@@ -35,14 +32,14 @@ bool SessionTransform::fft(double* re, double* im, std::int32_t n) {
   }
   const dsp::Status st = dsp::Transform(re, im, n);
   if (!st) {
-    A.D.ShowMessage("Error!! The FFT needs a power of two between 4 and " + I(MaxPoints) + " points! " + I(n));
+    D.ShowMessage("Error!! The FFT needs a power of two between 4 and " + I(MaxPoints) + " points! " + I(n));
     return false;
   }
   const auto size = static_cast<std::size_t>(n);
   if (const std::int32_t bad = dsp::FirstNotFinite({re, size}, {im, size})) {
     std::copy(keepRe.begin(), keepRe.end(), re);
     std::copy(keepIm.begin(), keepIm.end(), im);
-    A.D.ShowMessage(NotFiniteText(bad));
+    D.ShowMessage(NotFiniteText(bad));
     return false;
   }
   return true;

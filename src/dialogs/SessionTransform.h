@@ -8,14 +8,11 @@
 
 namespace sorvel {
 
-class App;
-
-// The message for a processing result that holds NaN or an infinity (from point `point` on).
-std::string NotFiniteText(std::int64_t point);
+class Desktop;
 
 class SessionTransform {
  public:
-  explicit SessionTransform(App& app);
+  explicit SessionTransform(Desktop& desktop);
   SessionTransform(const SessionTransform&) = delete;
   SessionTransform& operator=(const SessionTransform&) = delete;
   // re, im: 0-based arrays of n doubles (pass &sigr[1] for a 1-based session buffer); callers
@@ -29,7 +26,7 @@ class SessionTransform {
   static std::string WisdomFilePath();
 
  private:
-  App& A;
+  Desktop& D;
 };
 
 }  // namespace sorvel

@@ -10,7 +10,7 @@
 #include "dialogs/FTConditionsDialog.h"
 #include "dialogs/PhaseDialog.h"
 #include "dialogs/StyleDialog.h"
-#include "dialogs/Data2D.h"
+#include "session/Data2D.h"
 #include "io/Saved2D.h"
 #include "io/Spectrum2D.h"
 #include "dialogs/TwoDWindow.h"
@@ -54,7 +54,7 @@ void GoBack2D(App& A, std::int32_t n) {
   if (S.T2_FTed && !S.T1_FTed && A.ftDialog->Result != FTConditionsDialog::FTResult::FT2D && S.status == status_type::SPEC) {
     // Back to the untransformed t1 data.
     if (F) F->ResetFTBool();
-    A.conditioning->Zero_Fill_Point = S.o_points;
+    A.conditioning->Record.zeroFill.points = S.o_points;
     A.conditioning->lb = 0;
     A.Plot->Clr_Axis();
     S.status = status_type::FID;

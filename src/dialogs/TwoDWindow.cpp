@@ -12,7 +12,7 @@
 #include "dialogs/ContourDialog.h"
 #include "dialogs/ExpandDialog2D.h"
 #include "dialogs/OutputDialog2D.h"
-#include "dialogs/Data2D.h"
+#include "session/Data2D.h"
 #include "io/Saved2D.h"
 #include "dialogs/Slices2D.h"
 #include "basics/Color.h"

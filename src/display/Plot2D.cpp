@@ -7,7 +7,7 @@
 #include "display/Plot1D.h"
 #include "dialogs/ContourDialog.h"
 #include "dialogs/OutputDialog2D.h"
-#include "dialogs/Data2D.h"
+#include "session/Data2D.h"
 #include "dialogs/TwoDWindow.h"
 #include "basics/Color.h"
 #include "basics/Numbers.h"

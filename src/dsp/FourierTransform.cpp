@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <fftw3.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,6 +162,79 @@ Status Transform(double* re, double* im, std::int32_t n) {
     im[p] = zd[2 * p + 1];
   }
   return Ok();
+}
+
+Status TransformInPlace(std::complex<double>* z, std::int32_t n) {
+  if (!IsTransformSize(n) || z == nullptr) return Fail(Fault::TransformSize, n);
+  double* d = reinterpret_cast<double*>(z);
+  // Plans are made on FFTW's own allocations: an array aligned otherwise goes through scratch.
+  if (fftw_alignment_of(d) != 0) {
+    thread_local std::vector<double> re, im;
+    re.resize(static_cast<std::size_t>(n));
+    im.resize(static_cast<std::size_t>(n));
+    for (std::int32_t t = 0; t < n; ++t) re[t] = d[2 * t], im[t] = d[2 * t + 1];
+    const Status st = Transform(re.data(), im.data(), n);
+    if (!st) return st;
+    for (std::int32_t t = 0; t < n; ++t) d[2 * t] = re[t], d[2 * t + 1] = im[t];
+    return st;
+  }
+  fftw_plan plan = PlanOf(Log2(n), false);
+  if (!plan) return Fail(Fault::TransformSize, n);
+  // As in Transform: (-1)^t on the way in, the real part negated on the way out; both exact,
+  // as sign flips of whole values.
+#if defined(__SSE2__)
+  const __m128d both = _mm_set1_pd(-0.0), real = _mm_set_pd(0.0, -0.0);
+  for (std::int32_t t = 1; t < n; t += 2) _mm_store_pd(d + 2 * t, _mm_xor_pd(_mm_load_pd(d + 2 * t), both));
+  auto* w = reinterpret_cast<fftw_complex*>(d);
+  fftw_execute_dft(plan, w, w);
+  for (std::int32_t p = 0; p < n; ++p) _mm_store_pd(d + 2 * p, _mm_xor_pd(_mm_load_pd(d + 2 * p), real));
+#else
+  for (std::int32_t t = 1; t < n; t += 2) {
+    d[2 * t] = -d[2 * t];
+    d[2 * t + 1] = -d[2 * t + 1];
+  }
+  auto* w = reinterpret_cast<fftw_complex*>(d);
+  fftw_execute_dft(plan, w, w);
+  for (std::int32_t p = 0; p < n; ++p) d[2 * p] = -d[2 * p];
+#endif
+  return Ok();
+}
+
+ComplexBuffer::ComplexBuffer(ComplexBuffer&& o) noexcept : data_(o.data_), size_(o.size_), capacity_(o.capacity_) {
+  o.data_ = nullptr;
+  o.size_ = o.capacity_ = 0;
+}
+
+ComplexBuffer& ComplexBuffer::operator=(ComplexBuffer&& o) noexcept {
+  if (this != &o) {
+    if (data_) fftw_free(data_);
+    data_ = o.data_;
+    size_ = o.size_;
+    capacity_ = o.capacity_;
+    o.data_ = nullptr;
+    o.size_ = o.capacity_ = 0;
+  }
+  return *this;
+}
+
+ComplexBuffer::~ComplexBuffer() {
+  if (data_) fftw_free(data_);
+}
+
+bool ComplexBuffer::resize(std::size_t n) {
+  if (n > capacity_) {
+    auto* fresh = reinterpret_cast<std::complex<double>*>(fftw_alloc_complex(n));
+    if (!fresh) return false;
+    for (std::size_t i = 0; i < size_; ++i) fresh[i] = data_[i];
+    for (std::size_t i = size_; i < n; ++i) fresh[i] = 0.0;
+    if (data_) fftw_free(data_);
+    data_ = fresh;
+    capacity_ = n;
+  } else {
+    for (std::size_t i = size_; i < n; ++i) data_[i] = 0.0;
+  }
+  size_ = n;
+  return true;
 }
 
 void PlanFor(std::int32_t n, std::int64_t transforms) {

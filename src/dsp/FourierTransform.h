@@ -12,6 +12,8 @@
 // announces enough work of one size for a measured plan to repay its planning (PlanFor).
 #pragma once
 
+#include <complex>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +27,35 @@ bool IsTransformSize(std::int64_t n);
 
 // Fault::TransformSize (value n) for a length the transform does not take; nothing changes then.
 Status Transform(double* re, double* im, std::int32_t n);
+
+// Interleaved complex values in the alignment FFTW's plans are made for, so that a transform runs
+// on them in place. Growing keeps the values held; new ones are zero.
+class ComplexBuffer {
+ public:
+  ComplexBuffer() = default;
+  explicit ComplexBuffer(std::size_t n) { resize(n); }
+  ComplexBuffer(const ComplexBuffer&) = delete;
+  ComplexBuffer& operator=(const ComplexBuffer&) = delete;
+  ComplexBuffer(ComplexBuffer&& o) noexcept;
+  ComplexBuffer& operator=(ComplexBuffer&& o) noexcept;
+  ~ComplexBuffer();
+  // False (the buffer as it was) when the memory cannot be had.
+  bool resize(std::size_t n);
+  std::complex<double>* data() { return data_; }
+  const std::complex<double>* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  std::complex<double>& operator[](std::size_t i) { return data_[i]; }
+  const std::complex<double>& operator[](std::size_t i) const { return data_[i]; }
+
+ private:
+  std::complex<double>* data_ = nullptr;
+  std::size_t size_ = 0, capacity_ = 0;
+};
+
+// Transform's contract on interleaved values, in place: z[p] = -Re X[(p + n/2) mod n] +
+// i Im X[(p + n/2) mod n] for the values z held; the numbers are those Transform gives for the
+// same real and imaginary parts. Nothing is copied when z lies in a ComplexBuffer.
+Status TransformInPlace(std::complex<double>* z, std::int32_t n);
 
 // Announces about `transforms` transforms of n points. When that much work repays measuring
 // (FFTW_MEASURE), the size is planned so now and the wisdom file, if any, is rewritten.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 
@@ -15,21 +16,25 @@ std::uint64_t Matrix2D::BytesFor(std::int64_t rows, std::int64_t cols) {
 bool Matrix2D::Resize(std::int32_t rows, std::int32_t cols) noexcept {
   Clear();
   if (rows < 0 || cols < 0) return false;
-  try {
-    data_.assign(static_cast<std::size_t>(rows + 1) * (static_cast<std::size_t>(cols) + 1), 0.0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
+  const std::uint64_t bytes = BytesFor(rows, cols);
+  if (bytes > SIZE_MAX || !data_.Allocate(static_cast<std::size_t>(bytes))) return false;
   rows_ = rows;
   cols_ = cols;
   return true;
 }
 
 void Matrix2D::Clear() noexcept {
-  std::vector<double>().swap(data_);
+  data_.Release();
   rows_ = cols_ = 0;
+}
+
+Matrix2D::Matrix2D(const Matrix2D& o) { *this = o; }
+
+Matrix2D& Matrix2D::operator=(const Matrix2D& o) {
+  if (this == &o) return *this;
+  if (!Resize(o.rows_, o.cols_)) throw std::bad_alloc();
+  if (o.data_.size() > 0) std::copy_n(o.Values(), o.data_.size() / sizeof(double), Values());
+  return *this;
 }
 
 Extremes2D FindExtremes(const Matrix2D& m) {

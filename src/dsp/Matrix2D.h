@@ -8,11 +8,17 @@
 #include <span>
 #include <vector>
 
+#include "dsp/ZeroedMemory.h"
+
 namespace sorvel::dsp {
 
 class Matrix2D {
  public:
   Matrix2D() = default;
+  Matrix2D(Matrix2D&&) noexcept = default;
+  Matrix2D& operator=(Matrix2D&&) noexcept = default;
+  Matrix2D(const Matrix2D& o);
+  Matrix2D& operator=(const Matrix2D& o);
 
   // Bytes a matrix of rows x cols takes (with its zero row and column).
   static std::uint64_t BytesFor(std::int64_t rows, std::int64_t cols);
@@ -26,14 +32,15 @@ class Matrix2D {
   std::size_t Stride() const { return static_cast<std::size_t>(cols_) + 1; }
 
   // Row j as a pointer valid for indices 0..Cols().
-  double* Row(std::int32_t j) { return data_.data() + static_cast<std::size_t>(j) * Stride(); }
-  const double* Row(std::int32_t j) const { return data_.data() + static_cast<std::size_t>(j) * Stride(); }
+  double* Row(std::int32_t j) { return Values() + static_cast<std::size_t>(j) * Stride(); }
+  const double* Row(std::int32_t j) const { return Values() + static_cast<std::size_t>(j) * Stride(); }
   double& operator()(std::int32_t j, std::int32_t i) { return Row(j)[i]; }
   double operator()(std::int32_t j, std::int32_t i) const { return Row(j)[i]; }
 
  private:
   std::int32_t rows_ = 0, cols_ = 0;
-  std::vector<double> data_;
+  ZeroedMemory data_;  // (rows + 1) x (cols + 1) values, row after row
+  double* Values() const { return static_cast<double*>(data_.data()); }
 };
 
 // An inclusive window of rows r0..r1 and columns c0..c1.

@@ -5,12 +5,14 @@
 
 namespace sorvel::dsp {
 
-void Phase(std::span<const double> re, std::span<const double> im, std::span<double> out, const PhaseAngles& a) {
-  const auto N = static_cast<std::int32_t>(out.size());
+namespace {
+
+// The one phase rotation of the program: the angle of point 1, then a fixed step per point,
+// advanced by rotating (c, s) (one sine and cosine pair for the start, one for the step).
+// f(i, c, s) is called for i = 0..N-1 in order.
+template <class F>
+void ForEachTurn(std::int32_t N, const PhaseAngles& a, F&& f) {
   if (N < 1) return;
-  const double* sr = re.data();
-  const double* si = im.data();
-  double* yr = out.data();
   const double q1 = 5 * a.p1 / N;
   const double pdz = a.pdiz / N;
   const double sk = a.skew / N;
@@ -23,8 +25,38 @@ void Phase(std::span<const double> re, std::span<const double> im, std::span<dou
     const double c2 = c * cd - s * sd;
     s = s * cd + c * sd;
     c = c2;
-    yr[i] = c * sr[i] + s * si[i];
+    f(i, c, s);
   }
+}
+
+}  // namespace
+
+void Phase(std::span<const double> re, std::span<const double> im, std::span<double> out, const PhaseAngles& a) {
+  const double* sr = re.data();
+  const double* si = im.data();
+  double* yr = out.data();
+  ForEachTurn(static_cast<std::int32_t>(out.size()), a,
+              [&](std::int32_t i, double c, double s) { yr[i] = c * sr[i] + s * si[i]; });
+}
+
+void Rotate(std::span<const double> re, std::span<const double> im, std::span<double> outRe, std::span<double> outIm,
+            const PhaseAngles& a) {
+  const double* sr = re.data();
+  const double* si = im.data();
+  double* r = outRe.data();
+  double* m = outIm.data();
+  ForEachTurn(static_cast<std::int32_t>(outRe.size()), a, [&](std::int32_t i, double c, double s) {
+    const double x = sr[i], y = si[i];
+    r[i] = c * x + s * y;
+    m[i] = -s * x + c * y;
+  });
+}
+
+void RotationFactors(std::span<double> cosv, std::span<double> sinv, const PhaseAngles& a) {
+  ForEachTurn(static_cast<std::int32_t>(std::min(cosv.size(), sinv.size())), a, [&](std::int32_t i, double c, double s) {
+    cosv[static_cast<std::size_t>(i)] = c;
+    sinv[static_cast<std::size_t>(i)] = s;
+  });
 }
 
 void Magnitude(std::span<const double> re, std::span<const double> im, std::span<double> out) {
@@ -61,11 +93,16 @@ std::int32_t LargestPoint(std::span<const double> re, std::span<const double> im
   const std::size_t n = std::min(re.size(), im.size());
   if (n == 0) return 1;
   std::size_t best = 0;
-  double top = std::sqrt(re[0] * re[0] + im[0] * im[0]);
+  double top2 = re[0] * re[0] + im[0] * im[0];
+  double top = std::sqrt(top2);
   for (std::size_t i = 1; i < n; ++i) {
-    const double m = std::sqrt(re[i] * re[i] + im[i] * im[i]);
+    // The squares decide unless their roots round to the same magnitude (then the first stays).
+    const double m2 = re[i] * re[i] + im[i] * im[i];
+    if (!(m2 > top2) && !std::isnan(m2)) continue;
+    const double m = std::sqrt(m2);
     if (m > top) {
       top = m;
+      top2 = m2;
       best = i;
     }
   }

@@ -23,6 +23,14 @@ struct PhaseAngles {
 // N is the length of `out`; re and im hold at least N points.
 void Phase(std::span<const double> re, std::span<const double> im, std::span<double> out, const PhaseAngles& a);
 
+// The whole turned spectrum: outRe + i outIm = (re + i im) exp(-i theta) with theta as above, the
+// same angles to the last bit (N: the length of outRe).
+void Rotate(std::span<const double> re, std::span<const double> im, std::span<double> outRe, std::span<double> outIm,
+            const PhaseAngles& a);
+
+// The factors themselves: cosv[i] = cos theta, sinv[i] = sin theta of point i + 1, i < cosv.size().
+void RotationFactors(std::span<double> cosv, std::span<double> sinv, const PhaseAngles& a);
+
 // out[i] = sqrt(re[i]^2 + im[i]^2).
 void Magnitude(std::span<const double> re, std::span<const double> im, std::span<double> out);
 

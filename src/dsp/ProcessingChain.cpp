@@ -61,7 +61,26 @@ std::int32_t FirstNotFinite(std::span<const double> a, std::span<const double> b
   return first == SIZE_MAX ? 0 : static_cast<std::int32_t>(std::min<std::size_t>(first + 1, INT32_MAX));
 }
 
+bool UsableRate(double v) { return std::isnormal(v) && v > 0; }
+
+Status CheckResult(std::span<const double> a, std::span<const double> b, std::span<const double> c) {
+  // One comparison per value catches NaN, infinities and huge values alike; which it was is
+  // sorted out only when there is one.
+  bool sound = true;
+  for (const auto v : {a, b, c})
+    for (std::size_t i = 0; i < v.size() && sound; ++i) sound = std::fabs(v[i]) < MaxMagnitude;
+  if (sound) return Ok();
+  if (const std::int32_t bad = FirstNotFinite(a, b, c)) return Fail(Fault::NotFinite, bad);
+  std::size_t first = SIZE_MAX;
+  for (const auto v : {a, b, c})
+    for (std::size_t i = 0; i < v.size() && i < first; ++i)
+      if (!(std::fabs(v[i]) < MaxMagnitude)) first = i;
+  return Fail(Fault::NotFinite, static_cast<std::int64_t>(first) + 1);
+}
+
 Status Process(const Fid& fid, const Conditions& c, Spectrum& out) {
+  if (!UsableRate(c.fr)) return Fail(Fault::NoWidth);
+  if (c.frequency && !UsableRate(*c.frequency)) return Fail(Fault::Frequency);
   const auto acquired = static_cast<std::int32_t>(std::min(fid.re.size(), fid.im.size()));
   std::int32_t points = std::clamp(fid.points, 0, acquired);  // a negative count is no signal
   // Room for the longest length the steps reach. (User weights past it would meet only points
@@ -77,7 +96,7 @@ Status Process(const Fid& fid, const Conditions& c, Spectrum& out) {
   std::copy_n(fid.im.begin(), acquired, out.im.begin());
   out.acquired = acquired;
   out.dcRe = out.dcIm = 0;
-  out.baseline = 0;
+  out.baseline = c.baseline ? c.baselineIfNone : 0;
   for (const Step& s : c.steps) {
     const Status st = RunStep(s, out.re, out.im, points, acquired, c.fr, c.weights, out.dcRe, out.dcIm);
     if (!st) {
@@ -110,7 +129,7 @@ Status Process(const Fid& fid, const Conditions& c, Spectrum& out) {
   }
   // Damaged data or absurd conditions (an overflowing window, say) give NaN or infinities; a
   // spectrum holding them is refused rather than written.
-  if (const std::int32_t bad = FirstNotFinite(out.re, out.im, out.yr)) return Fail(Fault::NotFinite, bad);
+  if (const Status st = CheckResult(out.re, out.im, out.yr); !st) return st;
   if (!std::isfinite(out.baseline)) return Fail(Fault::NotFinite, out.points);
   return Ok();
 }

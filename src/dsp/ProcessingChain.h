@@ -29,11 +29,13 @@ struct Step {
   std::int32_t n = 0;  // DcOffset: points averaged; CutEnd, ZeroFill: new length; CutHead: points cut
   WindowKind window = WindowKind::Exponential;
   double lb = 0;       // Window: broadening in Hz (exponential and Gaussian)
+  bool operator==(const Step&) const = default;
 };
 
 struct Conditions {
   std::vector<Step> steps;       // in the order they run
-  double fr = 0;                 // spectral width in Hz, for the windows
+  double fr = 0;                 // spectral width in Hz: a positive normal number
+  std::optional<double> frequency;  // observe frequency in MHz, when the caller has one
   std::vector<double> weights;   // the user window's weights
   bool swapRI = false;           // transform sigr as the real part (the default takes sigi)
   bool transform = true;         // false: the data are a spectrum already
@@ -45,6 +47,7 @@ struct Conditions {
   double rpp = 0;
   bool magnitude = false;        // sqrt(re^2 + im^2) instead of the phased real part
   std::optional<BaselineRegion> baseline;  // none: the baseline level stays 0
+  double baselineIfNone = 0;     // the level when the region encloses no point
 };
 
 // One FID as read: acquired points (re/im of equal length; `points` of them are the signal,
@@ -65,10 +68,24 @@ struct Spectrum {
   double dcRe = 0, dcIm = 0;   // offsets of the last DC step (0 without one)
 };
 
+// A spectral width or frequency the chain takes: positive, normal (not denormal), finite.
+bool UsableRate(double v);
+
+// Values of a result beyond this are refused like NaN: their squares (magnitudes, powers) and the
+// sums of a whole spectrum must stay finite in whatever follows.
+constexpr double MaxMagnitude = 1e150;
+
 // Runs every step on `fid`; the first step that fails stops the run with its fault (the
-// Spectrum then holds the partly processed signal). Fault::TransformSize when the conditioned
-// length is no transform size; Fault::NotFinite when the result holds NaN or an infinity.
+// Spectrum then holds the partly processed signal). Fault::NoWidth or Fault::Frequency, before
+// anything runs, for a width or frequency that is no usable number; Fault::TransformSize when the
+// conditioned length is no transform size; Fault::NotFinite when the result holds NaN, an
+// infinity or a value beyond MaxMagnitude.
 Status Process(const Fid& fid, const Conditions& c, Spectrum& out);
+
+// The check Process makes on its result, for results made otherwise (a spectrum that is phased
+// again): NotFinite at the first point (1-based) of NaN or an infinity, else at the first beyond
+// MaxMagnitude.
+Status CheckResult(std::span<const double> a, std::span<const double> b = {}, std::span<const double> c = {});
 
 // Runs one conditioning step on re/im (0-based, room for the longest length of the run),
 // updating points and the DC offsets; used by Process and by callers that keep their own buffers.

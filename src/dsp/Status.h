@@ -14,11 +14,14 @@ enum class Fault : std::uint8_t {
   ZeroFillRange,    // zero fill outside 1..capacity; value: the length asked for
   CutEndTooLong,    // tail cut to more points than the signal has; value: the signal length
   CutEndTooShort,   // tail cut to fewer than one point; value: the length asked for
-  NoWidth,          // a window needs a positive, finite spectral width
+  NoWidth,          // the spectral width is zero, negative, denormal, infinite or NaN
   TransformSize,    // the transform needs a power of two in range; value: the length asked for
   WindowNumber,     // a window-file line that is no number; value: its line number
   SineBellOffset,   // a sine-bell offset outside 0 <= offset < 1
-  NotFinite,        // the result holds a value that is not a finite number; value: its 1-based point
+  NotFinite,        // the result holds a value that is not a finite number (or is beyond
+                    // MaxMagnitude, where its square is not); value: its 1-based point
+  Frequency,        // the observe frequency is zero, negative, denormal, infinite or NaN
+  NoSignal,         // a 2D pass was given no FID or column to transform; value: the one missing
 };
 
 struct Status {

@@ -13,7 +13,7 @@ std::int32_t Room(std::span<double> re, std::span<double> im) {
   return static_cast<std::int32_t>(std::min({re.size(), im.size(), std::size_t{0x7fffffff}}));
 }
 
-bool UsableWidth(double fr) { return fr > 0 && std::isfinite(fr); }
+bool UsableWidth(double fr) { return std::isnormal(fr) && fr > 0; }
 
 // Start of the taper: round(0.9 acquired), halves to even.
 std::int32_t TaperStart(std::int32_t o) { return static_cast<std::int32_t>(std::nearbyint(o * 0.9)); }

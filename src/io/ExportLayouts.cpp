@@ -1,6 +1,7 @@
 #include "io/ExportLayouts.h"
 #include "basics/Numbers.h"
 #include "basics/TextFormat.h"
+#include "dsp/Phase.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,7 +11,6 @@ namespace sorvel {
 
 namespace {
 constexpr const char* CRLF = "\r\n";
-constexpr double DegToRad = 0.01745329252;
 
 // Normalisation of a constant spectrum would divide by zero: write zeros instead.
 double norm(double v, double normmin, double D) { return D != 0 ? (v - normmin) / D : 0.0; }
@@ -63,23 +63,11 @@ void Symmetrize(const TraceExport& S, double center) {
 }
 
 void PhaseRotations(const TraceExport& S, std::vector<double>& cosv, std::vector<double>& sinv) {
-  const std::int32_t N = S.points;
+  const std::int32_t N = std::max(S.points, 0);
   cosv.assign(N + 1, 1.0);
   sinv.assign(N + 1, 0.0);
-  if (N < 1) return;
-  const double q1 = 5 * S.p1 / N;
-  const double pdz = S.pdiz / N;
-  const double a0 = (pdz * (N / 2 - 1) + ((S.phase_center - 1) * q1 + S.p0)) * DegToRad;
-  const double d = (q1 + pdz) * (-DegToRad);
-  double c = std::cos(a0), s = std::sin(a0);
-  const double cd = std::cos(d), sd = std::sin(d);
-  for (std::int32_t i = 1; i <= N; ++i) {
-    const double c2 = c * cd - s * sd;
-    s = s * cd + c * sd;
-    c = c2;
-    cosv[i] = c;
-    sinv[i] = s;
-  }
+  dsp::RotationFactors(std::span<double>(cosv).subspan(1), std::span<double>(sinv).subspan(1),
+                       {S.p0, S.p1, S.phase_center, S.pdiz, 0});
 }
 
 std::string SpectrumText(const TraceExport& S, const SpcOptions& o) {

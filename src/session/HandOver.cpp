@@ -80,23 +80,26 @@ int UnitOfText(const std::string& text) {
 }
 
 std::string HandOverText(const HandOver& h) {
+  const ProcessingConditions& c = h.conditions;
+  const ConditioningRecord& r = c.conditioning;
   std::string s;
   auto line = [&s](const std::string& l) { s += l + "\n"; };
-  line(E23(h.p0) + " " + E23(h.p1) + " " + E23(h.rpp));
+  auto step = [](const StepRecord& k) { return std::string(Bool(k.applied)) + " " + I(k.points); };
+  line(E23(c.p0) + " " + E23(c.p1) + " " + E23(c.pivotFraction));
   line(Bool(h.Equal_Phase));
-  line(E23(h.rmp) + " " + E23(h.ppm0));
+  line(E23(c.referenceFraction) + " " + E23(c.referencePPM));
   line(I(h.points));
   line(I(h.start_p) + " " + I(h.stop_p));
   line(h.unit);
   line(Bool(h.AbsOffset));
   line(E23(h.Y_100) + " " + E23(h.Y_0));
-  line(std::string(Bool(h.DCapplied)) + " " + I(h.offset_k));
-  line(std::string(Bool(h.CutEndapplied)) + " " + I(h.Cut_End_Point));
-  line(std::string(Bool(h.ZFapplied)) + " " + I(h.Zero_Fill_Point));
-  line(std::string(Bool(h.CUTapplied)) + " " + I(h.Total_Cut_Point));
-  line(std::string(Bool(h.Wapplied)) + " " + E23(h.TotalLB) + " " + I(h.WindowKind));
-  line(Bool(h.Swap_RI));
-  line(Bool(h.Absolute_Mode));
+  line(step(r.dcOffset));
+  line(step(r.tailCut));
+  line(step(r.zeroFill));
+  line(step(r.headCut));
+  line(std::string(Bool(r.windowApplied)) + " " + E23(r.windowWidth) + " " + I(r.windowKind));
+  line(Bool(c.swapRealImag));
+  line(Bool(c.magnitude));
   return s;
 }
 
@@ -117,15 +120,21 @@ bool ParseHandOver(std::string_view text, HandOver& out, std::string& error) {
   }
   constexpr long long Big = 2147483647;
   HandOver h;
+  ProcessingConditions& c = h.conditions;
+  ConditioningRecord& r = c.conditioning;
   int n = 0;
   auto at = [&](int k) { return Fields(lines[static_cast<std::size_t>(k - 1)], k, error); };
+  auto step = [&](StepRecord& k, long long hi) {
+    Fields f = at(++n);
+    return f.Boolean(k.applied) && f.Integer(k.points, 0, hi) && f.End();
+  };
   bool ok = true;
   {
     Fields f = at(++n);
-    ok = ok && f.Real(h.p0) && f.Real(h.p1) && f.Real(h.rpp) && f.End();
+    ok = ok && f.Real(c.p0) && f.Real(c.p1) && f.Real(c.pivotFraction) && f.End();
   }
   if (ok) { Fields f = at(++n); ok = f.Boolean(h.Equal_Phase) && f.End(); }
-  if (ok) { Fields f = at(++n); ok = f.Real(h.rmp) && f.Real(h.ppm0) && f.End(); }
+  if (ok) { Fields f = at(++n); ok = f.Real(c.referenceFraction) && f.Real(c.referencePPM) && f.End(); }
   if (ok) { Fields f = at(++n); ok = f.Integer(h.points, 1, 65536) && f.End(); }
   if (ok) { Fields f = at(++n); ok = f.Integer(h.start_p, 1, h.points) && f.Integer(h.stop_p, h.start_p, h.points) && f.End(); }
   if (ok) {
@@ -138,18 +147,15 @@ bool ParseHandOver(std::string_view text, HandOver& out, std::string& error) {
   }
   if (ok) { Fields f = at(++n); ok = f.Boolean(h.AbsOffset) && f.End(); }
   if (ok) { Fields f = at(++n); ok = f.Real(h.Y_100) && f.Real(h.Y_0) && f.End(); }
-  if (ok) { Fields f = at(++n); ok = f.Boolean(h.DCapplied) && f.Integer(h.offset_k, 0, Big) && f.End(); }
-  if (ok) { Fields f = at(++n); ok = f.Boolean(h.CutEndapplied) && f.Integer(h.Cut_End_Point, 0, 65536) && f.End(); }
-  if (ok) { Fields f = at(++n); ok = f.Boolean(h.ZFapplied) && f.Integer(h.Zero_Fill_Point, 0, 65536) && f.End(); }
-  if (ok) { Fields f = at(++n); ok = f.Boolean(h.CUTapplied) && f.Integer(h.Total_Cut_Point, 0, 65536) && f.End(); }
+  ok = ok && step(r.dcOffset, Big) && step(r.tailCut, 65536) && step(r.zeroFill, 65536) && step(r.headCut, 65536);
   if (ok) {
     Fields f = at(++n);
     std::int32_t kind = 0;
-    ok = f.Boolean(h.Wapplied) && f.Real(h.TotalLB) && f.Integer(kind, 0, 2) && f.End();
-    h.WindowKind = kind;
+    ok = f.Boolean(r.windowApplied) && f.Real(r.windowWidth) && f.Integer(kind, 0, 2) && f.End();
+    r.windowKind = kind;
   }
-  if (ok) { Fields f = at(++n); ok = f.Boolean(h.Swap_RI) && f.End(); }
-  if (ok) { Fields f = at(++n); ok = f.Boolean(h.Absolute_Mode) && f.End(); }
+  if (ok) { Fields f = at(++n); ok = f.Boolean(c.swapRealImag) && f.End(); }
+  if (ok) { Fields f = at(++n); ok = f.Boolean(c.magnitude) && f.End(); }
   if (!ok) return false;
   out = h;
   return true;

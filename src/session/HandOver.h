@@ -7,30 +7,21 @@
 #include <string>
 #include <string_view>
 
+#include "session/ProcessingConditions.h"
+
 namespace sorvel {
 
 struct HandOver {
-  double p0 = 0, p1 = 0, rpp = 0;                  // 1
+  // Lines 1 (phase), 3 (reference), 9 to 13 (conditioning), 14 (swap) and 15 (magnitude). The
+  // file keeps no window file and no step list: the second copy replays the steps in their
+  // fixed order.
+  ProcessingConditions conditions;
   bool Equal_Phase = false;                        // 2
-  double rmp = 0.5, ppm0 = 0;                      // 3
   std::int32_t points = 0;                         // 4: the processed length of the first copy
   std::int32_t start_p = 1, stop_p = 1;            // 5
   std::string unit = "ppm  ";                      // 6: "ppm  ", "kHz  ", "Hz   " or "point"
   bool AbsOffset = false;                          // 7
   double Y_100 = 100, Y_0 = 0;                     // 8: the expand dialog's percentages
-  bool DCapplied = false;                          // 9
-  std::int32_t offset_k = 0;
-  bool CutEndapplied = false;                      // 10
-  std::int32_t Cut_End_Point = 0;
-  bool ZFapplied = false;                          // 11
-  std::int32_t Zero_Fill_Point = 0;
-  bool CUTapplied = false;                         // 12
-  std::int32_t Total_Cut_Point = 0;
-  bool Wapplied = false;                           // 13
-  double TotalLB = 0;
-  int WindowKind = 0;
-  bool Swap_RI = false;                            // 14
-  bool Absolute_Mode = false;                      // 15
 
   bool operator==(const HandOver&) const = default;
 };

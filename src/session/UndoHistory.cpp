@@ -74,11 +74,7 @@ bool UndoHistory::State::SameData(const State& o) const {
          baseline == o.baseline && DC_offset_r == o.DC_offset_r && DC_offset_i == o.DC_offset_i &&
          Signal0 == o.Signal0 && Pick_Phase_Center == o.Pick_Phase_Center && parEq(Dim0, o.Dim0) &&
          parEq(Dim1, o.Dim1) && parEq(Dim2, o.Dim2) && sigr == o.sigr && sigi == o.sigi && yr == o.yr &&
-         lb == o.lb && TotalLB == o.TotalLB && Zero_Fill_Point == o.Zero_Fill_Point &&
-         Total_Cut_Point == o.Total_Cut_Point && Cut_End_Point == o.Cut_End_Point && offset_k == o.offset_k &&
-         ZFapplied == o.ZFapplied && Wapplied == o.Wapplied && DCapplied == o.DCapplied &&
-         CUTapplied == o.CUTapplied && CutEndapplied == o.CutEndapplied && WndFile == o.WndFile &&
-         WindowKind == o.WindowKind && Base_x0 == o.Base_x0 && Base_x1 == o.Base_x1 && Base_y0 == o.Base_y0 &&
+         lb == o.lb && conditioning == o.conditioning && Base_x0 == o.Base_x0 && Base_x1 == o.Base_x1 && Base_y0 == o.Base_y0 &&
          Base_y1 == o.Base_y1 && XShiftCount == o.XShiftCount && Absolute_Mode == o.Absolute_Mode;
 }
 
@@ -132,18 +128,7 @@ UndoHistory::State UndoHistory::Capture() const {
   s.yr = prefix(S.yr, S.points);
   if (const FidConditioning* c = A.conditioning.get()) {
     s.lb = c->lb;
-    s.TotalLB = c->TotalLB;
-    s.Zero_Fill_Point = c->Zero_Fill_Point;
-    s.Total_Cut_Point = c->Total_Cut_Point;
-    s.Cut_End_Point = c->Cut_End_Point;
-    s.offset_k = c->offset_k;
-    s.ZFapplied = c->ZFapplied;
-    s.Wapplied = c->Wapplied;
-    s.DCapplied = c->DCapplied;
-    s.CUTapplied = c->CUTapplied;
-    s.CutEndapplied = c->CutEndapplied;
-    s.WndFile = c->WndFile;
-    s.WindowKind = c->WindowKind;
+    s.conditioning = c->Record;
   }
   if (const ShiftDialog* sh = A.shiftDialog.get()) {
     s.Base_x0 = sh->Base_x0;
@@ -274,18 +259,7 @@ void UndoHistory::Restore(const State& s) {
   std::copy(s.yr.begin(), s.yr.end(), S.yr.begin());
   if (FidConditioning* c = A.conditioning.get()) {
     c->lb = s.lb;
-    c->TotalLB = s.TotalLB;
-    c->Zero_Fill_Point = s.Zero_Fill_Point;
-    c->Total_Cut_Point = s.Total_Cut_Point;
-    c->Cut_End_Point = s.Cut_End_Point;
-    c->offset_k = s.offset_k;
-    c->ZFapplied = s.ZFapplied;
-    c->Wapplied = s.Wapplied;
-    c->DCapplied = s.DCapplied;
-    c->CUTapplied = s.CUTapplied;
-    c->CutEndapplied = s.CutEndapplied;
-    c->WndFile = s.WndFile;
-    c->WindowKind = s.WindowKind;
+    c->Record = s.conditioning;
   }
   if (ShiftDialog* sh = A.shiftDialog.get()) {
     sh->Base_x0 = s.Base_x0;

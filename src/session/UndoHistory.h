@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "session/ProcessingConditions.h"
 #include "session/Session.h"
 
 namespace sorvel {
@@ -51,12 +52,9 @@ class UndoHistory {
     bool Pick_Phase_Center = false;
     Par Dim0, Dim1, Dim2;
     std::vector<double> sigr, sigi, yr;
-    // the conditioning steps applied
-    double lb = 0, TotalLB = 0;
-    std::int32_t Zero_Fill_Point = 0, Total_Cut_Point = 0, Cut_End_Point = 0, offset_k = 0;
-    bool ZFapplied = false, Wapplied = false, DCapplied = false, CUTapplied = false, CutEndapplied = false;
-    std::string WndFile;
-    int WindowKind = 0;
+    // the conditioning steps applied, and the broadening the next window takes
+    ConditioningRecord conditioning;
+    double lb = 0;
     // the baseline region, the X-Shift count and the magnitude mode
     std::int32_t Base_x0 = 1, Base_x1 = 1, Base_y0 = 0, Base_y1 = 0;
     int XShiftCount = 0;

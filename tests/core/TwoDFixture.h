@@ -16,7 +16,7 @@
 #include "AppFixture.h"
 #include "dsp/AcquisitionMode.h"
 #include "dialogs/FidConditioning.h"
-#include "dialogs/Data2D.h"
+#include "session/Data2D.h"
 #include "dialogs/TwoDWindow.h"
 
 namespace sorvel::test {

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "VendorTestUtil.h"
+#include "dialogs/PhaseDialog.h"
 #include "dialogs/RecordedConditions.h"
+#include "dialogs/ShiftDialog.h"
 #include "dsp/AutoPhase.h"
 #include "dsp/BaselineCorrection.h"
 #include "dsp/LineFit.h"
@@ -53,7 +55,8 @@ RealSpectrum Make(const char* rel, int n, double lb, Phasing phasing = Phasing::
   const std::vector<double> im(S.sigi.begin() + 1, S.sigi.begin() + 1 + S.o_points);
   P.Transform(0, n, true, lb);
   EXPECT_EQ(S.status, status_type::SPEC) << rel;
-  dsp::Conditions c = AppliedConditions(*P.app, S.rpp, S.Pick_Phase_Center);
+  dsp::Conditions c = AppliedConditions(S, *P.app->conditioning, P.app->phaseDialog->Absolute_Mode,
+                                         P.app->shiftDialog->CurrentBaselineRegion(), S.rpp, S.Pick_Phase_Center);
   dsp::Spectrum s;
   EXPECT_TRUE(dsp::Process({re, im, static_cast<std::int32_t>(re.size())}, c, s)) << rel;
   // The real and imaginary parts with only the filter's delay removed, then the phase found.

@@ -51,8 +51,8 @@ TEST_F(ConvertFixture, CutPointShiftsLeftAndKeepsTheLength) {
     EXPECT_EQ(S.sigr[j], want[j - 1]) << j;
     EXPECT_EQ(S.sigi[j], -2 * want[j - 1]) << j;
   }
-  EXPECT_TRUE(C.CUTapplied);
-  EXPECT_EQ(C.Total_Cut_Point, 3);
+  EXPECT_TRUE(C.Record.headCut.applied);
+  EXPECT_EQ(C.Record.headCut.points, 3);
 
   C.Cut_Point(8);  // everything: an all-zero signal of the same length
   for (int j = 1; j <= 8; ++j) EXPECT_EQ(S.sigr[j], 0.0);
@@ -62,53 +62,53 @@ TEST_F(ConvertFixture, CutPointShiftsLeftAndKeepsTheLength) {
 
 TEST_F(ConvertFixture, CutPointRefusesMoreThanThePointsOrANegativeCount) {
   Ramp(8);
-  C.CUTapplied = true;
+  C.Record.headCut.applied = true;
   const auto before = Snapshot();
   C.Cut_Point(9);
   ASSERT_EQ(D.messages.size(), 1u);
   EXPECT_EQ(D.messages[0], "Error!! Try to cut too many points! 8");
-  EXPECT_FALSE(C.CUTapplied);
+  EXPECT_FALSE(C.Record.headCut.applied);
   C.Cut_Point(-3);
   EXPECT_EQ(D.messages.size(), 2u);
   EXPECT_EQ(Snapshot(), before);
-  EXPECT_EQ(C.Total_Cut_Point, 0);
+  EXPECT_EQ(C.Record.headCut.points, 0);
 }
 
 TEST_F(ConvertFixture, CutsAccumulateOnlyOutsideReplays) {
   Ramp(100);
   C.Cut_Point(3);
   C.Cut_Point(5);
-  EXPECT_EQ(C.Total_Cut_Point, 8);
+  EXPECT_EQ(C.Record.headCut.points, 8);
   S.Array_Process = true;
   C.Cut_Point(2);
   S.Array_Process = false;
   S.Equal_Operation = true;
   C.Cut_Point(2);
   S.Equal_Operation = false;
-  EXPECT_EQ(C.Total_Cut_Point, 8);
+  EXPECT_EQ(C.Record.headCut.points, 8);
 
   // A replay on a fresh FID cuts the total once and does not count it again, even when the
   // caller forgot to set Array_Process.
   Ramp(100);
   C.Replay(0, true);
-  EXPECT_EQ(C.Total_Cut_Point, 8);
+  EXPECT_EQ(C.Record.headCut.points, 8);
   EXPECT_EQ(S.sigr[1], 9.0);
   EXPECT_EQ(S.sigr[92], 100.0);
   EXPECT_EQ(S.sigr[93], 0.0);
   C.Cut_Point(1);  // interactive again afterwards: counts
-  EXPECT_EQ(C.Total_Cut_Point, 9);
+  EXPECT_EQ(C.Record.headCut.points, 9);
 }
 
 // --- DC offset ---
 
 TEST_F(ConvertFixture, DcOffsetAveragesTheAcquiredTailOnly) {
   Fill(1000, 5.0, -2.0);
-  C.Zero_Fill_Point = 4096;
+  C.Record.zeroFill.points = 4096;
   C.Zero_Fill();
   S.sigr[2000] = 7;  // beyond the acquisition: neither averaged nor corrected
-  C.offset_k = 100;
+  C.Record.dcOffset.points = 100;
   C.Dc_offset();
-  EXPECT_TRUE(C.DCapplied);
+  EXPECT_TRUE(C.Record.dcOffset.applied);
   EXPECT_NEAR(S.DC_offset_r, 5.0, 1e-13);
   EXPECT_NEAR(S.DC_offset_i, -2.0, 1e-13);
   for (int i = 1; i <= 1000; ++i) ASSERT_NEAR(S.sigr[i], 0.0, 1e-13) << i;
@@ -117,7 +117,7 @@ TEST_F(ConvertFixture, DcOffsetAveragesTheAcquiredTailOnly) {
 
   // The whole acquisition: the mean of a ramp 1..1000 is 500.5.
   Ramp(1000);
-  C.offset_k = 1000;
+  C.Record.dcOffset.points = 1000;
   C.Dc_offset();
   EXPECT_NEAR(S.DC_offset_r, 500.5, 1e-10);
   EXPECT_NEAR(S.sigr[1], -499.5, 1e-10);
@@ -126,18 +126,18 @@ TEST_F(ConvertFixture, DcOffsetAveragesTheAcquiredTailOnly) {
 TEST_F(ConvertFixture, DcOffsetWithZeroOrTooManyPoints) {
   Ramp(50);
   const auto before = Snapshot();
-  C.offset_k = 0;
+  C.Record.dcOffset.points = 0;
   C.Dc_offset();
-  EXPECT_TRUE(C.DCapplied);
+  EXPECT_TRUE(C.Record.dcOffset.applied);
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(S.DC_offset_r, 0.0);
 
-  C.offset_k = 51;
+  C.Record.dcOffset.points = 51;
   C.Dc_offset();
   ASSERT_EQ(D.messages.size(), 1u);
   EXPECT_EQ(D.messages[0], "Error!! DC offset error! ");
-  EXPECT_EQ(C.offset_k, 0);
-  EXPECT_FALSE(C.DCapplied);
+  EXPECT_EQ(C.Record.dcOffset.points, 0);
+  EXPECT_FALSE(C.Record.dcOffset.applied);
   EXPECT_EQ(Snapshot(), before);
 }
 
@@ -147,22 +147,22 @@ TEST_F(ConvertFixture, ZeroFillClearsBeyondTheAcquisition) {
   Ramp(1000);
   for (int i = 1001; i <= 4096; ++i) S.sigr[i] = S.sigi[i] = 9;  // leftovers of a longer FID
   S.sigr[4097] = 9;
-  C.Zero_Fill_Point = 4096;
+  C.Record.zeroFill.points = 4096;
   C.Zero_Fill();
   EXPECT_EQ(S.points, 4096);
-  EXPECT_TRUE(C.ZFapplied);
+  EXPECT_TRUE(C.Record.zeroFill.applied);
   for (int i = 1001; i <= 4096; ++i) ASSERT_TRUE(S.sigr[i] == 0 && S.sigi[i] == 0) << i;
   EXPECT_EQ(S.sigr[1000], 1000.0);
   EXPECT_EQ(S.sigr[4097], 9.0);
 
   Ramp(1000);
-  C.ZFapplied = false;
-  C.Zero_Fill_Point = 1000;
+  C.Record.zeroFill.applied = false;
+  C.Record.zeroFill.points = 1000;
   const auto before = Snapshot();
   C.Zero_Fill();
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(S.points, 1000);
-  EXPECT_TRUE(C.ZFapplied);
+  EXPECT_TRUE(C.Record.zeroFill.applied);
   EXPECT_TRUE(D.messages.empty());
 }
 
@@ -170,7 +170,7 @@ TEST_F(ConvertFixture, ZeroFillRefusesTargetsOutsideTheBuffer) {
   for (int target : {MaxPoints + 1, 1 << 30, 0, -5}) {
     Ramp(1000);
     D.messages.clear();
-    C.Zero_Fill_Point = target;
+    C.Record.zeroFill.points = target;
     const auto before = Snapshot();
     C.Zero_Fill();
     EXPECT_EQ(D.messages.size(), 1u) << target;
@@ -178,7 +178,7 @@ TEST_F(ConvertFixture, ZeroFillRefusesTargetsOutsideTheBuffer) {
     EXPECT_EQ(Snapshot(), before);
   }
   Ramp(1000);
-  C.Zero_Fill_Point = MaxPoints;  // the largest allowed: the buffers grow to hold it
+  C.Record.zeroFill.points = MaxPoints;  // the largest allowed: the buffers grow to hold it
   C.Zero_Fill();
   EXPECT_EQ(S.points, MaxPoints);
   EXPECT_EQ(S.sigr[MaxPoints], 0.0);
@@ -187,28 +187,28 @@ TEST_F(ConvertFixture, ZeroFillRefusesTargetsOutsideTheBuffer) {
 
 TEST_F(ConvertFixture, CutEndTruncates) {
   Ramp(1024);
-  C.Cut_End_Point = 512;
+  C.Record.tailCut.points = 512;
   C.Cut_End();
   EXPECT_EQ(S.points, 512);
-  EXPECT_TRUE(C.CutEndapplied);
+  EXPECT_TRUE(C.Record.tailCut.applied);
   EXPECT_EQ(S.sigr[512], 512.0);
   for (int i = 513; i <= 1024; ++i) ASSERT_TRUE(S.sigr[i] == 0 && S.sigi[i] == 0);
 
   const auto before = Snapshot();
-  C.CutEndapplied = false;
+  C.Record.tailCut.applied = false;
   C.Cut_End();  // to the current length: nothing changes
   EXPECT_EQ(Snapshot(), before);
-  EXPECT_TRUE(C.CutEndapplied);
+  EXPECT_TRUE(C.Record.tailCut.applied);
 
-  C.Cut_End_Point = 600;
+  C.Record.tailCut.points = 600;
   C.Cut_End();
   ASSERT_EQ(D.messages.size(), 2u);
   EXPECT_EQ(D.messages[0], "だめだ600 512");
   EXPECT_EQ(D.messages[1], "Error! Try to cut off more than the point number!->512");
-  EXPECT_FALSE(C.CutEndapplied);
+  EXPECT_FALSE(C.Record.tailCut.applied);
   EXPECT_EQ(S.points, 512);
 
-  C.Cut_End_Point = -3;  // would write before the buffer
+  C.Record.tailCut.points = -3;  // would write before the buffer
   C.Cut_End();
   EXPECT_EQ(D.messages.size(), 3u);
   EXPECT_EQ(S.points, 512);
@@ -222,7 +222,7 @@ TEST_F(ConvertFixture, ExpWindowUsesTheTenDecimalPiAndARunningProduct) {
   S.fr = 1000;
   C.lb = 1000;  // steep, so the constant of pi shows
   C.Exp_Window();
-  EXPECT_TRUE(C.Wapplied);
+  EXPECT_TRUE(C.Record.windowApplied);
   const double fc0 = std::exp(-(1000 * 3.1415926535 / 1000));
   EXPECT_EQ(S.sigr[1], 1.0);
   for (int ii : {2, 5, 20}) {
@@ -267,7 +267,7 @@ TEST_F(ConvertFixture, GaussWindowConstantAndTaper) {
   S.fr = 1e6;
   C.lb = 50;
   C.Gauss_Window();
-  EXPECT_TRUE(C.Wapplied);
+  EXPECT_TRUE(C.Record.windowApplied);
   const long double b = 1.8867186680562387756L;
   auto factor = [&](long double ii) {
     return std::exp(-3.0L * (b * 50) * (b * 50) * ii * ii / (1e6L * 1e6L));
@@ -311,7 +311,7 @@ TEST_F(ConvertFixture, WindowsOnTinySignalsAndBadWidths) {
     C.Exp_Window();
     C.Gauss_Window();
     EXPECT_EQ(D.messages.size(), 2u);
-    EXPECT_FALSE(C.Wapplied);
+    EXPECT_FALSE(C.Record.windowApplied);
   }
   EXPECT_EQ(Snapshot(), before);
 }
@@ -332,10 +332,10 @@ TEST_F(ConvertFixture, UserWindowFileRules) {
   };
   for (const auto& c : cases) {
     Ramp(10);
-    C.Wapplied = false;
-    C.WndFile = dir.write(std::string(c.name) + ".wnd", c.text);
+    C.Record.windowApplied = false;
+    C.Record.windowFile = dir.write(std::string(c.name) + ".wnd", c.text);
     C.User_Window();
-    EXPECT_TRUE(C.Wapplied) << c.name;
+    EXPECT_TRUE(C.Record.windowApplied) << c.name;
     EXPECT_TRUE(D.messages.empty()) << c.name;
     for (int i = 1; i <= 10; ++i) {
       const double w = static_cast<std::size_t>(i) <= c.weights.size() ? c.weights[i - 1] : 1.0;
@@ -349,7 +349,7 @@ TEST_F(ConvertFixture, UserWindowLengthsAgainstThePoints) {
   test::TempDir dir;
   // One weight short of the points: the last point keeps its value.
   Ramp(4);
-  C.WndFile = dir.write("short.wnd", "2\n2\n2\n");
+  C.Record.windowFile = dir.write("short.wnd", "2\n2\n2\n");
   C.User_Window();
   EXPECT_EQ(S.sigr[3], 6.0);
   EXPECT_EQ(S.sigr[4], 4.0);
@@ -359,7 +359,7 @@ TEST_F(ConvertFixture, UserWindowLengthsAgainstThePoints) {
   Ramp(4);
   S.sigr[6] = 1;
   S.sigr[8] = 1;
-  C.WndFile = dir.write("long.wnd", "2\n2\n2\n2\n2\n2\n");
+  C.Record.windowFile = dir.write("long.wnd", "2\n2\n2\n2\n2\n2\n");
   C.User_Window();
   EXPECT_EQ(S.sigr[4], 8.0);
   EXPECT_EQ(S.sigr[6], 2.0);
@@ -371,9 +371,9 @@ TEST_F(ConvertFixture, UserWindowLengthsAgainstThePoints) {
   for (int i = 0; i < MaxPoints + 100; ++i) many += "0.5\n";
   Ramp(MaxPoints);
   ASSERT_EQ(S.sigr.size(), static_cast<std::size_t>(MaxPoints + 1));
-  C.WndFile = dir.write("many.wnd", many);
+  C.Record.windowFile = dir.write("many.wnd", many);
   C.User_Window();
-  EXPECT_TRUE(C.Wapplied);
+  EXPECT_TRUE(C.Record.windowApplied);
   EXPECT_EQ(S.sigr[1], 0.5);
   EXPECT_EQ(S.sigr[MaxPoints], MaxPoints * 0.5);
   EXPECT_EQ(S.sigr.size(), static_cast<std::size_t>(MaxPoints + 1));
@@ -384,23 +384,23 @@ TEST_F(ConvertFixture, UserWindowBadFiles) {
   Ramp(10);
   const auto before = Snapshot();
 
-  C.Wapplied = true;
-  C.WndFile = dir.file("missing.wnd");
+  C.Record.windowApplied = true;
+  C.Record.windowFile = dir.file("missing.wnd");
   C.User_Window();
   ASSERT_EQ(D.messages.size(), 1u);
-  EXPECT_EQ(D.messages[0], "No such file? ->" + C.WndFile);
-  EXPECT_FALSE(C.Wapplied);
+  EXPECT_EQ(D.messages[0], "No such file? ->" + C.Record.windowFile);
+  EXPECT_FALSE(C.Record.windowApplied);
 
   // A line that is no number: nothing is applied (not even the lines before it).
-  C.WndFile = dir.write("bad.wnd", "0.5\n0.5\nhalf\n0.5\n");
+  C.Record.windowFile = dir.write("bad.wnd", "0.5\n0.5\nhalf\n0.5\n");
   C.User_Window();
   ASSERT_EQ(D.messages.size(), 2u);
-  EXPECT_EQ(D.messages[1], "Error!! Invalid number in the window file (line 3) ->" + C.WndFile);
-  EXPECT_FALSE(C.Wapplied);
+  EXPECT_EQ(D.messages[1], "Error!! Invalid number in the window file (line 3) ->" + C.Record.windowFile);
+  EXPECT_FALSE(C.Record.windowApplied);
   EXPECT_EQ(Snapshot(), before);
 
   // A folder is no window file.
-  C.WndFile = dir.path();
+  C.Record.windowFile = dir.path();
   C.User_Window();
   EXPECT_EQ(D.messages.size(), 3u);
   EXPECT_EQ(Snapshot(), before);
@@ -409,7 +409,7 @@ TEST_F(ConvertFixture, UserWindowBadFiles) {
 TEST_F(ConvertFixture, UserWindowRereadsAChangedFile) {
   test::TempDir dir;
   Ramp(3);
-  C.WndFile = dir.write("w.wnd", "2\n");
+  C.Record.windowFile = dir.write("w.wnd", "2\n");
   C.User_Window();
   EXPECT_EQ(S.sigr[1], 2.0);
   dir.write("w.wnd", "3\n3\n");
@@ -422,13 +422,13 @@ TEST_F(ConvertFixture, UserWindowRereadsAChangedFile) {
 
 TEST_F(ConvertFixture, ReplayRunsTheRecordedStepsInTheFixedOrder) {
   // Recorded state: DC over 64 points, tail cut to 768, zero fill to 2048, 8 head points, 3 Hz.
-  C.offset_k = 64;
-  C.Cut_End_Point = 768;
-  C.Zero_Fill_Point = 2048;
-  C.Total_Cut_Point = 8;
-  C.TotalLB = 3;
+  C.Record.dcOffset.points = 64;
+  C.Record.tailCut.points = 768;
+  C.Record.zeroFill.points = 2048;
+  C.Record.headCut.points = 8;
+  C.Record.windowWidth = 3;
   C.lb = 1;
-  C.DCapplied = C.CutEndapplied = C.ZFapplied = C.CUTapplied = C.Wapplied = true;
+  C.Record.dcOffset.applied = C.Record.tailCut.applied = C.Record.zeroFill.applied = C.Record.headCut.applied = C.Record.windowApplied = true;
   auto fid = [&] {
     for (int i = 1; i < static_cast<int>(S.sigr.size()); ++i) {
       S.sigr[i] = i <= 1024 ? 2.0 + std::cos(0.1 * i) * std::exp(-i / 300.0) : 11.0;  // junk past the FID
@@ -443,7 +443,7 @@ TEST_F(ConvertFixture, ReplayRunsTheRecordedStepsInTheFixedOrder) {
   const auto replayed = Snapshot();
   EXPECT_EQ(S.points, 2048);
   EXPECT_EQ(C.lb, 3.0);
-  EXPECT_EQ(C.Total_Cut_Point, 8);
+  EXPECT_EQ(C.Record.headCut.points, 8);
 
   // The same steps by hand in the documented order.
   fid();
@@ -467,21 +467,21 @@ TEST_F(ConvertFixture, ReplayRunsTheRecordedStepsInTheFixedOrder) {
 }
 
 TEST_F(ConvertFixture, ResetAppliedForgetsTheRecordButKeepsTheParameters) {
-  C.ZFapplied = C.Wapplied = C.DCapplied = C.CUTapplied = C.CutEndapplied = true;
-  C.Total_Cut_Point = 5;
-  C.Cut_End_Point = 100;
-  C.TotalLB = 4;
-  C.WindowKind = 2;
-  C.offset_k = 12;
-  C.Zero_Fill_Point = 4096;
+  C.Record.zeroFill.applied = C.Record.windowApplied = C.Record.dcOffset.applied = C.Record.headCut.applied = C.Record.tailCut.applied = true;
+  C.Record.headCut.points = 5;
+  C.Record.tailCut.points = 100;
+  C.Record.windowWidth = 4;
+  C.Record.windowKind = 2;
+  C.Record.dcOffset.points = 12;
+  C.Record.zeroFill.points = 4096;
   C.lb = 4;
   C.ResetApplied();
-  EXPECT_FALSE(C.ZFapplied || C.Wapplied || C.DCapplied || C.CUTapplied || C.CutEndapplied);
-  EXPECT_EQ(C.Total_Cut_Point, 0);
-  EXPECT_EQ(C.Cut_End_Point, 0);
-  EXPECT_EQ(C.TotalLB, 0.0);
-  EXPECT_EQ(C.WindowKind, 0);
-  EXPECT_EQ(C.offset_k, 12);
-  EXPECT_EQ(C.Zero_Fill_Point, 4096);
+  EXPECT_FALSE(C.Record.zeroFill.applied || C.Record.windowApplied || C.Record.dcOffset.applied || C.Record.headCut.applied || C.Record.tailCut.applied);
+  EXPECT_EQ(C.Record.headCut.points, 0);
+  EXPECT_EQ(C.Record.tailCut.points, 0);
+  EXPECT_EQ(C.Record.windowWidth, 0.0);
+  EXPECT_EQ(C.Record.windowKind, 0);
+  EXPECT_EQ(C.Record.dcOffset.points, 12);
+  EXPECT_EQ(C.Record.zeroFill.points, 4096);
   EXPECT_EQ(C.lb, 4.0);
 }

@@ -57,7 +57,7 @@ TEST_F(FTDlgTest, ShowingAnFid) {
   EXPECT_EQ(F().Label15.caption, "");
   EXPECT_EQ(F().DCcon.caption, "Auto DC correction");
   EXPECT_EQ(F().DCcon.color, FTConditionsDialog::Lime);
-  EXPECT_EQ(cv().offset_k, 125);
+  EXPECT_EQ(cv().Record.dcOffset.points, 125);
   EXPECT_EQ(F().Offset.text, "125");
 }
 
@@ -100,18 +100,18 @@ TEST_F(FTDlgTest, WindowBroadeningAccumulates) {
   F().window.OnClick();
   EXPECT_EQ(F().LBcon.caption, "Window applied 1.5 Hz");
   EXPECT_EQ(F().LineBroad.text, "3");
-  EXPECT_EQ(cv().TotalLB, 3);
+  EXPECT_EQ(cv().Record.windowWidth, 3);
   EXPECT_EQ(cv().lb, 3);
   F().LineBroad.text = "-2";
   F().LineBroad.OnEnter();
-  EXPECT_EQ(cv().TotalLB, 3);
+  EXPECT_EQ(cv().Record.windowWidth, 3);
   F().LineBroad.text = "abc";
   F().LineBroad.OnEnter();
   EXPECT_EQ(F().LineBroad.text, "3");
   // a new kind starts the sum again but undoes nothing
   F().WndGrp.itemIndex = 1;
   F().WndGrp.OnClick();
-  EXPECT_EQ(cv().TotalLB, 0);
+  EXPECT_EQ(cv().Record.windowWidth, 0);
   EXPECT_EQ(F().LineBroad.text, "0");
   EXPECT_EQ(F().Label1.caption, "Broadening=");
   EXPECT_TRUE(F().LineBroad.visible);
@@ -134,7 +134,7 @@ TEST_F(FTDlgTest, UserWindowFileThroughTheSettings) {
   EXPECT_EQ(o.fileName, "/data/windows/old.wnd");
   EXPECT_EQ(o.okCaption, "Apply !");
   EXPECT_EQ(o.cancelCaption, "Cancel !");
-  EXPECT_EQ(cv().WndFile, chosen);
+  EXPECT_EQ(cv().Record.windowFile, chosen);
   EXPECT_EQ(F().LBcon.caption, "User Window applied");
   app->Ini->Reload();
   EXPECT_EQ(app->Ini->ReadString("Window", "Directory", ""), tmp.path());
@@ -165,11 +165,11 @@ TEST_F(FTDlgTest, ZeroFillOrTruncate) {
   for (const auto& c : cases) {
     S->points = 1000;  // each case starts from the acquired length
     F().FormShow();
-    cv().Zero_Fill_Point = cv().Cut_End_Point = 0;
+    cv().Record.zeroFill.points = cv().Record.tailCut.points = 0;
     F().ZFPoint.text = c.text;
     F().Apply.OnClick();
-    EXPECT_EQ(cv().Zero_Fill_Point, c.zf) << c.text;
-    EXPECT_EQ(cv().Cut_End_Point, c.cut) << c.text;
+    EXPECT_EQ(cv().Record.zeroFill.points, c.zf) << c.text;
+    EXPECT_EQ(cv().Record.tailCut.points, c.cut) << c.text;
     EXPECT_EQ(F().ZFcond.caption, c.cond);
     EXPECT_EQ(F().ZFcond.color, c.color);
   }
@@ -177,12 +177,12 @@ TEST_F(FTDlgTest, ZeroFillOrTruncate) {
   F().ZFPoint.text = "x";
   F().ZFPoint.OnEnter();
   EXPECT_EQ(F().ZFPoint.text, "1000");
-  EXPECT_EQ(cv().Zero_Fill_Point, 1000);
+  EXPECT_EQ(cv().Record.zeroFill.points, 1000);
 }
 
 TEST_F(FTDlgTest, DcOffsetCountAndPercentage) {
   F().FormShow();
-  cv().offset_k = 7;
+  cv().Record.dcOffset.points = 7;
   const struct {
     const char* text;
     int k;
@@ -191,24 +191,24 @@ TEST_F(FTDlgTest, DcOffsetCountAndPercentage) {
   for (const auto& c : cases) {
     F().Offset.text = c.text;
     F().Offset.OnEnter();
-    EXPECT_EQ(cv().offset_k, c.k) << c.text;
+    EXPECT_EQ(cv().Record.dcOffset.points, c.k) << c.text;
     EXPECT_EQ(F().Offset.text, std::to_string(c.k));
     EXPECT_EQ(F().AutoDCEdit.text, c.ratio);
   }
   F().AutoDCEdit.text = "2.25";  // 22.5 points, to the even neighbour
   F().AutoDCEdit.OnEnter();
-  EXPECT_EQ(cv().offset_k, 22);
+  EXPECT_EQ(cv().Record.dcOffset.points, 22);
   EXPECT_EQ(S->AutoDCRatio, 2.25);
   F().AutoDCEdit.text = "1,5";
   F().AutoDCEdit.OnEnter();
   ASSERT_EQ(desk.messages.size(), 1u);
-  EXPECT_EQ(cv().offset_k, 22);
+  EXPECT_EQ(cv().Record.dcOffset.points, 22);
 
   // "Apply" takes the count from the percentage
   F().AutoDCEdit.text = "10";
   F().Offset.text = "0";
   F().DCoff.OnClick();
-  EXPECT_EQ(cv().offset_k, 100);
+  EXPECT_EQ(cv().Record.dcOffset.points, 100);
   EXPECT_EQ(F().Offset.text, "100");
   EXPECT_EQ(F().DCcon.caption, "DC offset corrected");
   EXPECT_EQ(F().DCcon.color, FTConditionsDialog::Lime);
@@ -217,7 +217,7 @@ TEST_F(FTDlgTest, DcOffsetCountAndPercentage) {
   F().AutoDCEdit.text = "20";
   F().AutoDCck.OnClick();
   EXPECT_TRUE(S->AutoDC);
-  EXPECT_EQ(cv().offset_k, 200);
+  EXPECT_EQ(cv().Record.dcOffset.points, 200);
   EXPECT_EQ(F().DCcon.caption, "Auto DC correction");
   F().AutoDCck.checked = false;
   F().AutoDCck.OnClick();
@@ -309,7 +309,7 @@ TEST_F(FTDlgTest, ThisIsASpectrumAndLeaving) {
     return ModalResult::None;
   };
   EXPECT_EQ(F().ShowModal(), ModalResult::OK);
-  EXPECT_EQ(cv().WindowKind, 1);
+  EXPECT_EQ(cv().Record.windowKind, 1);
   EXPECT_EQ(S->status, status_type::FID);
 
   desk.modal["FT_Conditions"] = [&](DialogBase&) {

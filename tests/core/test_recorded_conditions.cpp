@@ -157,7 +157,8 @@ TEST_F(RecordedConditionsTest, FIDOnesConditionsGiveTheFTCommandsResultOnEveryFi
     Load(1);
     FT(s);
     ASSERT_TRUE(desk.messages.empty()) << s.name << ": " << desk.messages.front();
-    const dsp::Conditions c = AppliedConditions(*app, rppAtFT, pickAtFT);
+    const dsp::Conditions c = AppliedConditions(*S, *app->conditioning, app->phaseDialog->Absolute_Mode,
+                                                app->shiftDialog->CurrentBaselineRegion(), rppAtFT, pickAtFT);
     // DC again before the zero fill, the window and "FT": the dialog's own order, kept.
     EXPECT_GE(c.steps.size(), 3u) << s.name;
     for (int k : {1, 4, 10}) {
@@ -175,7 +176,8 @@ TEST_F(RecordedConditionsTest, SeriesReplayConditionsGiveTheSessionsReplay) {
   for (const Script& s : kScripts) {
     Load(1);
     FT(s);
-    const dsp::Conditions c = ReplayConditions(*app);
+    const dsp::Conditions c = ReplayConditions(*S, *app->conditioning, app->phaseDialog->Absolute_Mode,
+                                               app->shiftDialog->CurrentBaselineRegion());
     for (int k : {2, 7}) {
       // The series way on the session: read, replay, transform, phase, baseline.
       S->datano = static_cast<std::uint16_t>(k);
@@ -184,7 +186,7 @@ TEST_F(RecordedConditionsTest, SeriesReplayConditionsGiveTheSessionsReplay) {
       std::vector<double> raw(S->sigr.begin() + 1, S->sigr.begin() + 1 + S->o_points);
       raw.insert(raw.end(), S->sigi.begin() + 1, S->sigi.begin() + 1 + S->o_points);
       S->Array_Process = true;
-      app->conditioning->Replay(app->conditioning->WindowKind, true);
+      app->conditioning->Replay(app->conditioning->Record.windowKind, true);
       if (S->Swap_RI) ASSERT_TRUE(app->transform->fft(&S->sigr[1], &S->sigi[1], S->points));
       else ASSERT_TRUE(app->transform->fft(&S->sigi[1], &S->sigr[1], S->points));
       app->phaseDialog->Do_Phase(0);

@@ -139,7 +139,7 @@ TEST_F(SeriesCoreTest, ARecordedStepThatNoLongerAppliesStopsTheProcessing) {
   desk.messages.clear();
   EXPECT_FALSE(P().ProcessFID(3));
   EXPECT_EQ(desk.messages, std::vector<std::string>{"No such file? ->" + wnd});
-  EXPECT_TRUE(app->conditioning->Wapplied);  // still recorded: the series did not go on without it
+  EXPECT_TRUE(app->conditioning->Record.windowApplied);  // still recorded: the series did not go on without it
 }
 
 // Real arrayed data sets: each member processed in the series equals the member on its own.

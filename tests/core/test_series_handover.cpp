@@ -16,12 +16,12 @@ namespace {
 
 HandOver Sample() {
   HandOver h;
-  h.p0 = 12.5;
-  h.p1 = -3.25;
-  h.rpp = 0.375;
+  h.conditions.p0 = 12.5;
+  h.conditions.p1 = -3.25;
+  h.conditions.pivotFraction = 0.375;
   h.Equal_Phase = true;
-  h.rmp = 0.25;
-  h.ppm0 = 7.26;
+  h.conditions.referenceFraction = 0.25;
+  h.conditions.referencePPM = 7.26;
   h.points = 8192;
   h.start_p = 100;
   h.stop_p = 4000;
@@ -29,19 +29,19 @@ HandOver Sample() {
   h.AbsOffset = true;
   h.Y_100 = 87.5;
   h.Y_0 = -2.5;
-  h.DCapplied = true;
-  h.offset_k = 205;
-  h.CutEndapplied = false;
-  h.Cut_End_Point = 0;
-  h.ZFapplied = true;
-  h.Zero_Fill_Point = 8192;
-  h.CUTapplied = true;
-  h.Total_Cut_Point = 3;
-  h.Wapplied = true;
-  h.TotalLB = 1.5;
-  h.WindowKind = 1;
-  h.Swap_RI = true;
-  h.Absolute_Mode = false;
+  h.conditions.conditioning.dcOffset.applied = true;
+  h.conditions.conditioning.dcOffset.points = 205;
+  h.conditions.conditioning.tailCut.applied = false;
+  h.conditions.conditioning.tailCut.points = 0;
+  h.conditions.conditioning.zeroFill.applied = true;
+  h.conditions.conditioning.zeroFill.points = 8192;
+  h.conditions.conditioning.headCut.applied = true;
+  h.conditions.conditioning.headCut.points = 3;
+  h.conditions.conditioning.windowApplied = true;
+  h.conditions.conditioning.windowWidth = 1.5;
+  h.conditions.conditioning.windowKind = 1;
+  h.conditions.swapRealImag = true;
+  h.conditions.magnitude = false;
   return h;
 }
 
@@ -147,15 +147,15 @@ TEST_F(HandOverTest, EqualWritesTheConditionsAndStartsThisProgramWithOpen) {
   HandOver h;
   std::string why;
   ASSERT_TRUE(ParseHandOver(sorvel::test::readFile(path), h, why)) << why;
-  EXPECT_EQ(h.p0, 35);
+  EXPECT_EQ(h.conditions.p0, 35);
   EXPECT_EQ(h.points, 1024);
   EXPECT_EQ(h.start_p, 300);
   EXPECT_EQ(h.stop_p, 700);
   EXPECT_EQ(h.unit, "Hz   ");
-  EXPECT_TRUE(h.ZFapplied);
-  EXPECT_EQ(h.Zero_Fill_Point, 1024);
-  EXPECT_TRUE(h.Wapplied);
-  EXPECT_EQ(h.TotalLB, 20);
+  EXPECT_TRUE(h.conditions.conditioning.zeroFill.applied);
+  EXPECT_EQ(h.conditions.conditioning.zeroFill.points, 1024);
+  EXPECT_TRUE(h.conditions.conditioning.windowApplied);
+  EXPECT_EQ(h.conditions.conditioning.windowWidth, 20);
   EXPECT_EQ(Spectrum(*S), spectrum);  // this copy goes on unchanged
   EXPECT_TRUE(desk.messages.empty());
 }

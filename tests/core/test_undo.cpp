@@ -118,22 +118,22 @@ TEST_F(UndoTest, BackThroughTheTransformToEachConditioningStep) {
   ASSERT_TRUE(U().Undo());
   EXPECT_EQ(S.status, status_type::FID);
   EXPECT_EQ(S.points, 1024);
-  EXPECT_TRUE(app.conditioning->Wapplied);
-  EXPECT_TRUE(app.conditioning->ZFapplied);
-  EXPECT_DOUBLE_EQ(app.conditioning->TotalLB, 5);
+  EXPECT_TRUE(app.conditioning->Record.windowApplied);
+  EXPECT_TRUE(app.conditioning->Record.zeroFill.applied);
+  EXPECT_DOUBLE_EQ(app.conditioning->Record.windowWidth, 5);
   EXPECT_TRUE(F().FT1.enabled);
   EXPECT_FALSE(F().Phase.enabled);
   // the zero filling, then the window
   ASSERT_TRUE(U().Undo());
   EXPECT_EQ(S.points, 512);
-  EXPECT_FALSE(app.conditioning->ZFapplied);
-  EXPECT_TRUE(app.conditioning->Wapplied);
+  EXPECT_FALSE(app.conditioning->Record.zeroFill.applied);
+  EXPECT_TRUE(app.conditioning->Record.windowApplied);
   ASSERT_TRUE(U().Undo());
   // the FID as read (the dialog's own settings, such as the DC-offset point count, aside)
   const UndoHistory::State now = U().Capture();
   EXPECT_EQ(now.points, 512);
   EXPECT_TRUE(now.sigr == asRead.sigr && now.sigi == asRead.sigi);
-  EXPECT_FALSE(now.Wapplied || now.ZFapplied || now.DCapplied);
+  EXPECT_FALSE(now.conditioning.windowApplied || now.conditioning.zeroFill.applied || now.conditioning.dcOffset.applied);
   // past the first state: nothing breaks, the user is told
   EXPECT_FALSE(U().Undo());
   ASSERT_EQ(desk.messages.size(), 1u);

@@ -167,3 +167,39 @@ TEST(DspChain, DamagedInputIsRefused) {
   EXPECT_EQ(FirstNotFinite(std::vector<double>{1, 2}, std::vector<double>{3, NAN}), 2);
   EXPECT_EQ(FirstNotFinite(std::vector<double>{1, 2}), 0);
 }
+
+// The width and frequency the chain takes are positive normal numbers: anything else is refused
+// before a step runs, and a result too large to square is refused like one that is no number.
+TEST(DspChain, UnusableWidthFrequencyAndHugeResultsAreRefused) {
+  const Raw raw(1024);
+  Spectrum s;
+  const struct {
+    const char* name;
+    double value;
+  } bad[] = {{"zero", 0}, {"negative", -50}, {"denormal", 1e-320}, {"infinite", INFINITY}, {"NaN", std::nan("")}};
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.name);
+    Conditions c = Typical();
+    c.fr = b.value;
+    EXPECT_EQ(Process(raw.fid(), c, s).fault, Fault::NoWidth);
+    c = Typical();
+    c.frequency = b.value;
+    EXPECT_EQ(Process(raw.fid(), c, s).fault, Fault::Frequency);
+  }
+  Conditions c = Typical();
+  c.frequency = 400.13;
+  EXPECT_TRUE(Process(raw.fid(), c, s));
+
+  // Values that transform to beyond MaxMagnitude: finite, but their squares are not.
+  Raw big(1024);
+  big.re[10] = 1e200;
+  Status st = Process(big.fid(), Typical(), s);
+  EXPECT_EQ(st.fault, Fault::NotFinite);
+  EXPECT_GE(st.value, 1);
+  st = CheckResult(std::vector<double>{1, 2e150}, std::vector<double>{NAN, 0});  // NaN is named first
+  EXPECT_EQ(st.fault, Fault::NotFinite);
+  EXPECT_EQ(st.value, 1);
+  st = CheckResult(std::vector<double>{1, 2e150, 3});
+  EXPECT_EQ(st.fault, Fault::NotFinite);
+  EXPECT_EQ(st.value, 2);
+}

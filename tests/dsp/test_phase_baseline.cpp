@@ -108,3 +108,19 @@ TEST(DspBaseline, AreasAndLevels) {
   const RowScale wide = ScaleToExtremes(y, RowScale{.top = INT32_MIN, .bottom = INT32_MAX});
   EXPECT_DOUBLE_EQ(wide.scale, (static_cast<double>(INT32_MAX) - INT32_MIN) / 60);
 }
+
+// One rotation for phasing, the turned complex spectrum and the factors of the export.
+TEST(DspPhase, RotateAndItsFactorsAreThePhasesOwnAngles) {
+  const int N = 4096;
+  const auto re = Noise(N, 5), im = Noise(N, 6);
+  const PhaseAngles a{.p0 = 33.3, .p1 = -17, .pivot = 1200, .pdiz = 250, .skew = 12};
+  std::vector<double> y(N), r(N), m(N), c(N), s(N);
+  Phase(re, im, y, a);
+  Rotate(re, im, r, m, a);
+  RotationFactors(c, s, a);
+  for (int i = 0; i < N; ++i) {
+    ASSERT_EQ(r[i], y[i]) << i;
+    ASSERT_EQ(r[i], c[i] * re[i] + s[i] * im[i]) << i;
+    ASSERT_EQ(m[i], -s[i] * re[i] + c[i] * im[i]) << i;
+  }
+}

@@ -159,3 +159,24 @@ TEST(DspTransform, MeasuredPlanAndItsWisdomFile) {
   UseWisdomFile("");
   std::filesystem::remove_all(dir);
 }
+
+// In place on interleaved values, aligned as FFTW allocates or not: the numbers of Transform.
+TEST(DspTransform, InPlaceOnInterleavedValuesGivesTransformsNumbers) {
+  for (std::int32_t n : {4, 1024, 65536}) {
+    const auto re = Noise(n, 7), im = Noise(n, 8);
+    auto oRe = re, oIm = im;
+    ASSERT_TRUE(Transform(oRe.data(), oIm.data(), n));
+    ComplexBuffer z(static_cast<std::size_t>(n) + 1);
+    for (int shift : {0, 1}) {  // FFTW's alignment, and one value off it
+      for (std::int32_t t = 0; t < n; ++t) z[static_cast<std::size_t>(t + shift)] = {re[t], im[t]};
+      ASSERT_TRUE(TransformInPlace(z.data() + shift, n));
+      for (std::int32_t p = 0; p < n; ++p) {
+        ASSERT_EQ(z[static_cast<std::size_t>(p + shift)].real(), oRe[p]) << n << " " << shift << " " << p;
+        ASSERT_EQ(z[static_cast<std::size_t>(p + shift)].imag(), oIm[p]) << n << " " << shift << " " << p;
+      }
+    }
+  }
+  EXPECT_EQ(TransformInPlace(nullptr, 1024).fault, Fault::TransformSize);
+  ComplexBuffer z(12);
+  EXPECT_EQ(TransformInPlace(z.data(), 12).fault, Fault::TransformSize);
+}

@@ -26,7 +26,7 @@
 #include "dialogs/ContourDialog.h"
 #include "dialogs/ExpandDialog2D.h"
 #include "dialogs/OutputDialog2D.h"
-#include "dialogs/Data2D.h"
+#include "session/Data2D.h"
 #include "dialogs/TwoDWindow.h"
 #include "basics/Color.h"
 #include "basics/Paths.h"

@@ -1,6 +1,9 @@
-#include "PictureCanvas.h"
-
+// Pictures of the command-line tool, drawn with Qt: built as a module of its own and loaded only by
+// a command that writes a picture, so that the others start without Qt. The drawing code it runs
+// (Canvas and the plots) is the tool's own, found in the executable.
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
@@ -9,19 +12,41 @@
 
 #include "PainterCanvas.h"
 #include "basics/Color.h"
+#include "display/Canvas.h"
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
 
 namespace sorvel::cli {
 
 namespace {
+
+// PNG: the same software raster as the screen, text through QPainter.
+class ImageCanvas : public RasterCanvas {
+ public:
+  ImageCanvas(int w, int h);
+  int width() const override { return img_.width(); }
+  int height() const override { return img_.height(); }
+  void textOut(int x, int y, const std::string& utf8) override;
+  int textWidth(const std::string& utf8) override;
+  int textHeight(const std::string& utf8) override;
+  bool save(const std::string& path) const;
+
+ protected:
+  std::uint32_t* row(int y) override { return reinterpret_cast<std::uint32_t*>(img_.scanLine(y)); }
+  const std::uint32_t* row(int y) const override {
+    return reinterpret_cast<const std::uint32_t*>(img_.constScanLine(y));
+  }
+
+ private:
+  QImage img_;  // pixels as 0x00BBGGRR, swapped to RGB on saving
+};
+
 QFont qfont(const CanvasFont& f) {
   QFont q(QString::fromStdString(f.name));
   q.setPixelSize(std::max(1, f.height));
   q.setBold(f.bold);
   return q;
 }
-}  // namespace
 
 ImageCanvas::ImageCanvas(int w, int h) : img_(std::max(1, w), std::max(1, h), QImage::Format_RGB32) {
   img_.fill(0xFFFFFF);
@@ -49,8 +74,6 @@ int ImageCanvas::textWidth(const std::string& utf8) {
 int ImageCanvas::textHeight(const std::string&) { return QFontMetrics(qfont(font)).height(); }
 
 bool ImageCanvas::save(const std::string& path) const { return img_.rgbSwapped().save(QString::fromStdString(path), "PNG"); }
-
-namespace {
 
 // A canvas with the resolution the drawing asks for.
 template <class Base>
@@ -111,17 +134,31 @@ bool Write(const std::string& kind, int w, int h, std::optional<double> dpi, con
   return ok;
 }
 
+// Qt draws text only with an application object: made at the first picture, kept to the end.
+void EnsureApplication() {
+  if (QGuiApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "sorvel-cli";
+  static char* argv[] = {name, nullptr};
+  new QGuiApplication(argc, argv);
+}
+
 }  // namespace
 
-bool WritePicture(const std::string& out, int w, int h, const std::string& title,
-                  const std::function<void(Canvas&)>& draw, std::string& error) {
-  const std::string ext = ToLower(ExtractFileExt(out));
-  return Write(ext.empty() ? ext : ext.substr(1), w, h, std::nullopt, title, draw, out, error);
-}
-
-bool WritePicture(const std::string& kind, int w, int h, double dpi, const std::function<void(Canvas&)>& draw,
-                  const std::string& path, std::string& error) {
-  return Write(kind, w, h, dpi, "Sorvel", draw, path, error);
-}
-
 }  // namespace sorvel::cli
+
+// The one entry of the module (see Pictures.cpp): kind "png", "svg" or "pdf"; dpi null for the
+// canvas's own resolution.
+extern "C" __attribute__((visibility("default"))) bool sorvel_write_picture(
+    const std::string* kind, int w, int h, const double* dpi, const std::string* title,
+    const std::function<void(sorvel::Canvas&)>* draw, const std::string* path, std::string* error) {
+  sorvel::cli::EnsureApplication();
+  return sorvel::cli::Write(*kind, w, h, dpi ? std::optional<double>(*dpi) : std::nullopt, *title, *draw, *path, *error);
+}
+
+// Makes the application object on the calling thread (the program's first), before pictures are
+// drawn on others.
+extern "C" __attribute__((visibility("default"))) bool sorvel_prepare_pictures() {
+  sorvel::cli::EnsureApplication();
+  return true;
+}
