@@ -5,14 +5,12 @@
 #include <system_error>
 
 #include "dialogs/PeakDialog.h"
-#include "app/App.h"
 #include "dialogs/MainWindowLogic.h"
-#include "session/UndoHistory.h"
+#include "dialogs/ProcessingUndo.h"
 #include "display/Plot1D.h"
 #include "io/FidReader.h"
 #include "dialogs/PhaseDialog.h"
 #include "dialogs/StyleDialog.h"
-#include "dialogs/Slices2D.h"
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
 
@@ -56,21 +54,21 @@ std::string MatchingCase(const std::string& path) {
 }
 
 // A data file must be an existing, readable regular file before any reader sees it.
-bool ReadableDataFile(App& A, const std::string& path) {
+bool ReadableDataFile(Desktop& D, const std::string& path) {
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
   if (ec || !fs::exists(st)) {
-    A.D.ShowMessage(path + " does not exist!");
+    D.ShowMessage(path + " does not exist!");
     return false;
   }
   // A folder is a data set as the spectrometer wrote it; the reader says when it is none.
   if (fs::is_directory(st)) return true;
   if (!fs::is_regular_file(st)) {
-    A.D.ShowMessage(path + " is not a data file!");
+    D.ShowMessage(path + " is not a data file!");
     return false;
   }
   if (::access(path.c_str(), R_OK) != 0) {
-    A.D.ShowMessage(path + " can not be read!");
+    D.ShowMessage(path + " can not be read!");
     return false;
   }
   return true;
@@ -117,12 +115,11 @@ std::string ShownName(const Session& S) {
 
 void MainWindowLogic::FID1Click() {
   GetFidFile();
-  if (!(A.S.mask == ".2dp" && A.S.Two_Dim)) NewFID();
+  if (!(S.mask == ".2dp" && S.Two_Dim)) NewFID();
 }
 
 void MainWindowLogic::GetFidFile() {
-  Session& S = A.S;
-  A.reader->File_error = true;
+  reader.File_error = true;
   FileDialogOptions o;
   if (!S.DataFile.empty()) {
     S.Old_File = S.DataFile;
@@ -137,7 +134,7 @@ void MainWindowLogic::GetFidFile() {
   o.cancelCaption = "Cancel !";
   o.overwritePrompt = false;
   o.acceptFolder = [](const std::string& path) { return FindDataSet(path).kind != DataSetKind::None; };
-  if (auto r = A.D.OpenFile(o); r && !r->fileName.empty()) {
+  if (auto r = D.OpenFile(o); r && !r->fileName.empty()) {
     S.DataFile = r->fileName;
     S.FID_Dir = ExtractFileDir(S.DataFile);
     OpenFilterIndex = r->filterIndex;
@@ -146,16 +143,15 @@ void MainWindowLogic::GetFidFile() {
 }
 
 void MainWindowLogic::OpenFID() {
-  Session& S = A.S;
-  FidReader& F = *A.reader;
+  FidReader& F = reader;
   S.Equal_Operation = false;
   F.File_error = true;
-  if (!ReadableDataFile(A, S.DataFile)) return;
+  if (!ReadableDataFile(D, S.DataFile)) return;
   // A saved 2D spectrum goes to the 2D window, which keeps the session unless it loads.
   if (ToLower(ExtractFileExt(S.DataFile)) == ".2dp") {
     const std::string file = S.DataFile;
     S.DataFile = S.Old_File;
-    F.File_error = !Open_Saved_2D(A, file);
+    F.File_error = !(TwoD.openSaved && TwoD.openSaved(file));
     return;
   }
 
@@ -171,10 +167,10 @@ void MainWindowLogic::OpenFID() {
   if (!F.File_error) {
     double mx = 0, mn = 0;
     if (S.points < 1) {
-      A.D.ShowMessage(S.DataFile + " holds no data points!");
+      D.ShowMessage(S.DataFile + " holds no data points!");
       F.File_error = true;
     } else if (!Plot1D::ScanFID(S, mx, mn)) {
-      A.D.ShowMessage(Plot1D::RottenText(mx, mn));
+      D.ShowMessage(Plot1D::RottenText(mx, mn));
       F.File_error = true;
     }
   }
@@ -192,27 +188,26 @@ void MainWindowLogic::OpenFID() {
   const std::string name = ShownName(S);
   if (S.todat < 2) Caption = Title + name;
   else Caption = Title + "：" + name + "（" + I(S.datano) + "/" + I(S.todat) + "）";
-  StyleDialog& St = *A.styleDialog;
+  StyleDialog& St = styleDialog;
   St.AutoYBox.enabled = S.todat > 1;
   St.AutoYBox.checked = S.AutoY;
   Changed();
 }
 
 void MainWindowLogic::NewFID() {
-  Session& S = A.S;
-  if (A.reader->File_error) {
+  if (reader.File_error) {
     if (S.status != status_type::none) {
       Set_Panels();
       S.DataFile = S.Old_File;
     }
     return;
   }
-  A.styleDialog->OpenDialogFilterIndex = OpenFilterIndex;
-  A.styleDialog->GetSetFilter();
+  styleDialog.OpenDialogFilterIndex = OpenFilterIndex;
+  styleDialog.GetSetFilter();
   S.FID_Dir = ExtractFileDir(S.DataFile);
   WelcomeTitle.visible = WelcomeVersion.visible = false;
   ResetFTBool();
-  A.phaseDialog->Absolute_Mode = false;
+  phaseDialog.Absolute_Mode = false;
   S.Array_Process = false;
   Reset_2D();
   S.datano = 1;
@@ -222,11 +217,11 @@ void MainWindowLogic::NewFID() {
   S.baseline = S.DC_offset_i = S.DC_offset_r = 0;
   S.Signal0 = S.sigr[1];
   S.Shift_Prev = -1;
-  if (A.peakDialog) A.peakDialog->NewData();
-  if (A.undo) A.undo->Forget();
-  A.styleDialog->ClearScreen();
+  peakDialog.NewData();
+  undo.Forget();
+  styleDialog.ClearScreen();
   Image1.visible = true;
-  if (!A.Plot->Plot_FID()) return;  // told the user; nothing usable is on screen
+  if (!plot.Plot_FID()) return;  // told the user; nothing usable is on screen
   S.status = status_type::FID;
   Recent.Add(S.DataFile);
   ResetReadouts();
@@ -236,7 +231,6 @@ void MainWindowLogic::NewFID() {
 }
 
 void MainWindowLogic::Droped_File(const std::string& Filename) {
-  Session& S = A.S;
   const std::string m = ParameterExtension(ExtractFileExt(Filename));
   // Remembered like the open dialog does, so that a failed drop restores the file on screen.
   auto open = [&](const std::string& file) {
@@ -251,14 +245,13 @@ void MainWindowLogic::Droped_File(const std::string& Filename) {
   } else if (ReaderExtension(m)) {
     open(m == ".dx" || m == ".jdx" ? Filename : MatchingCase(ChangeFileExt(Filename, m)));
   } else if (m == ".2dp") {
-    Open_Saved_2D(A, Filename);
+    if (TwoD.openSaved) TwoD.openSaved(Filename);
   } else if (!FidReader::MaskFromContent(Filename).empty()) {
     open(Filename);  // a format known by its content under another extension
   }
 }
 
 void MainWindowLogic::OpenCommandLineFile(const std::string& arg) {
-  Session& S = A.S;
   const std::string path = ExpandShortName(arg);
   if (FileExists(path) || DirectoryExists(path)) {
     // Whatever a drop opens (data sets, folders, files known by their content) opens so.
@@ -274,7 +267,6 @@ void MainWindowLogic::OpenCommandLineFile(const std::string& arg) {
 }
 
 void MainWindowLogic::ResetReadouts() {
-  const Session& S = A.S;
   for (auto& p : XYBarPanels) p.clear();
   if (S.status == status_type::none) return;
   XYBarPanels[0] = I(S.points) + " points";
@@ -287,7 +279,7 @@ void MainWindowLogic::OpenRecent(std::size_t k) {
   const std::string path = files[k];
   if (!FileExists(path)) {
     Recent.Remove(path);
-    ReadableDataFile(A, path);  // the open dialog's message for a file that has gone
+    ReadableDataFile(D, path);  // the open dialog's message for a file that has gone
     Changed();
     return;
   }

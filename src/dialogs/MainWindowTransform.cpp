@@ -2,9 +2,8 @@
 #include <algorithm>
 
 #include "dialogs/ShiftDialog.h"
-#include "app/App.h"
 #include "dialogs/MainWindowLogic.h"
-#include "session/UndoHistory.h"
+#include "dialogs/ProcessingUndo.h"
 #include "dialogs/ExpandDialog.h"
 #include "display/Plot1D.h"
 #include "io/FidReader.h"
@@ -13,7 +12,6 @@
 #include "dialogs/FidConditioning.h"
 #include "dialogs/SessionTransform.h"
 #include "dialogs/Data2D.h"
-#include "dialogs/Slices2D.h"
 #include "dialogs/TwoDWindow.h"
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
@@ -28,7 +26,6 @@ void defaultWidth(Control& c, int w) {
 }  // namespace
 
 void MainWindowLogic::FT1Click() {
-  Session& S = A.S;
   Hide_Dialogs();
   GoBackPanel.visible = false;
   EqualPanel.visible = false;
@@ -37,7 +34,7 @@ void MainWindowLogic::FT1Click() {
   XYBarPanels[2].clear();
   Changed();
 
-  FTConditionsDialog& dlg = *A.ftDialog;
+  FTConditionsDialog& dlg = ftDialog;
   const ModalResult mr = dlg.ShowModal();
   dlg.FormClose();
   FTConditionsDialog::FTResult result = dlg.Result;
@@ -45,7 +42,7 @@ void MainWindowLogic::FT1Click() {
     result = mr == ModalResult::OK ? FTConditionsDialog::FTResult::FT : FTConditionsDialog::FTResult::Close;
 
   if (result == FTConditionsDialog::FTResult::FT2D) {
-    A.Plot->cls();
+    plot.cls();
     S.ON_Screen = 1;
     S.points = S.t1_points;
     Caption = "  Sorvel (Ver.1.71)  :" + ExtractFileName(S.DataFile) + "（Slice at t2=" + I(S.phase_center) + "/" +
@@ -56,15 +53,15 @@ void MainWindowLogic::FT1Click() {
       ShowMaxF1();
     } else {
       // The t1 interferogram at the phase centre, to set up the F1 processing on.
-      ShowT1Slice(A, S.phase_center);
+      if (TwoD.showT1Slice) TwoD.showT1Slice(S.phase_center);
       S.o_points = S.Dim1.o_points0;
       S.status = status_type::FID;
-      A.Plot->Plot_FID();
+      plot.Plot_FID();
       Phase.enabled = false;
       S.Pick_Phase_Center = true;
       S.Array_Process = false;
     }
-    A.D.Repaint();
+    D.Repaint();
   } else if (result == FTConditionsDialog::FTResult::FT && S.status == status_type::FID) {
     if (S.Two_Dim) {
       S.ON_Screen = 1;
@@ -77,21 +74,21 @@ void MainWindowLogic::FT1Click() {
     } else {
       S.ON_Screen = 0;
     }
-    if (A.undo) A.undo->Record("transform");  // back to the FID with its conditions
-    A.Plot->cls();
+    undo.Record("transform");  // back to the FID with its conditions
+    plot.cls();
     bool done = S.points >= 1 && S.points <= MaxPoints;
     if (done) {
-      if (S.Swap_RI) done = A.transform->fft(&S.sigr[1], &S.sigi[1], S.points);
-      else done = A.transform->fft(&S.sigi[1], &S.sigr[1], S.points);
+      if (S.Swap_RI) done = transform.fft(&S.sigr[1], &S.sigi[1], S.points);
+      else done = transform.fft(&S.sigi[1], &S.sigr[1], S.points);
     }
     if (!done) {
       // the transform refused the length: the data stay an FID
-      A.Plot->Plot_FID();
+      plot.Plot_FID();
     } else {
       S.status = status_type::SPEC;
       S.get_maxi();
       S.baseline = 0;
-      ShiftDialog& sh = *A.shiftDialog;
+      ShiftDialog& sh = shiftDialog;
       sh.Base_x0 = 1;
       sh.Base_x1 = std::max(1, S.points / 16);
       sh.Base_y0 = S.Yoff;
@@ -103,16 +100,16 @@ void MainWindowLogic::FT1Click() {
       S.ppm_per_point = S.Dim0.ppm_per_point0;
       S.Hz_per_point = S.Dim0.Hz_per_point0;
       PlacePhaseCenter();
-      A.Plot->Plot_Axis();
-      A.Plot->Calc_yp();
-      A.phaseDialog->AcculatePhase();
-      A.phaseDialog->p_center();
-      A.expandDialog->ResetSpc('Y');
+      plot.Plot_Axis();
+      plot.Calc_yp();
+      phaseDialog.AcculatePhase();
+      phaseDialog.p_center();
+      expandDialog.ResetSpc('Y');
       Phase.enabled = true;
     }
   } else if (result == FTConditionsDialog::FTResult::FT && S.status == status_type::SPEC) {
     // declared a spectrum: everything but the transform
-    ShiftDialog& sh = *A.shiftDialog;
+    ShiftDialog& sh = shiftDialog;
     sh.Base_x0 = 1;
     sh.Base_x1 = std::max(1, S.points / 16);
     S.get_maxi();
@@ -123,10 +120,10 @@ void MainWindowLogic::FT1Click() {
     S.ppm_per_point = S.Dim0.ppm_per_point0;
     S.Hz_per_point = S.Dim0.Hz_per_point0;
     PlacePhaseCenter();
-    A.Plot->Plot_Axis();
-    A.phaseDialog->AcculatePhase();
-    A.phaseDialog->p_center();
-    A.expandDialog->ResetSpc('Y');
+    plot.Plot_Axis();
+    phaseDialog.AcculatePhase();
+    phaseDialog.p_center();
+    expandDialog.ResetSpc('Y');
     Phase.enabled = true;
     Set_Panels();
   }
@@ -136,7 +133,6 @@ void MainWindowLogic::FT1Click() {
 }
 
 void MainWindowLogic::PlacePhaseCenter() {
-  Session& S = A.S;
   if (S.Pick_Phase_Center) {
     S.phase_center = S.max_i;
     S.Pick_Phase_Center = false;
@@ -146,10 +142,11 @@ void MainWindowLogic::PlacePhaseCenter() {
   if (S.points > 0) S.rpp = static_cast<double>(S.phase_center - 1) / S.points;
 }
 
-void MainWindowLogic::ShowMaxF1() { ShowMaxF1Trace(A); }
+void MainWindowLogic::ShowMaxF1() {
+  if (TwoD.showMaxF1Trace) TwoD.showMaxF1Trace();
+}
 
 void MainWindowLogic::Set_Panels() {
-  Session& S = A.S;
   const bool spec = S.status == status_type::SPEC;
   const bool none = S.status == status_type::none;
   defaultWidth(ExpBtn, 25);
@@ -209,17 +206,14 @@ void MainWindowLogic::Set_Panels() {
 }
 
 void MainWindowLogic::ResetFTBool() {
-  A.conditioning->ResetApplied();
-  if (A.ftDialog) {
-    A.ftDialog->WndGrp.itemIndex = 0;  // "Exponential"
-    A.ftDialog->Changed();
-  }
+  conditioning.ResetApplied();
+  ftDialog.WndGrp.itemIndex = 0;  // "Exponential"
+  ftDialog.Changed();
 }
 
 void MainWindowLogic::Reset_2D() {
-  Session& S = A.S;
-  if (S.Two_Dim && A.data2D) A.data2D->Remove_2D_Mem();
-  Close_Spec_2D(A);
+  if (S.Two_Dim) data2D.Remove_2D_Mem();
+  CloseTwoDWindow(window2D);
   S.Two_Dim = false;
   S.T1_FTed = false;
   S.T2_FTed = false;

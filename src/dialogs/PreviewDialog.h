@@ -15,12 +15,13 @@
 
 namespace sorvel {
 
-class App;
 class OutputDialog;
+class Plot1D;
 
 class PreviewDialog : public DialogBase {
  public:
-  PreviewDialog(App& app, OutputDialog& out);
+  // The page of `out`, with the spectrum as `plot` draws it.
+  PreviewDialog(Session& session, Desktop& desktop, Plot1D& plot, OutputDialog& out);
   ~PreviewDialog() override;
   std::string Kind() const override { return "Preview"; }
 
@@ -71,7 +72,8 @@ class PreviewDialog : public DialogBase {
   int Pick(int X, int Y);
 
  private:
-  App& A;
+  Session& S;
+  Plot1D& plot;
   OutputDialog& Out;
   std::unique_ptr<Canvas> surface_;
   void Activate();

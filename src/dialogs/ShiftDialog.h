@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "dialogs/DialogBase.h"
@@ -11,12 +12,27 @@
 
 namespace sorvel {
 
-class App;
+class FidReader;
+class IniFile;
+class MainWindowLogic;
+class NotesWindow;
+class PeakDialog;
+class Plot1D;
+class ProcessingUndo;
+class SeriesDialog;
 
 class ShiftDialog : public DialogBase {
  public:
-  explicit ShiftDialog(App& app);
+  // `reader` makes a read-only parameter file writable for the reference lines; a measured area
+  // becomes an integral region of `peaks`; "Process array" opens `series`.
+  ShiftDialog(Session& session, Desktop& desktop, IniFile& settings, Plot1D& plot, FidReader& reader,
+              ProcessingUndo& undo, SeriesDialog& series, PeakDialog& peaks, NotesWindow& notes);
   std::string Kind() const override { return "Shift"; }
+
+  // The main window: its cursor line, mouse mode, status bar and "&Phase" item follow this dialog.
+  MainWindowLogic* MainWindow = nullptr;
+  // A new reference was set (the 2D set's dimension records and axes follow it).
+  std::function<void()> ReferenceChanged;
 
   // --- controls ---
   Control PageControl1;
@@ -111,7 +127,14 @@ class ShiftDialog : public DialogBase {
   void CloseBtnClick();
 
  private:
-  App& A;
+  Session& S;
+  IniFile& ini;
+  Plot1D& plot;
+  FidReader& reader;
+  ProcessingUndo& undo;
+  SeriesDialog& seriesDialog;
+  PeakDialog& peakDialog;
+  NotesWindow& notes;
   void xshiftDone();
   void xshift(int dir);
   void InitReadouts();  // wires the handlers of the read-out controls

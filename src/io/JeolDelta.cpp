@@ -242,7 +242,7 @@ void FidReader::ReadJeolDeltaFid(std::int32_t nnn) {
     out += "rmp=" + E23(S.rmp) + "\n";
     out += "rmv=" + E23(S.ppm0) + "p\n";
     std::string err;
-    if (A.WriteParamFiles && !WriteFileAtomically(jdp, out, &err)) Message("jdp File access error!! " + err);
+    if (A.S.WriteParamFiles && !WriteFileAtomically(jdp, out, &err)) Message("jdp File access error!! " + err);
   } else {
     ReadJeolDeltaCompanion();
   }

@@ -1,6 +1,6 @@
-// The process-wide state of one processing session: what the buffers hold, the parameters of the
-// trace on screen and of each dimension, the display window and the mode flags. Every module reads
-// and writes these fields by their names through a reference to the one Session.
+// The state of one processing session: what the buffers hold, the parameters of the trace on
+// screen and of each dimension, the display window and the mode flags. Every module that works on
+// the data on screen is given the one Session and reads and writes these fields by their names.
 #pragma once
 
 #include <array>
@@ -160,6 +160,8 @@ struct Session {
   std::string FID_Filter;
   std::string mask;
   bool Equal_Operation = false;
+  // False for batch runs, which read a data set's processing lines but never rewrite them.
+  bool WriteParamFiles = true;
 
   // --- interaction and window flags ---
   bool MDown = false;
