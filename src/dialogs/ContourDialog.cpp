@@ -162,7 +162,7 @@ void ContourDialog::FormShow() {
   Changed();
 }
 
-void ContourDialog::Reset_Param(std::int32_t& x, const std::string& s, bool& Modified) {
+void ContourDialog::ReadWhole(std::int32_t& x, const std::string& s, bool& Modified) {
   double v = 0;
   if (!StrToFloatStrict(s, v) || !std::isfinite(v) || std::fabs(v) > 1e9) return;
   const auto n = static_cast<std::int32_t>(Round(v));
@@ -170,7 +170,7 @@ void ContourDialog::Reset_Param(std::int32_t& x, const std::string& s, bool& Mod
   x = n;
 }
 
-void ContourDialog::Reset_ParamF(double& x, const std::string& s, bool& Modified) {
+void ContourDialog::ReadReal(double& x, const std::string& s, bool& Modified) {
   double v = 0;
   if (!StrToFloatStrict(s, v) || !std::isfinite(v)) return;
   if (v != x) Modified = true;
@@ -197,10 +197,10 @@ void ContourDialog::ReplotBtnClick(const Control* fromTick) {
   }
   // 2. counts
   std::int32_t n1 = S.No_of_Contour[1], n2 = S.No_of_Contour[2];
-  Reset_Param(n1, ContourNoP.text, Modified);
+  ReadWhole(n1, ContourNoP.text, Modified);
   if (n1 > 100) n1 = 100, ContourNoP.text = "100";
   if (n1 <= 0) n1 = 1, ContourNoP.text = "1";
-  Reset_Param(n2, ContourNoN.text, Modified);
+  ReadWhole(n2, ContourNoN.text, Modified);
   if (n2 > 100) n2 = 100, ContourNoN.text = "100";
   if (n2 < 0) n2 = 0, ContourNoN.text = "0";
   Modified = Modified || n1 != S.No_of_Contour[1] || n2 != S.No_of_Contour[2];
@@ -209,8 +209,8 @@ void ContourDialog::ReplotBtnClick(const Control* fromTick) {
   // 3. levels
   double hi = S.UpperLevel * 100, lo = S.LowerLevel * 100;
   bool levels = false;
-  Reset_ParamF(hi, HighestEdit.text, levels);
-  Reset_ParamF(lo, LowestEdit.text, levels);
+  ReadReal(hi, HighestEdit.text, levels);
+  ReadReal(lo, LowestEdit.text, levels);
   double J = hi / 100, K = lo / 100;
   if (J > 0.9999) J = 0.9999, HighestEdit.text = "99.99";
   if (K < 0.0001) K = 0.0001, LowestEdit.text = "0.01";
@@ -255,7 +255,7 @@ void ContourDialog::ApplyAxis(bool f1, const Control* fromTick) {
   if (f1) {
     double obs = P.obsrf0;
     bool dummy = false;
-    Reset_ParamF(obs, Obsrf1Edit.text, dummy);
+    ReadReal(obs, Obsrf1Edit.text, dummy);
     if (obs > 0) P.obsrf0 = obs;
     double interval = 0;
     if (dw1Edit.text == shownDw1_ && P.fr0 > 0) interval = 1e6 / P.fr0;  // shown rounded; unchanged

@@ -39,8 +39,8 @@ class ContourDialog : public DialogBase {
   // Applies every setting; `fromTick` is the tick edit whose Enter started it (or null).
   void ReplotBtnClick(const Control* fromTick = nullptr);
   // Parses s into x (whole or decimal); x keeps its value when s does not parse.
-  static void Reset_Param(std::int32_t& x, const std::string& s, bool& Modified);
-  static void Reset_ParamF(double& x, const std::string& s, bool& Modified);
+  static void ReadWhole(std::int32_t& x, const std::string& s, bool& Modified);
+  static void ReadReal(double& x, const std::string& s, bool& Modified);
   // Shows the "F1=F2 case" group when both axes have the same width, frequency and size.
   void ShowSymmetric();
 

@@ -77,8 +77,8 @@ std::int32_t ExpandDialog2D::PPM2F(const Par& P, double X) const {
 
 void ExpandDialog2D::ReWrite_F1PPM() {
   const Data2D& P = data2D;
-  f1_ppm0 = W.Point2F1(P.f1_start);
-  f1_ppm1 = W.Point2F1(P.f1_stop);
+  f1_ppm0 = W.F1Value(P.f1_start);
+  f1_ppm1 = W.F1Value(P.f1_stop);
   f1_startEdit.text = I(P.f1_start);
   f1_stopEdit.text = I(P.f1_stop);
   f1_ppm_start.text = fix3(f1_ppm0);
@@ -87,8 +87,8 @@ void ExpandDialog2D::ReWrite_F1PPM() {
 
 void ExpandDialog2D::ReWrite_F2PPM() {
   const Data2D& P = data2D;
-  f2_ppm0 = W.Point2F2(P.f2_start);
-  f2_ppm1 = W.Point2F2(P.f2_stop);
+  f2_ppm0 = W.F2Value(P.f2_start);
+  f2_ppm1 = W.F2Value(P.f2_stop);
   f2_startEdit.text = I(P.f2_start);
   f2_stopEdit.text = I(P.f2_stop);
   f2_ppm_start.text = fix3(f2_ppm0);

@@ -433,9 +433,9 @@ std::string OutputDialog2D::XYZText() {
   const std::size_t lines = static_cast<std::size_t>(P.f1_stop - P.f1_start + 1) * (P.f2_stop - P.f2_start + 1);
   t.reserve(lines * 73);
   std::vector<std::string> f2(static_cast<std::size_t>(P.f2_stop - P.f2_start + 1));
-  for (std::int32_t i = P.f2_start; i <= P.f2_stop; ++i) f2[static_cast<std::size_t>(i - P.f2_start)] = E23(W.Point2F2(i));
+  for (std::int32_t i = P.f2_start; i <= P.f2_stop; ++i) f2[static_cast<std::size_t>(i - P.f2_start)] = E23(W.F2Value(i));
   for (std::int32_t j = P.f1_start; j <= P.f1_stop; ++j) {
-    const std::string f1 = E23(W.Point2F1(j));
+    const std::string f1 = E23(W.F1Value(j));
     for (std::int32_t i = P.f2_start; i <= P.f2_stop; ++i)
       t += f2[static_cast<std::size_t>(i - P.f2_start)] + " " + f1 + " " + E23(P.RR(j, i)) + "\r\n";
   }

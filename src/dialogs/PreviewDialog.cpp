@@ -266,20 +266,20 @@ void PreviewDialog::PageMouseDown(int X, int Y) {
       D.ShowMessage("A page holds at most " + I(MaxTexts) + " texts.");
       return;
     }
-    zi = TOut{X, Y, TextIn.text, current};
+    placing = TOut{X, Y, TextIn.text, current};
     grabX = grabY = 0;
     drawing = true;
     found = false;
     TextIn.enabled = false;
-    drawText(zi, X, Y, Black);
+    drawText(placing, X, Y, Black);
   } else if (const int k = Pick(X, Y)) {
     const int scl = std::max(1, Out.scl);
     movingIndex = k;
-    zi = T.texts[k];
-    zi.x /= scl;
-    zi.y /= scl;
-    grabX = X - zi.x;
-    grabY = Y - zi.y;
+    placing = T.texts[k];
+    placing.x /= scl;
+    placing.y /= scl;
+    grabX = X - placing.x;
+    grabY = Y - placing.y;
     drawing = found = true;
   }
   Changed();
@@ -287,10 +287,10 @@ void PreviewDialog::PageMouseDown(int X, int Y) {
 
 void PreviewDialog::PageMouseMove(int X, int Y) {
   if (!drawing) return;
-  drawText(zi, zi.x, zi.y, White);
-  zi.x = X - grabX;
-  zi.y = Y - grabY;
-  drawText(zi, zi.x, zi.y, Black);
+  drawText(placing, placing.x, placing.y, White);
+  placing.x = X - grabX;
+  placing.y = Y - grabY;
+  drawText(placing, placing.x, placing.y, Black);
   Changed();
 }
 
@@ -300,17 +300,17 @@ void PreviewDialog::PageMouseUp(int X, int Y) {
   RTextOut& T = S.Text_Out;
   const int scl = std::max(1, Out.scl);
   const bool inside = X > 0 && X < w && Y > 0 && Y < h;
-  zi.x = X - grabX;
-  zi.y = Y - grabY;
+  placing.x = X - grabX;
+  placing.y = Y - grabY;
   if (!found) {
     if (inside && T.count < MaxTexts) {
       ++T.count;
-      T.texts[T.count] = TOut{zi.x * scl, zi.y * scl, zi.text, zi.Font};
+      T.texts[T.count] = TOut{placing.x * scl, placing.y * scl, placing.text, placing.Font};
     }
   } else if (movingIndex >= 1 && movingIndex <= T.count) {
     if (inside) {
-      T.texts[movingIndex].x = zi.x * scl;
-      T.texts[movingIndex].y = zi.y * scl;
+      T.texts[movingIndex].x = placing.x * scl;
+      T.texts[movingIndex].y = placing.y * scl;
     } else {
       for (int i = movingIndex; i < T.count; ++i) T.texts[i] = T.texts[i + 1];
       T.texts[T.count] = TOut{};

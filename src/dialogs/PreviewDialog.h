@@ -38,7 +38,7 @@ class PreviewDialog : public DialogBase {
   std::int32_t xmm = 0, ymm = 0, xoo = 0, yoo = 0;  // the plot box: width, height, left, bottom
   int w = 490, h = 340;                 // the page area in pixels
   Font_Type current;                    // the font of new annotations
-  TOut zi;                              // the annotation being placed or moved
+  TOut placing;                         // the annotation being placed or moved
   int movingIndex = 0;                        // index of the annotation being moved (1-based)
   int editing = 0;                      // index of the annotation whose text is in TextIn
   bool drawing = false;                 // an annotation follows the mouse

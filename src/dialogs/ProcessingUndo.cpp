@@ -95,25 +95,17 @@ void ProcessingUndo::Record(const std::string& what) {
   UpdateMenu();
 }
 
-bool ProcessingUndo::Undo() {
-  std::optional<State> back = history_.TakeUndo(Capture());
-  if (!back) {
-    UpdateMenu();
-    D.ShowMessage("Nothing to undo.");
-    return false;
-  }
-  Restore(*back);
-  return true;
-}
+bool ProcessingUndo::Undo() { return Take(history_.TakeUndo(Capture()), "Nothing to undo."); }
 
-bool ProcessingUndo::Redo() {
-  std::optional<State> again = history_.TakeRedo(Capture());
-  if (!again) {
+bool ProcessingUndo::Redo() { return Take(history_.TakeRedo(Capture()), "Nothing to redo."); }
+
+bool ProcessingUndo::Take(std::optional<State> step, const char* none) {
+  if (!step) {
     UpdateMenu();
-    D.ShowMessage("Nothing to redo.");
+    D.ShowMessage(none);
     return false;
   }
-  Restore(*again);
+  Restore(*step);
   return true;
 }
 

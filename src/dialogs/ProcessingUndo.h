@@ -5,6 +5,7 @@
 // the parameter file as they were.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "session/UndoHistory.h"
@@ -53,6 +54,8 @@ class ProcessingUndo {
   PhaseDialog& phase;
   StyleDialog& style;
   UndoHistory history_;
+  // Restores the state a step leads back (or again) to; false, and the user told, without one.
+  bool Take(std::optional<UndoHistory::State> step, const char* none);
   void Restore(const UndoHistory::State& s);
   void RestoreParamFile(const UndoHistory::State& s);
   void UpdateMenu();

@@ -107,32 +107,32 @@ double ShiftDialog::GetPPM(double x) const {
   return (S.ref_point - x) * S.ppm_per_point + S.ppm0;
 }
 
-void ShiftDialog::CS_from_Point(std::int32_t x) {
+void ShiftDialog::ShiftAtPoint(std::int32_t x) {
   switch (S.Uaxis) {
     case Axis_Unit::ppm:
     case Axis_Unit::pointNO:
-      CS = GetPPM(x);
-      u = "ppm";
+      CursorShift = GetPPM(x);
+      CursorUnit = "ppm";
       return;
     case Axis_Unit::Hz:
     case Axis_Unit::kHz: {
       double hz = S.AbsOffset ? S.Hz_per_point * (S.points / 2 - x + 1) : GetPPM(x) * S.obsrf;
       if (S.Uaxis == Axis_Unit::kHz) {
-        CS = hz / 1000;
-        u = "kHz";
+        CursorShift = hz / 1000;
+        CursorUnit = "kHz";
       } else {
-        CS = hz;
-        u = "Hz";
+        CursorShift = hz;
+        CursorUnit = "Hz";
       }
       return;
     }
   }
 }
 
-void ShiftDialog::Get_CPCSU(int X) {
-  if (S.Xmax > 1) Xscl = static_cast<double>(S.stop_p - S.start_p) / (S.Xmax - 1);
-  CP = static_cast<std::int32_t>(Round(X * Xscl)) + S.start_p;
-  CS_from_Point(CP);
+void ShiftDialog::ReadCursor(int X) {
+  if (S.Xmax > 1) PointsPerPixel = static_cast<double>(S.stop_p - S.start_p) / (S.Xmax - 1);
+  CursorPoint = static_cast<std::int32_t>(Round(X * PointsPerPixel)) + S.start_p;
+  ShiftAtPoint(CursorPoint);
 }
 
 void ShiftDialog::ppm_default() {
@@ -207,7 +207,7 @@ bool ShiftDialog::Modify_Param_File() {
 void ShiftDialog::Ref_Set(int X) {
   SetRefBtn.enabled = true;
   ReferenceBox.caption = "Click Set! Button to set this";
-  Ref_Po.text = I(Round(X * Xscl) + S.start_p);
+  Ref_Po.text = I(Round(X * PointsPerPixel) + S.start_p);
   Changed();
 }
 
@@ -319,7 +319,7 @@ void ShiftDialog::FormShow() {
   Do_ProcessBtn.enabled = false;
   Do_ProcessBtn.visible = S.todat >= 2 && !S.Two_Dim;
   if (S.Xmax == 1) D.ShowMessage("Error in ShiftDlg: XMax=1??");
-  else if (S.Xmax > 1) Xscl = static_cast<double>(S.stop_p - S.start_p) / (S.Xmax - 1);
+  else if (S.Xmax > 1) PointsPerPixel = static_cast<double>(S.stop_p - S.start_p) / (S.Xmax - 1);
   PageControl1.itemIndex = ShiftPageIndex;
   if (MainWindow) MainWindow->SetOrigin(*this);
   Selected_P.text.clear();

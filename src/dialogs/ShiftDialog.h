@@ -60,18 +60,21 @@ class ShiftDialog : public DialogBase {
   double Current_Intensity = 0;
   std::int32_t first_p = 1, second_p = 1;
   double Diff = 0;
-  std::int32_t CP = 1;
-  double CS = 0;
-  std::string u = "ppm";
-  double Xscl = 1;
+  // The point under the cursor, its shift and the unit of that shift; points per pixel column.
+  std::int32_t CursorPoint = 1;
+  double CursorShift = 0;
+  std::string CursorUnit = "ppm";
+  double PointsPerPixel = 1;
   bool Editing = false;
   double ppmstart = 0, ppmend = 0, Hzstart = 0, Hzend = 0;
   int XShiftCount = 0;  // the X-Shift counter shown in ShiftLabel
 
   // --- referencing ---
   double GetPPM(double x) const;
-  void CS_from_Point(std::int32_t x);
-  void Get_CPCSU(int X);
+  // CursorShift and CursorUnit for point x, in the unit of the axis (ppm for the point axis).
+  void ShiftAtPoint(std::int32_t x);
+  // The cursor at pixel column X: CursorPoint, CursorShift, CursorUnit.
+  void ReadCursor(int X);
   void ppm_default();
   void ppm_calc();
   void Reset_Ref(const Control* Sender);

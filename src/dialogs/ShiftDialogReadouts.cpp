@@ -62,26 +62,26 @@ bool ShiftDialog::EnclosedMean(std::int32_t x0, std::int32_t x1, int y0, int y1,
 
 void ShiftDialog::MMove(int X) {
   if (S.points < 1) return;
-  Get_CPCSU(X);
-  CP = std::clamp<std::int32_t>(CP, 1, S.points);  // the cursor may stand beyond the data
-  CS_from_Point(CP);
-  const double inten = S.yr[CP] - S.baseline;
+  ReadCursor(X);
+  CursorPoint = std::clamp<std::int32_t>(CursorPoint, 1, S.points);  // the cursor may stand beyond the data
+  ShiftAtPoint(CursorPoint);
+  const double inten = S.yr[CursorPoint] - S.baseline;
   if (MainWindowLogic* M = MainWindow) {
-    M->XYBarPanels[0] = I(CP) + "/" + I(S.points);
-    M->XYBarPanels[1] = Fix3(CS);
+    M->XYBarPanels[0] = I(CursorPoint) + "/" + I(S.points);
+    M->XYBarPanels[1] = Fix3(CursorShift);
     M->XYBarPanels[2] = FloatToStrF(inten, FloatFormat::General, 8, 0);
     M->XYBarPanels[3] = " " + FloatToStrF(S.obsrf, FloatFormat::Fixed, 15, 8) + " MHz";
     M->Changed();
   }
   if (!S.ShiftDlgFlag) return;
   if (PageControl1.itemIndex == ShiftPageIndex) {
-    current_point.caption = I(CP);
-    Current_Shift.caption = Fix3(CS) + u;
+    current_point.caption = I(CursorPoint);
+    Current_Shift.caption = Fix3(CursorShift) + CursorUnit;
     Current_Inten.caption = Gen7(inten);
   } else if (PageControl1.itemIndex == DiffPageIndex) {
-    Current_Position.caption = Fix3(CS) + u;
-    second_p = CP;
-    Diff = std::abs(first_p - CP) * S.ppm_per_point;
+    Current_Position.caption = Fix3(CursorShift) + CursorUnit;
+    second_p = CursorPoint;
+    Diff = std::abs(first_p - CursorPoint) * S.ppm_per_point;
     Diff_ppm.caption = Fix3(Diff) + " ppm";
     Diff = Diff * S.obsrf;
     Diff_Hz.caption = Gen7(Diff) + " Hz";
@@ -99,17 +99,17 @@ void ShiftDialog::Set_P(int X, bool Shift) {
   if (S.points < 1) return;
   Selected.caption = " Clicked Position ";
   Label14.caption = "Intensity =";
-  Get_CPCSU(X);
-  CP = std::clamp<std::int32_t>(CP, 1, S.points);
-  CS_from_Point(CP);
-  Selected_Point = CP;
-  Selected_P.text = I(CP);
-  Selected_S.caption = Fix3(CS) + u;
-  Current_Intensity = S.yr[CP] - S.baseline;
+  ReadCursor(X);
+  CursorPoint = std::clamp<std::int32_t>(CursorPoint, 1, S.points);
+  ShiftAtPoint(CursorPoint);
+  Selected_Point = CursorPoint;
+  Selected_P.text = I(CursorPoint);
+  Selected_S.caption = Fix3(CursorShift) + CursorUnit;
+  Current_Intensity = S.yr[CursorPoint] - S.baseline;
   Selected_I.caption = Gen7(Current_Intensity);
   EnableProcess();
-  first_p = CP;
-  firstp.caption = Fix3(CS) + u;
+  first_p = CursorPoint;
+  firstp.caption = Fix3(CursorShift) + CursorUnit;
   Changed();
   if (Shift) AppendNote(Selected_S.caption + " -> " + Exp7(Current_Intensity));
 }
@@ -127,10 +127,10 @@ void ShiftDialog::Calc_Area(std::int32_t x0, std::int32_t x1) {
   Arealabel.visible = Selected_P1.visible = true;
   Selected_P.text = I(x0);
   Selected_P1.text = I(x1);
-  CS_from_Point(x0);
-  const std::string s0 = Fix3(CS);
-  CS_from_Point(x1);
-  Selected_S.caption = s0 + "<->" + Fix3(CS);
+  ShiftAtPoint(x0);
+  const std::string s0 = Fix3(CursorShift);
+  ShiftAtPoint(x1);
+  Selected_S.caption = s0 + "<->" + Fix3(CursorShift);
   Selected_I.caption = Gen7(Current_Intensity);
   EnableProcess();
   Changed();
@@ -140,7 +140,7 @@ void ShiftDialog::Measure_Area(int st0X, int, int st1X, int, bool Shift) {
   const std::int32_t a = PointAt(st0X), b = PointAt(st1X);
   Calc_Area(std::min(a, b), std::max(a, b));
   peakDialog.AddRegion(Selected_Point, Selected_Point1);
-  if (Shift) AppendNote(Selected_S.caption + u + " -> " + Selected_I.caption);
+  if (Shift) AppendNote(Selected_S.caption + CursorUnit + " -> " + Selected_I.caption);
 }
 
 void ShiftDialog::Set_Baseline(int st0X, int st0Y, int st1X, int st1Y) {
@@ -257,13 +257,13 @@ void ShiftDialog::Selected_PEnter() {
     return;
   }
   if (!read(Selected_P, a)) return;
-  CP = static_cast<std::int32_t>(std::clamp<long long>(a, 1, S.points));
-  Selected_P.text = I(CP);
+  CursorPoint = static_cast<std::int32_t>(std::clamp<long long>(a, 1, S.points));
+  Selected_P.text = I(CursorPoint);
   // the series evaluates the point shown
-  Selected_Point = CP;
-  CS_from_Point(CP);
-  Selected_S.caption = Fix3(CS) + u;
-  Current_Intensity = S.yr[CP] - S.baseline;
+  Selected_Point = CursorPoint;
+  ShiftAtPoint(CursorPoint);
+  Selected_S.caption = Fix3(CursorShift) + CursorUnit;
+  Current_Intensity = S.yr[CursorPoint] - S.baseline;
   Selected_I.caption = Gen7(Current_Intensity);
   EnableProcess();
   if (seriesDialog.Visible) seriesDialog.Reset_ProcessDlg();

@@ -457,7 +457,7 @@ void TwoDWindow::EraseTraces() {
 // ---------------------------------------------------------------------------------------------
 // Coordinates and read-outs
 
-CanvasPoint TwoDWindow::P2P(CanvasPoint P) const {
+CanvasPoint TwoDWindow::PointsAt(CanvasPoint P) const {
   const Data2D& T = data2D;
   const int w = std::max(Image2D.width - 1, 1), h = std::max(Image2D.height - 1, 1);
   const std::int64_t dx = static_cast<std::int64_t>(T.f2_stop - T.f2_start) * (P.x - 1);
@@ -477,8 +477,8 @@ double PointToAxis(const Par& D, bool absOffset, std::int32_t P) {
 }
 }  // namespace
 
-double TwoDWindow::Point2F1(std::int32_t P) const { return PointToAxis(S.Dim1, S.AbsOffset, P); }
-double TwoDWindow::Point2F2(std::int32_t P) const { return PointToAxis(S.Dim2, S.AbsOffset, P); }
+double TwoDWindow::F1Value(std::int32_t P) const { return PointToAxis(S.Dim1, S.AbsOffset, P); }
+double TwoDWindow::F2Value(std::int32_t P) const { return PointToAxis(S.Dim2, S.AbsOffset, P); }
 
 void TwoDWindow::RectA(int x1, int y1, int x2, int y2) {
   if (!Bitmap2D) return;
@@ -502,7 +502,7 @@ void TwoDWindow::DrawCrossMark(CanvasPoint P) {
   C.moveTo(1, P.y);
   C.lineTo(Image2D.width, P.y);
   if (DrawMirrorCursor && P.x > 0 && T.f2_stop != T.f2_start && T.f1_start != T.f1_stop) {
-    const CanvasPoint cr = P2P(P);
+    const CanvasPoint cr = PointsAt(P);
     const int x = Ix(static_cast<double>(Image2D.width) * (cr.y - T.f2_start) / (T.f2_stop - T.f2_start));
     const int y = Ix(static_cast<double>(Image2D.height) * (cr.x - T.f1_stop) / (T.f1_start - T.f1_stop));
     C.moveTo(x - 10, y);
@@ -514,19 +514,19 @@ void TwoDWindow::DrawCrossMark(CanvasPoint P) {
 }
 
 void TwoDWindow::Reset_Shift2DBar(CanvasPoint P) {
-  const CanvasPoint cr = P2P(P);
+  const CanvasPoint cr = PointsAt(P);
   Shift2DBarPanels[0] = "F1 " + I(cr.y) + "/" + I(S.t1_points);
-  Shift2DBarPanels[1] = "F1= " + ShiftDialog::Fix3(Point2F1(cr.y)) + " " + UnitWord(S.Dim1.UAxis0);
+  Shift2DBarPanels[1] = "F1= " + ShiftDialog::Fix3(F1Value(cr.y)) + " " + UnitWord(S.Dim1.UAxis0);
   Shift2DBarPanels[2] = "F2 " + I(cr.x) + "/" + I(S.t2_points);
-  Shift2DBarPanels[3] = "F2= " + ShiftDialog::Fix3(Point2F2(cr.x)) + " " + UnitWord(S.Dim2.UAxis0);
+  Shift2DBarPanels[3] = "F2= " + ShiftDialog::Fix3(F2Value(cr.x)) + " " + UnitWord(S.Dim2.UAxis0);
 }
 
 void TwoDWindow::PeakPick(int X, int Y) {
   const Data2D& T = data2D;
-  const CanvasPoint cr = P2P({X, Y});
+  const CanvasPoint cr = PointsAt({X, Y});
   const std::int32_t r = std::clamp(cr.y, 1, T.RR.Rows()), c = std::clamp(cr.x, 1, T.RR.Cols());
-  notes.Open().Append(ShiftDialog::Fix3(Point2F1(r)) + UnitWord(S.Dim1.UAxis0) + ", " +
-                        ShiftDialog::Fix3(Point2F2(c)) + UnitWord(S.Dim2.UAxis0) + " -> " +
+  notes.Open().Append(ShiftDialog::Fix3(F1Value(r)) + UnitWord(S.Dim1.UAxis0) + ", " +
+                        ShiftDialog::Fix3(F2Value(c)) + UnitWord(S.Dim2.UAxis0) + " -> " +
                         ShiftDialog::Exp7(T.RR(r, c) - T.Base_Value));
   Show();  // the focus goes back to the 2D window
 }
@@ -646,7 +646,7 @@ void TwoDWindow::Image2DMouseUp(MouseButton Button, ShiftState Shift, int X, int
     return;
   }
   Data2D& T = data2D;
-  const CanvasPoint a = P2P(Origin), b = P2P(MovePt);
+  const CanvasPoint a = PointsAt(Origin), b = PointsAt(MovePt);
   std::int32_t r0 = a.y, r1 = b.y, c0 = a.x, c1 = b.x;
   if (std::abs(r1 - r0) > 2 && std::abs(c1 - c0) > 2) {
     EraseTraces();

@@ -112,10 +112,11 @@ class TwoDWindow : public DialogBase, public Plot2DSource {
   void Replot_F2Axis();
 
   // --- coordinates and read-outs ---
-  // Map pixel to (F2 column, F1 row).
-  CanvasPoint P2P(CanvasPoint P) const;
-  double Point2F1(std::int32_t P) const;
-  double Point2F2(std::int32_t P) const;
+  // The (F2 column, F1 row) under a pixel of the map.
+  CanvasPoint PointsAt(CanvasPoint P) const;
+  // The axis value of F1 (F2) point P in its dimension's unit.
+  double F1Value(std::int32_t P) const;
+  double F2Value(std::int32_t P) const;
   void RectA(int x1, int y1, int x2, int y2);
   void DrawCrossMark(CanvasPoint P);
   void Reset_Shift2DBar(CanvasPoint P);

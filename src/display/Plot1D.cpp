@@ -215,13 +215,13 @@ void Plot1D::DrawAxis(Canvas& C, Axis_Unit UA, std::int32_t kiz, int x_origin, i
 }
 
 void Plot1D::Plot_Axis() {
-  tickStep = Get_TickStep(S.Dim0, S.start_p, S.stop_p, pstart, pend);
+  tickStep = Get_TickStep(S.Dim0, S.start_p, S.stop_p, axisStart, axisEnd);
   Canvas* C = Main();
   if (!C) return;
   C->setPenMode(PenMode::Copy);
   C->setPenColor(S.Colors[8]);
   C->font.color = S.Colors[8];
-  DrawAxis(*C, S.Uaxis, tickStep, 0, S.YAxis, S.ImageWidth, S.ImageHeight, pstart, pend, 1, true);
+  DrawAxis(*C, S.Uaxis, tickStep, 0, S.YAxis, S.ImageWidth, S.ImageHeight, axisStart, axisEnd, 1, true);
 }
 
 void Plot1D::Clr_Axis() {
@@ -230,7 +230,7 @@ void Plot1D::Clr_Axis() {
   C->setPenMode(PenMode::Copy);
   C->setPenColor(S.Colors[0]);
   C->font.color = S.Colors[0];
-  DrawAxis(*C, S.Uaxis, tickStep, 0, S.YAxis, S.ImageWidth, S.ImageHeight, pstart, pend, 1, true);
+  DrawAxis(*C, S.Uaxis, tickStep, 0, S.YAxis, S.ImageWidth, S.ImageHeight, axisStart, axisEnd, 1, true);
   C->setPenColor(S.Colors[8]);
   C->font.color = S.Colors[8];
 }

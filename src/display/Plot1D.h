@@ -36,7 +36,7 @@ class Plot1D {
   // --- module state ---
   double maxsig = 0, minsig = 0;
   std::int32_t tickStep = 0;
-  double pstart = 0, pend = 0;
+  double axisStart = 0, axisEnd = 0;
   // Step between the labelled ticks of the axis last drawn (`tickStep` where the table reads).
   double axisStep = 0;
   // Point stride of the spectrum last computed by Calc_yp (the shift dialog reuses it).

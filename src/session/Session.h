@@ -184,9 +184,9 @@ struct Session {
   void Reserve(std::int32_t n);
   // The highest point index every buffer can hold now.
   std::int32_t Capacity() const;
-  void SetPerPoint(Par& A) const;
-  void Store_Par(Par& A) const;
-  void Recover_Par(const Par& A);
+  void SetPerPoint(Par& dim) const;
+  void Store_Par(Par& dim) const;
+  void Recover_Par(const Par& dim);
   void get_maxi();
   void GetMaxMin();
 

@@ -153,25 +153,19 @@ void UndoHistory::Push(State s) {
   }
 }
 
-std::optional<UndoHistory::State> UndoHistory::TakeUndo(State now) {
-  // Steps that changed nothing (a phase dialog closed with Cancel) are passed over.
-  while (!undo_.empty() && undo_.back().SameData(now)) undo_.pop_back();
-  if (undo_.empty()) return std::nullopt;
-  now.what = undo_.back().what;
-  redo_.push_back(std::move(now));
-  State back = std::move(undo_.back());
-  undo_.pop_back();
-  return back;
-}
+std::optional<UndoHistory::State> UndoHistory::TakeUndo(State now) { return Take(undo_, redo_, std::move(now)); }
 
-std::optional<UndoHistory::State> UndoHistory::TakeRedo(State now) {
-  while (!redo_.empty() && redo_.back().SameData(now)) redo_.pop_back();
-  if (redo_.empty()) return std::nullopt;
-  now.what = redo_.back().what;
-  undo_.push_back(std::move(now));
-  State again = std::move(redo_.back());
-  redo_.pop_back();
-  return again;
+std::optional<UndoHistory::State> UndoHistory::TakeRedo(State now) { return Take(redo_, undo_, std::move(now)); }
+
+std::optional<UndoHistory::State> UndoHistory::Take(std::vector<State>& from, std::vector<State>& to, State now) {
+  // Steps that changed nothing (a phase dialog closed with Cancel) are passed over.
+  while (!from.empty() && from.back().SameData(now)) from.pop_back();
+  if (from.empty()) return std::nullopt;
+  now.what = from.back().what;
+  to.push_back(std::move(now));
+  State s = std::move(from.back());
+  from.pop_back();
+  return s;
 }
 
 void UndoHistory::Forget() {

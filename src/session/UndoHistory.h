@@ -76,6 +76,8 @@ class UndoHistory {
 
  private:
   std::vector<State> undo_, redo_;
+  // The last state of `from`, passing over those equal to `now`, which goes to `to`.
+  static std::optional<State> Take(std::vector<State>& from, std::vector<State>& to, State now);
 };
 
 }  // namespace sorvel
