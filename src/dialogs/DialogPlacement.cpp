@@ -39,6 +39,31 @@ ScreenRect PlaceBeside(const ScreenRect& m, int w, int h, const ScreenRect& s) {
   return KeepOnScreen({s.left + s.width - w, top, w, h}, s);
 }
 
+ScreenRect UsableMainWindowPlace(ScreenRect stored, const std::vector<ScreenRect>& screens, const ScreenRect& usual) {
+  if (stored.width < kUsableMainWidth || stored.height < kUsableMainHeight) {
+    stored.width = usual.width;
+    stored.height = usual.height;
+  }
+  if (screens.empty()) return stored;
+  // The screen its top-left corner (where the title bar starts) lies on.
+  auto on = [](long long v, int from, int size) { return v >= from && v < static_cast<long long>(from) + size; };
+  const ScreenRect* home = nullptr;
+  for (const ScreenRect& s : screens)
+    if (on(stored.left, s.left, s.width) && on(stored.top, s.top, s.height)) {
+      home = &s;
+      break;
+    }
+  if (!home) {
+    // Back on the first screen, on the axis (or both) that left it.
+    home = &screens.front();
+    if (!on(stored.left, home->left, home->width)) stored.left = home->left + usual.left;
+    if (!on(stored.top, home->top, home->height)) stored.top = home->top + usual.top;
+  }
+  stored.width = std::min(stored.width, home->width);
+  stored.height = std::min(stored.height, home->height);
+  return KeepOnScreen(stored, *home);
+}
+
 void ReadDialogPlaces(const IniFile& ini, const std::vector<DialogBase*>& dialogs) {
   for (DialogBase* d : dialogs) {
     if (!d) continue;

@@ -35,6 +35,24 @@ std::string notFloat(const std::string& t) { return "'" + t + "' is not a valid 
 // The automatic DC correction measures the tail of the FID as read (ConditioningRecord::RawTail).
 bool RawTail(const FidConditioning& cv) { return cv.Record.RawTail(); }
 
+// The label, edit and unit that belong to the selected window kind, and only those (the kind
+// can change without a click: a new data set sets it back to "Exponential").
+void showWindowFields(FTConditionsDialog& d) {
+  const int kind = d.WndGrp.itemIndex;
+  if (kind == 2) {
+    d.Label1.caption = "Select your Window file";
+    d.LineBroad.visible = d.HzLabel.visible = false;
+  } else if (kind >= 3) {
+    d.Label1.caption = "Offset =";
+    d.HzLabel.caption = "pi";
+    d.LineBroad.visible = d.HzLabel.visible = true;
+  } else {
+    d.Label1.caption = "Broadening=";
+    d.HzLabel.caption = "Hz";
+    d.LineBroad.visible = d.HzLabel.visible = true;
+  }
+}
+
 }  // namespace
 
 FTConditionsDialog::FTConditionsDialog(App& app) : DialogBase(app.D, "FT Conditions"), A(app) {
@@ -247,6 +265,7 @@ void FTConditionsDialog::FormShow() {
   setLabel(ZFcond, "Not Zero Filled", Yellow);
   ZFPoint.text = I(S.points);
   setLabel(LBcon, "No Windowing", Yellow);
+  showWindowFields(*this);
   LineBroad.text = "0";
   Skew_Value_Edit.enabled = SkewCheckBox.checked;
   // 7.
@@ -265,12 +284,9 @@ void FTConditionsDialog::FormShow() {
     getsclY();
     Plot_head();
   }
-  // 10.
-  if (A.mainWindow) {
-    const MainWindowLogic& M = *A.mainWindow;
-    Left = std::min(M.Left + M.Width / 2, D.ScreenWidth() - Width);
-    Top = M.Top + M.Height / 2;
-  }
+  // 10. beside the main window (half over it, the FID being checked would be hidden), or where
+  // the user last put it
+  if (A.mainWindow) A.mainWindow->SetOrigin(*this);
   Changed();
 }
 
@@ -321,22 +337,9 @@ void FTConditionsDialog::lbwind() {
 void FTConditionsDialog::WndGrpClick() {
   A.conditioning->Record.windowWidth = 0;
   LineBroad.text = "0";
-  if (WndGrp.itemIndex == 2) {
-    Label1.caption = "Select your Window file";
-    LineBroad.visible = HzLabel.visible = false;
-    Changed();
-    lbwind();
-  } else if (WndGrp.itemIndex >= 3) {
-    Label1.caption = "Offset =";
-    HzLabel.caption = "pi";
-    LineBroad.visible = HzLabel.visible = true;
-    Changed();
-  } else {
-    Label1.caption = "Broadening=";
-    HzLabel.caption = "Hz";
-    LineBroad.visible = HzLabel.visible = true;
-    Changed();
-  }
+  showWindowFields(*this);
+  Changed();
+  if (WndGrp.itemIndex == 2) lbwind();
 }
 
 void FTConditionsDialog::Your_Window() {
@@ -586,6 +589,9 @@ void FTConditionsDialog::CutBtnClick() {
   if (AutoDCck.checked && RawTail(*A.conditioning)) A.conditioning->Dc_offset();
   clsP();
   A.conditioning->Cut_Point(C_point);
+  // The cut moves the FID forward and leaves zeros at its end: the length's status says so.
+  if (A.conditioning->Record.headCut.applied)
+    setLabel(ZFcond, I(A.conditioning->Record.headCut.points) + " head points cut", Lime);
   C_point = 0;
   Plot_head();
   Cut_No.text = "0";

@@ -276,7 +276,7 @@ void MainWindowLogic::UpdateUndoItems() {
 }
 
 std::vector<DialogBase*> MainWindowLogic::ToolDialogs() const {
-  return {&phaseDialog, &shiftDialog, &expandDialog, &peakDialog};
+  return {&phaseDialog, &shiftDialog, &expandDialog, &peakDialog, &notes, &ftDialog};
 }
 
 void MainWindowLogic::PeaksClick() {

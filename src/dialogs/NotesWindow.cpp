@@ -1,5 +1,7 @@
 #include "dialogs/NotesWindow.h"
 
+#include "dialogs/DialogPlacement.h"
+
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -98,10 +100,6 @@ void NotesWindow::FormCreate() {
   loadFailed_ = false;
   Caption = "Peak Informations";
   NoteFileName = S.DataFile.empty() ? std::string() : ChangeFileExt(S.DataFile, ".peak");
-  if (Beneath) {
-    Top = Beneath->Top + Beneath->Height;
-    Left = Beneath->Left;
-  }
   if (!NoteFileName.empty() && FileExists(NoteFileName)) {
     std::string bytes, text;
     if (!ReadWholeFile(NoteFileName, bytes)) {
@@ -119,7 +117,38 @@ void NotesWindow::FormCreate() {
   Changed();
 }
 
+namespace {
+// Where the window opens: the user's place; below the shift dialog while that shows (the notes
+// are read beside its values); else beside the main window like the tool dialogs, never over
+// the plot.
+void place(NotesWindow& n, Desktop& D) {
+  D.MeasureDialog(n);
+  const ScreenRect screen = D.AvailableScreen();
+  if (n.UserPlaced) {
+    const ScreenRect r = KeepOnScreen({n.Left, n.Top, n.Width, n.Height}, screen);
+    n.Left = r.left;
+    n.Top = r.top;
+    return;
+  }
+  if (n.Beneath && n.Beneath->Visible) {
+    const ScreenRect below{n.Beneath->Left, n.Beneath->Top + n.Beneath->Height, n.Width, n.Height};
+    if (below.top + below.height <= screen.top + screen.height) {
+      const ScreenRect r = KeepOnScreen(below, screen);
+      n.Left = r.left;
+      n.Top = r.top;
+      return;
+    }
+  }
+  const ScreenRect main = D.MainWindowFrame();
+  if (main.width <= 0 || main.height <= 0) return;
+  const ScreenRect r = PlaceBeside(main, n.Width, n.Height, screen);
+  n.Left = r.left;
+  n.Top = r.top;
+}
+}  // namespace
+
 void NotesWindow::FormShow() {
+  place(*this, D);
   Caption = "Peak Data -> " + NoteFileName;
   Changed();
 }

@@ -1,5 +1,7 @@
 #include "dialogs/StyleDialog.h"
 
+#include "dialogs/DialogPlacement.h"
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -162,19 +164,21 @@ void StyleDialog::DefaultSetup() {
     S.DPcm = 600 / 2.54;
   }
 
-  // 2. window position: a position on a monitor that is gone comes back on screen
-  const ScreenRect vs = D.VirtualScreen();
-  long long top = Ini.ReadInteger("Form", "Top", 20);
-  long long left = Ini.ReadInteger("Form", "Left", 20);
-  if (left < vs.left || left > static_cast<long long>(vs.left) + vs.width) left = 20;
-  if (top > static_cast<long long>(vs.top) + vs.height || top < vs.top) top = 20;
-  F.Top = static_cast<int>(top);
-  F.Left = static_cast<int>(left);
-  const long long w = Ini.ReadInteger("Form", "Width", 600);
-  const long long h = Ini.ReadInteger("Form", "Height", 400);
-  // Absurd sizes from a damaged file would make a window nobody can use.
-  F.Width = (w >= 100 && w <= 100000) ? static_cast<int>(w) : 600;
-  F.Height = (h >= 100 && h <= 100000) ? static_cast<int>(h) : 400;
+  // 2. window position and size: a place on a monitor that is gone, or a size nobody can work
+  // in (say one stored from a stray window), comes back as the usual one
+  auto stored = [&](const char* key, int usual) {
+    const long long v = Ini.ReadInteger("Form", key, usual);
+    return v < -100000 || v > 100000 ? usual : static_cast<int>(v);
+  };
+  const ScreenRect usual{20, 20, 600, 400};
+  const ScreenRect r = UsableMainWindowPlace(
+      {stored("Left", usual.left), stored("Top", usual.top), stored("Width", usual.width), stored("Height", usual.height)},
+      // the main window's screen first, then anywhere on the desktop
+      {D.AvailableScreen(), D.VirtualScreen()}, usual);
+  F.Left = r.left;
+  F.Top = r.top;
+  F.Width = r.width;
+  F.Height = r.height;
 
   // 3. folder and filter of the open dialog
   S.FID_Dir = Ini.ReadString("Form", "FID directory", ResourceDirOf(exePath));

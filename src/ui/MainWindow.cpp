@@ -75,6 +75,9 @@ MainWindow::MainWindow(const std::string& exePath, const std::vector<std::string
   // Position and size from the settings.
   move(form().Left, form().Top);
   resize(form().Width, form().Height);
+  // The menu may need more room than was stored: once shown at its true size, the whole window
+  // stays reachable.
+  QTimer::singleShot(0, this, [this] { desktop_.keepOnScreen(this); });
   sync();
 }
 

@@ -48,8 +48,9 @@ TEST_F(FTDlgTest, ShowingAnFid) {
   EXPECT_EQ(F().DCcon.color, FTConditionsDialog::Yellow);
   EXPECT_EQ(F().AutoDCEdit.text, "10.00");
   EXPECT_EQ(F().Label15.caption, "68");
-  EXPECT_EQ(F().Left, 400);
-  EXPECT_EQ(F().Top, 250);
+  // beside the main window, level with its top: the FID stays in sight
+  EXPECT_EQ(F().Left, 700);
+  EXPECT_EQ(F().Top, 50);
   S->mask = ".cmp";
   S->AutoDC = true;
   S->AutoDCRatio = 12.5;

@@ -53,6 +53,30 @@ TEST(Placement, BesideTheMainWindowWhereverThereIsRoom) {
   EXPECT_TRUE(inside(PlaceBeside({-1200, 10, 1000, 600}, 300, 250, left), left));
 }
 
+TEST(Placement, AStoredMainWindowComesBackUsable) {
+  // A laptop screen and a second monitor to its right, lower down.
+  const std::vector<ScreenRect> screens{{0, 0, 1366, 740}, {1366, 200, 1920, 1040}};
+  const ScreenRect usual{20, 20, 600, 400};
+  struct Case {
+    const char* what;
+    ScreenRect stored, want;
+  } cases[] = {
+      {"sound, on the second monitor", {1500, 300, 800, 600}, {1500, 300, 800, 600}},
+      {"a stray panel's size at the lower right", {1447, 965, 473, 115}, {1447, 840, 600, 400}},
+      {"in the gap above the second monitor", {1500, 20, 800, 600}, {20, 20, 800, 600}},
+      {"partly past the right edge", {3000, 400, 640, 480}, {2646, 400, 640, 480}},
+      {"taller than its screen", {100, 100, 900, 2000}, {100, 0, 900, 740}},
+      {"far off everything", {-9000, 99999, 640, 480}, {20, 20, 640, 480}},
+  };
+  for (const auto& c : cases) {
+    const ScreenRect r = UsableMainWindowPlace(c.stored, screens, usual);
+    EXPECT_EQ(r.left, c.want.left) << c.what;
+    EXPECT_EQ(r.top, c.want.top) << c.what;
+    EXPECT_EQ(r.width, c.want.width) << c.what;
+    EXPECT_EQ(r.height, c.want.height) << c.what;
+  }
+}
+
 TEST(Placement, TheUsersPlaceIsKeptAndRemembered) {
   test::TempDir d;
   test::ScriptedDesktop desk;

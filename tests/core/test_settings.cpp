@@ -341,7 +341,7 @@ TEST(Settings, WindowPositionOffTheScreenComesBack) {
   };
   // The scripted desktop's screen is 1920 x 1080.
   const Case cases[] = {
-      {100, 200, 100, 200}, {0, 0, 0, 0},         {1920, 1080, 1920, 1080}, {1921, 50, 20, 50},
+      {100, 200, 100, 200}, {0, 0, 0, 0},         {1920, 1080, 20, 20},     {1921, 50, 20, 50},
       {5000, 50, 20, 50},   {-300, 50, 20, 50},   {50, 1081, 50, 20},       {50, -400, 50, 20},
   };
   for (const auto& c : cases) {

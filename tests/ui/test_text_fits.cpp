@@ -32,6 +32,7 @@
 #include "dialogs/ShiftDialog.h"
 #include "dialogs/ExpandDialog.h"
 #include "dialogs/FTConditionsDialog.h"
+#include "dialogs/NotesWindow.h"
 #include "dialogs/PhaseDialog.h"
 #include "dialogs/StyleDialog.h"
 #include "basics/TextFormat.h"
@@ -210,12 +211,13 @@ TEST_F(TextFits, EveryToolDialogShowsItsTextsWholeBesideTheMainWindow) {
     DialogBase* d;
     const char* name;
   } tools[] = {{A.phaseDialog.get(), "phase"}, {A.shiftDialog.get(), "shift"}, {A.expandDialog.get(), "expand"},
-               {A.peakDialog.get(), "peaks"}};
+               {A.peakDialog.get(), "peaks"}, {A.notes.get(), "notes"}};
   const QRect main = w->frameGeometry();
   const QRect avail = w->screen()->availableGeometry();
   for (const Tool& t : tools) {
     SCOPED_TRACE(t.name);
     if (t.d == A.phaseDialog.get()) w->form().PhaseClick();
+    else if (t.d == A.notes.get()) A.notes->Open();
     else t.d->Show();
     QApplication::processEvents();
     QWidget* v = viewOf(*t.d);
@@ -268,6 +270,8 @@ TEST_F(TextFits, TheModalDialogsToo) {
     if (auto* e = dlg->findChild<QLineEdit*>("Offset")) e->setText("12.50");
     EXPECT_EQ(walk(dlg), std::vector<std::string>{}) << joined(walk(dlg));
     expectInsideTheScreen(dlg);
+    // beside the main window, the FID in sight
+    EXPECT_FALSE(dlg->frameGeometry().intersects(w->frameGeometry()));
     shot(dlg, "ft-conditions");
   });
 }
