@@ -1,9 +1,15 @@
 #include "GenericDialog.h"
 
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QMoveEvent>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -15,6 +21,40 @@
 namespace sorvel::ui {
 
 namespace {
+
+// Enter presses the dialog's default button, the one that ends it with OK ("FT", "OK"). An edit
+// has acted on its Enter already (its handler ran): there the key ends.
+class EnterPressesDefault : public QObject {
+ public:
+  EnterPressesDefault(QDialog& view, DialogBase& dlg, ControlBinder& binder)
+      : QObject(&view), view_(view), dlg_(dlg), binder_(binder) {}
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o != &view_ || e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) ||
+        (k->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)))
+      return false;
+    QWidget* f = view_.focusWidget();
+    if (qobject_cast<QLineEdit*>(f) || qobject_cast<QComboBox*>(f) || qobject_cast<QAbstractSpinBox*>(f) ||
+        qobject_cast<QPlainTextEdit*>(f))
+      return true;
+    for (Control* c : dlg_.Controls()) {
+      if (!c->modalOk || c->kind != ControlKind::Button) continue;
+      auto* b = qobject_cast<QPushButton*>(binder_.widgetOf(*c));
+      if (b && b->isVisible() && b->isEnabled()) {
+        b->click();
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  QDialog& view_;
+  DialogBase& dlg_;
+  ControlBinder& binder_;
+};
 
 // How a control sits in the flowing layout of its container.
 enum class Flow { Block, Line, Inline, None };
@@ -51,6 +91,7 @@ GenericDialogView::GenericDialogView(DialogBase& dlg, QtDesktop& desktop, QWidge
   binder_.alive = [alive = dlg.Liveness()] { return !alive.expired(); };
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   build();
+  installEventFilter(new EnterPressesDefault(*this, dlg, binder_));
   sync();
 }
 

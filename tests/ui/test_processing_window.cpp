@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -22,6 +25,76 @@ namespace sorvel::ui {
 namespace {
 
 using namespace testutil;
+
+// The window group shows the label, edit and unit of the kind selected, also when the kind was
+// set back by opening a data set rather than by a click.
+TEST(ProcessingWindow, TheFTDialogShowsTheFieldsOfTheSelectedWindowOnly) {
+  Session1H set;
+  qtApplication();
+  auto w = std::make_unique<MainWindow>(set.dir.file("sorvel"), std::vector<std::string>{});
+  w->desktop().messageHook = [](const std::string&) {};
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  auto open = [&] {
+    w->form().WMDropFiles({set.vnp});
+    w->sync();
+    ASSERT_EQ(w->app().S.status, status_type::FID);
+  };
+  // Runs `look` in the FT dialog opened by its shortcut, then leaves it by "Close".
+  auto ftDialog = [&](std::function<void(QWidget*)> look) {
+    QTimer::singleShot(0, [look] {
+      QWidget* dlg = QApplication::activeModalWidget();
+      ASSERT_NE(dlg, nullptr);
+      look(dlg);
+      QTest::mouseClick(find<QPushButton>(dlg, "CancelBtn"), Qt::LeftButton);
+    });
+    QTest::keySequence(w.get(), QKeySequence("Ctrl+T"));
+    QApplication::processEvents();
+  };
+  auto fields = [](QWidget* dlg) {
+    return find<QLabel>(dlg, "Label1")->text() + "|" + find<QLabel>(dlg, "HzLabel")->text() + "|" +
+           (find<QLineEdit>(dlg, "LineBroad")->isVisible() ? "edit" : "no edit");
+  };
+  open();
+  ftDialog([&](QWidget* dlg) {
+    EXPECT_EQ(fields(dlg), "Broadening=|Hz|edit");
+    QRadioButton* sine = find<QRadioButton>(dlg, "WndGrp_3");  // "Sine bell", clicked on its circle
+    QTest::mouseClick(sine, Qt::LeftButton, {}, QPoint(6, sine->height() / 2));
+    EXPECT_EQ(fields(dlg), "Offset =|pi|edit");
+    // a cut of head points is confirmed where the FID's length is told
+    dlg->findChild<QTabWidget*>()->setCurrentIndex(1);
+    typeAndEnter(find<QLineEdit>(dlg, "Cut_No"), "5");
+    QTest::mouseClick(find<QPushButton>(dlg, "CutBtn"), Qt::LeftButton);
+    EXPECT_EQ(find<QLabel>(dlg, "ZFcond")->text(), "5 head points cut");
+  });
+  open();  // the kind goes back to "Exponential", and its fields with it
+  ftDialog([&](QWidget* dlg) {
+    EXPECT_TRUE(find<QRadioButton>(dlg, "WndGrp_0")->isChecked());
+    EXPECT_EQ(fields(dlg), "Broadening=|Hz|edit");
+  });
+
+  // Enter in an edit acts there only; elsewhere it presses the default button, "FT".
+  QTimer::singleShot(0, [] {
+    QWidget* dlg = QApplication::activeModalWidget();
+    ASSERT_NE(dlg, nullptr);
+    typeAndEnter(find<QLineEdit>(dlg, "LineBroad"), "1");
+    EXPECT_TRUE(dlg->isVisible());
+    QWidget* box = find<QCheckBox>(dlg, "SwapRIBox");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  QTimer guard;  // a dialog Enter did not close must not hang the test
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    if (QWidget* dlg = QApplication::activeModalWidget())
+      QTest::mouseClick(find<QPushButton>(dlg, "CancelBtn"), Qt::LeftButton);
+  });
+  guard.start(3000);
+  QTest::keySequence(w.get(), QKeySequence("Ctrl+T"));
+  QApplication::processEvents();
+  guard.stop();
+  EXPECT_EQ(w->app().S.status, status_type::SPEC);
+}
 
 TEST(ProcessingWindow, PhaseAndReferenceAreWrittenAndTheSetReopensPhased) {
   Session1H set;
