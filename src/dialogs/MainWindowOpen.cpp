@@ -98,7 +98,8 @@ void MainWindowLogic::GetFidFile() {
   FileDialogOptions o;
   if (!S.DataFile.empty()) {
     S.Old_File = S.DataFile;
-    o.fileName = S.DataFile;
+    // A folder data set is not put in the name box: a path typed there would be appended to it.
+    if (!DirectoryExists(S.DataFile)) o.fileName = S.DataFile;
   }
   S.DataFile.clear();
   o.filter = S.FID_Filter;
@@ -274,7 +275,7 @@ void MainWindowLogic::OpenRecent(std::size_t k) {
   const std::vector<std::string> files = Recent.Files();
   if (k >= files.size()) return;
   const std::string path = files[k];
-  if (!FileExists(path)) {
+  if (!FileExists(path) && !DirectoryExists(path)) {
     Recent.Remove(path);
     ReadableDataFile(D, path);  // the open dialog's message for a file that has gone
     Changed();

@@ -1,9 +1,5 @@
 // "P&aram": the data set's text parameter file in the user's editor, started as a separate
 // process with an argument list (never through a shell) and not waited for.
-#include "dialogs/MainWindowLogic.h"
-#include "session/FidReader.h"
-#include "dialogs/StyleDialog.h"
-#include "basics/TextFormat.h"
 #include "basics/Paths.h"
 #include "basics/TextFormat.h"
 #include "dialogs/MainWindowLogic.h"
@@ -39,6 +35,20 @@ bool Start(Desktop& D, const std::string& command, const std::string& file) {
   return D.StartProcess(program, args);
 }
 
+// The editor a failed start tried, and why it failed, as a line under the message.
+std::string WhyNot(const std::string& program) {
+  if (program.empty()) return "\nNo editor is set.";
+  if (!StyleDialog::EditorExists(program))
+    return "\nThe editor tried: " + program +
+           (program.find('/') == std::string::npos ? ", which is not on the search path (PATH)."
+                                                   : ", which does not exist.");
+  return "\nThe editor tried: " + program + ", which the system could not start.";
+}
+std::string ProgramOf(const std::string& command) {
+  const std::vector<std::string> w = Words(command);
+  return w.empty() ? std::string() : w.front();
+}
+
 }  // namespace
 
 void MainWindowLogic::ParamClick() {
@@ -63,16 +73,17 @@ void MainWindowLogic::ParamClick() {
     const bool whole = StyleDialog::EditorExists(favourite);
     if (whole || StyleDialog::EditorExists(Words(favourite).front())) {
       const bool started = whole ? D.StartProcess(favourite, {file}) : Start(D, favourite, file);
-      if (!started) D.ShowMessage("Cannot start " + favourite);
+      if (!started) D.ShowMessage("Cannot start " + favourite + WhyNot(whole ? favourite : ProgramOf(favourite)));
       return;
     }
     D.ShowMessage("No such file:" + St.FavoriteEdit.text);
     chooseDefault();
-    if (!Start(D, St.EditorProgram(), file)) D.ShowMessage("Even notepad.exe can not be found!");
+    if (!Start(D, St.EditorProgram(), file))
+      D.ShowMessage("Even notepad.exe can not be found!" + WhyNot(ProgramOf(St.EditorProgram())));
     return;
   }
   chooseDefault();
-  if (!Start(D, St.EditorProgram(), file)) D.ShowMessage("Can not run NotePad.exe?");
+  if (!Start(D, St.EditorProgram(), file)) D.ShowMessage("Can not run NotePad.exe?" + WhyNot(ProgramOf(St.EditorProgram())));
 }
 
 }  // namespace sorvel

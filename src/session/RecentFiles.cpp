@@ -37,7 +37,9 @@ void RecentFiles::Remove(const std::string& path) {
 }
 
 const std::vector<std::string>& RecentFiles::Existing() {
-  files_.erase(std::remove_if(files_.begin(), files_.end(), [](const std::string& f) { return !FileExists(f); }),
+  // A data set may be a folder (a Bruker experiment, a Varian .fid folder) as well as a file.
+  files_.erase(std::remove_if(files_.begin(), files_.end(),
+                              [](const std::string& f) { return !FileExists(f) && !DirectoryExists(f); }),
                files_.end());
   return files_;
 }

@@ -69,8 +69,9 @@ namespace {
 // (or the folder the user stands in when nothing is chosen) instead of being entered.
 class FolderAwareFileDialog : public QFileDialog {
  public:
-  FolderAwareFileDialog(QWidget* parent, const QString& title, std::function<bool(const std::string&)> acceptFolder)
-      : QFileDialog(parent, title), acceptFolder_(std::move(acceptFolder)) {}
+  FolderAwareFileDialog(QWidget* parent, const QString& title, std::function<bool(const std::string&)> acceptFolder,
+                        std::function<void(const std::string&)> tell)
+      : QFileDialog(parent, title), acceptFolder_(std::move(acceptFolder)), tell_(std::move(tell)) {}
   QString folder;
 
   void accept() override {
@@ -83,18 +84,28 @@ class FolderAwareFileDialog : public QFileDialog {
         QDialog::accept();
         return;
       }
+      // OK in a folder that is no data set, with nothing chosen in it: say so rather than
+      // nothing at all.
+      const bool nothingChosen =
+          sel.isEmpty() || sel.first().isEmpty() || QFileInfo(sel.first()).absoluteFilePath() == directory().absolutePath();
+      if (nothingChosen && tell_) {
+        tell_("No data set in " + candidate.toStdString());
+        return;
+      }
     }
     QFileDialog::accept();
   }
 
  private:
   std::function<bool(const std::string&)> acceptFolder_;
+  std::function<void(const std::string&)> tell_;
 };
 
 }  // namespace
 
-static std::optional<FileDialogResult> runFileDialog(QWidget* parent, const FileDialogOptions& o, bool save) {
-  FolderAwareFileDialog dlg(parent, qs(o.title), save ? nullptr : o.acceptFolder);
+static std::optional<FileDialogResult> runFileDialog(QWidget* parent, const FileDialogOptions& o, bool save,
+                                                    std::function<void(const std::string&)> tell = nullptr) {
+  FolderAwareFileDialog dlg(parent, qs(o.title), save ? nullptr : o.acceptFolder, std::move(tell));
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);  // so the button captions can be set
@@ -119,7 +130,9 @@ static std::optional<FileDialogResult> runFileDialog(QWidget* parent, const File
   return r;
 }
 
-std::optional<FileDialogResult> QtDesktop::OpenFile(const FileDialogOptions& o) { return runFileDialog(main_, o, false); }
+std::optional<FileDialogResult> QtDesktop::OpenFile(const FileDialogOptions& o) {
+  return runFileDialog(main_, o, false, [this](const std::string& m) { ShowMessage(m); });
+}
 std::optional<FileDialogResult> QtDesktop::SaveFile(const FileDialogOptions& o) { return runFileDialog(main_, o, true); }
 
 std::optional<Font_Type> QtDesktop::ChooseFont(const Font_Type& initial) {

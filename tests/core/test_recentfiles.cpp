@@ -127,3 +127,17 @@ TEST(CommandLine, AMissingOrUnknownFileIsSaidAsTheOpenDialogWould) {
   EXPECT_EQ(app.mainWindow->XYBarPanels[0], "128 points");
   EXPECT_EQ(app.mainWindow->XYBarPanels[3], " 100.00000000 MHz");
 }
+
+// Data sets kept as folders (a Bruker experiment, a Varian .fid folder) stay on the list across
+// starts; only what has gone is dropped.
+TEST(RecentFiles, FolderDataSetsStay) {
+  test::TempDir d;
+  const std::string file = d.write("a.smd", "x");
+  const std::string folder = d.file("sample/1");
+  std::filesystem::create_directories(folder);
+  RecentFiles r;
+  r.Add(file);
+  r.Add(folder);
+  r.Add(d.file("gone/2"));
+  EXPECT_EQ(r.Existing(), (std::vector<std::string>{folder, file}));
+}

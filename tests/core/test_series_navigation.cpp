@@ -203,12 +203,17 @@ TEST_F(SeriesPanelTest, AJEOLDeltaSetShowsItsCompanionFileAndAFailedStartIsTold)
   a->mainWindow->ParamClick();
   ASSERT_EQ(d.started.size(), 1u);
   EXPECT_EQ(d.started[0].second.back(), "/data/x.jdp");
-  EXPECT_EQ(d.messages, std::vector<std::string>{"Can not run NotePad.exe?"});
+  // the message names the editor tried and why it did not start
+  const std::string tried = "\nThe editor tried: " + a->styleDialog->EditorProgram();
+  ASSERT_EQ(d.messages.size(), 1u);
+  EXPECT_EQ(d.messages[0].rfind("Can not run NotePad.exe?" + tried + ", which ", 0), 0u) << d.messages[0];
   a->styleDialog->FavoriteEditor.checked = true;
   a->styleDialog->FavoriteEdit.text = "/no/such/editor";
   d.messages.clear();
   a->mainWindow->ParamClick();
-  EXPECT_EQ(d.messages, (std::vector<std::string>{"No such file:/no/such/editor", "Even notepad.exe can not be found!"}));
+  ASSERT_EQ(d.messages.size(), 2u);
+  EXPECT_EQ(d.messages[0], "No such file:/no/such/editor");
+  EXPECT_EQ(d.messages[1].rfind("Even notepad.exe can not be found!" + tried + ", which ", 0), 0u) << d.messages[1];
   a->S.Bitmap = nullptr;
 }
 

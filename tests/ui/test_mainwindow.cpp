@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
@@ -14,12 +15,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <QToolButton>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -220,6 +223,100 @@ TEST(MainWindow, NextStartComesBackWithGeometryColoursAndStyles) {
   EXPECT_EQ(first.disk("Form", "Left"), "150");
   EXPECT_EQ(first.disk("Form", "Top"), "100");
   EXPECT_EQ(first.disk("Color", "Canvas"), "12632256");
+}
+
+// A geometry stored from a stray little window, low at the right, must not come back: the next
+// start opens a window of the usual size, wholly on the screen, with every menu item in reach.
+TEST(MainWindow, AnUnusableStoredGeometryComesBackAsTheUsualOne) {
+  struct Case {
+    const char* what;
+    const char* form;
+  } cases[] = {
+      {"a stray panel's size at the lower right", "Left=1447\nTop=965\nWidth=473\nHeight=115\n"},
+      {"off every screen", "Left=4000\nTop=3000\nWidth=640\nHeight=450\n"},
+      {"half past the right edge", "Left=1700\nTop=100\nWidth=640\nHeight=450\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window m;
+    m.dir.write("sorvel.ini", std::string("[Form]\n") + c.form);
+    m.start();
+    const QRect screen = m.w->screen()->availableGeometry();
+    EXPECT_GE(m.w->width(), 400);
+    EXPECT_GE(m.w->height(), 300);
+    EXPECT_TRUE(screen.contains(m.w->frameGeometry())) << m.w->frameGeometry().x() << "," << m.w->frameGeometry().y();
+    QAction* quit = m.w->action("Quit4");
+    ASSERT_NE(quit, nullptr);
+    const QRect item = m.w->menuBar()->actionGeometry(quit);
+    ASSERT_FALSE(item.isEmpty());
+    EXPECT_TRUE(screen.contains(QRect(m.w->menuBar()->mapToGlobal(item.topLeft()), item.size())));
+    // The user's choice is what is kept from here on.
+    m.w->move(200, 150);
+    QApplication::processEvents();
+    m.w->close();
+    EXPECT_EQ(m.disk("Form", "Left"), "200");
+    EXPECT_GE(std::stoi(m.disk("Form", "Height")), 300);
+  }
+}
+
+// After a data set kept as a folder, the open dialog's name box is empty (a path typed there is
+// not appended to the folder's name), OK in a folder without a data set says so, and the folder
+// is on the recent list of the next start.
+TEST(MainWindow, OpeningFolderDataSets) {
+  const std::string procpar = test::RealData("varian/1H.fid/procpar");
+  const std::string fid = test::RealData("varian/1H.fid/fid");
+  Window m;
+  const std::string folder = m.dir.file("sample.fid"), empty = m.dir.file("empty");
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(empty);
+  std::filesystem::copy_file(procpar, folder + "/procpar");
+  std::filesystem::copy_file(fid, folder + "/fid");
+  m.start();
+  m.w->form().WMDropFiles({folder});
+  m.w->sync();
+  ASSERT_EQ(m.w->app().S.status, status_type::FID);
+  bool looked = false;
+  whenModal([&](QWidget* dlg) {
+    auto* fd = qobject_cast<QFileDialog*>(dlg);
+    ASSERT_NE(fd, nullptr);
+    auto* name = dlg->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QString());
+    fd->setDirectory(QString::fromStdString(empty));
+    QApplication::processEvents();
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(m.messages, std::vector<std::string>{"No data set in " + empty});
+    EXPECT_TRUE(fd->isVisible());
+    looked = true;
+    fd->reject();
+  });
+  m.shortcut("Ctrl+F");
+  EXPECT_TRUE(looked);
+  m.w->close();
+  m.w.reset();
+  Window next;
+  next.dir.write("sorvel.ini", readFile(m.ini()));
+  next.start();
+  EXPECT_EQ(next.w->app().mainWindow->Recent.Existing(), std::vector<std::string>{folder});
+}
+
+// "P&aram" with an editor that cannot run says which one it tried and why.
+TEST(MainWindow, ParamNamesTheEditorItTriedAndWhyItFailed) {
+  const char* old = std::getenv("VISUAL");
+  const std::string saved = old ? old : "";
+  ::setenv("VISUAL", "/no/such/editor --wait", 1);
+  testutil::Session1H set;
+  Window m;
+  m.start();
+  m.w->form().WMDropFiles({set.vnp});
+  m.w->sync();
+  ASSERT_TRUE(m.w->action("Param")->isEnabled());
+  m.shortcut("Ctrl+A");
+  if (old) ::setenv("VISUAL", saved.c_str(), 1);
+  else ::unsetenv("VISUAL");
+  EXPECT_EQ(m.messages, std::vector<std::string>{"Can not run NotePad.exe?\nThe editor tried: /no/such/editor, "
+                                                 "which does not exist."});
 }
 
 TEST(MainWindow, HintsOffSwallowsToolTips) {
