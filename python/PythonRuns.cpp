@@ -108,7 +108,7 @@ void TakeRow(const Session& S, Spectra& out, std::size_t row) {
 
 }  // namespace
 
-DataSet ReadDataSet(const std::string& path, std::vector<std::complex<double>>& fid) {
+DataSet ReadDataSet(const std::string& path, Zeros<std::complex<double>>& fid) {
   Run run;
   run.Open(path);
   Session& S = run.app.S;
@@ -147,20 +147,33 @@ DataSet ReadDataSet(const std::string& path, std::vector<std::complex<double>>& 
     if (static_cast<int>(P.Delays.values.size()) == S.todat) ds.abscissa = P.Delays;
   }
 
-  // Every FID as the series commands read it, from the state the open left.
+  // Every FID as the series commands read it, by a copy of the open data set's reader: the
+  // session's buffers (and their copies in and out of the reader, sized for the longest trace)
+  // stay out of the way.
   const auto n = static_cast<std::size_t>(std::max(S.o_points, 0));
   const auto rows = static_cast<std::size_t>(std::max(S.todat, 1));
-  fid.assign(rows * n, {});
+  fid.Allocate(rows * n);
   ds.lengths.assign(rows, 0);
+  DataReader more = reader.Reader();
+  more.Out.sigr.assign(S.sigr.begin(), S.sigr.begin() + static_cast<std::ptrdiff_t>(std::min(n + 1, S.sigr.size())));
+  more.Out.sigi.assign(S.sigi.begin(), S.sigi.begin() + static_cast<std::ptrdiff_t>(std::min(n + 1, S.sigi.size())));
   for (std::size_t k = 1; k <= rows; ++k) {
+    const fid_data* re = &S.sigr;
+    const fid_data* im = &S.sigi;
+    std::size_t m = static_cast<std::size_t>(std::clamp(S.o_points, 0, S.Capacity()));
     if (k > 1) {
-      cli::RestoreOpened(run.D.opened, S);
-      S.datano = static_cast<std::int32_t>(k);
-      run.app.reader->ReadFID(static_cast<std::int32_t>(k));
-      if (run.app.reader->File_error) throw Error(run.Messages(S.DataFile + ": FID " + I(static_cast<long long>(k)) + " cannot be read"));
+      more.ReadFID(static_cast<std::int32_t>(k), S.Array_Process);
+      if (more.File_error) {
+        std::string why;
+        for (const auto& line : more.Out.messages) why += (why.empty() ? "" : "; ") + line;
+        throw Error(why.empty() ? S.DataFile + ": FID " + I(static_cast<long long>(k)) + " cannot be read" : why);
+      }
+      re = &more.Out.sigr;
+      im = &more.Out.sigi;
+      m = static_cast<std::size_t>(std::max(more.Out.o_points, 0));
     }
-    const std::size_t m = std::min<std::size_t>(n, static_cast<std::size_t>(std::clamp(S.o_points, 0, S.Capacity())));
-    for (std::size_t j = 0; j < m; ++j) fid[(k - 1) * n + j] = {S.sigr[j + 1], S.sigi[j + 1]};
+    m = std::min({n, m, re->size() - 1, im->size() - 1});
+    for (std::size_t j = 0; j < m; ++j) fid[(k - 1) * n + j] = {(*re)[j + 1], (*im)[j + 1]};
     ds.lengths[k - 1] = static_cast<std::int32_t>(m);
   }
   return ds;
@@ -190,8 +203,8 @@ Spectra Process(const DataSet& ds, std::span<const std::complex<double>> fid, co
   const auto n = static_cast<std::size_t>(S.points);
   out.points = S.points;
   out.rows = all ? todat : 1;
-  out.real.assign(static_cast<std::size_t>(out.rows) * n, 0.0);
-  out.imag.assign(out.real.size(), 0.0);
+  out.real.Allocate(static_cast<std::size_t>(out.rows) * n);
+  out.imag.Allocate(out.real.size());
   out.ppm.resize(n);
   out.hz.resize(n);
   for (std::size_t i = 1; i <= n; ++i) {
@@ -221,6 +234,7 @@ Spectra Process(const DataSet& ds, std::span<const std::complex<double>> fid, co
     try {
       dsp::Spectrum spec;
       std::vector<double> re(stride), im(stride), cosv(n), sinv(n);
+      std::int32_t pivot = -1;
       for (int k; (k = next++) <= todat;) {
         const std::size_t at = static_cast<std::size_t>(k - 1) * stride;
         for (std::size_t j = 0; j < stride; ++j) {
@@ -239,9 +253,11 @@ Spectra Process(const DataSet& ds, std::span<const std::complex<double>> fid, co
           next = todat + 1;
           return;
         }
-        dsp::PhaseAngles a = angles;
-        a.pivot = spec.pivot;
-        dsp::RotationFactors(cosv, sinv, a);
+        if (spec.pivot != pivot) {  // the same for every member as a rule: turned once
+          dsp::PhaseAngles a = angles;
+          a.pivot = pivot = spec.pivot;
+          dsp::RotationFactors(cosv, sinv, a);
+        }
         double* real = &out.real[static_cast<std::size_t>(k - 1) * n];
         double* imag = &out.imag[static_cast<std::size_t>(k - 1) * n];
         for (std::size_t i = 0; i < n; ++i) {

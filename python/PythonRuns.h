@@ -5,6 +5,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -12,12 +13,39 @@
 #include <utility>
 #include <vector>
 
+#include "dsp/ZeroedMemory.h"
 #include "io/SeriesDelays.h"
 
 namespace sorvel::python {
 
 struct Error : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+
+// An array of T that starts as zeros, in memory straight from the system (huge pages where the
+// kernel gives them): results of tens of megabytes cost a few page faults and no pass of zeroing.
+// Numpy takes the memory over as it is.
+template <class T>
+class Zeros {
+ public:
+  void Allocate(std::size_t n) {
+    size_ = 0;
+    if (n > 0 && !memory_->Allocate(n * sizeof(T)))
+      throw Error("not enough memory for " + std::to_string(n * sizeof(T) >> 20) + " MB of results");
+    size_ = n;
+  }
+  T* data() const { return static_cast<T*>(memory_->data()); }
+  std::size_t size() const { return size_; }
+  T& operator[](std::size_t i) { return data()[i]; }
+  const T& operator[](std::size_t i) const { return data()[i]; }
+  std::unique_ptr<dsp::ZeroedMemory> Release() {
+    size_ = 0;
+    return std::exchange(memory_, std::make_unique<dsp::ZeroedMemory>());
+  }
+
+ private:
+  std::unique_ptr<dsp::ZeroedMemory> memory_ = std::make_unique<dsp::ZeroedMemory>();
+  std::size_t size_ = 0;
 };
 
 struct F1Info {
@@ -59,7 +87,7 @@ struct Spectra {
   bool single = true;
   int first = 1;  // the FID of a single spectrum
   std::int32_t rows = 0, points = 0;
-  std::vector<double> real, imag;  // rows x points, row-major
+  Zeros<double> real, imag;  // rows x points, row-major
   std::vector<double> ppm, hz;
   double p0 = 0, p1 = 0, baseline = 0;
   std::int32_t pivot = 1;
@@ -100,7 +128,7 @@ struct Matrix {
 
 // Reads every FID of the data set at `path` into `fid` (FIDs x points, row-major; a shorter FID
 // is padded with zeros).
-DataSet ReadDataSet(const std::string& path, std::vector<std::complex<double>>& fid);
+DataSet ReadDataSet(const std::string& path, Zeros<std::complex<double>>& fid);
 
 // FID `index` (1-based) as "sorvel-cli process --fid index" makes it, or with `index` 0 every
 // FID as "--all" does: FID 1 on the tool's path, the others from `fid` through the chain with

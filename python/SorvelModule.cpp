@@ -19,6 +19,15 @@ using namespace sorvel;
 
 namespace {
 
+// Results handed to numpy without a copy.
+template <class T>
+py::array_t<T> ToArray(python::Zeros<T>&& v, std::vector<py::ssize_t> shape) {
+  T* data = v.data();
+  auto* memory = v.Release().release();
+  py::capsule owner(memory, [](void* p) { delete static_cast<dsp::ZeroedMemory*>(p); });
+  return py::array_t<T>(shape, data, owner);
+}
+
 // Owned storage handed to numpy without a copy.
 template <class T>
 py::array_t<T> ToArray(std::vector<T>&& v, std::vector<py::ssize_t> shape) {
@@ -130,7 +139,7 @@ PySpectra Wrap(python::Spectra&& s) {
 
 std::shared_ptr<PyDataSet> Read(const std::string& path) {
   auto ds = std::make_shared<PyDataSet>();
-  std::vector<std::complex<double>> fid;
+  python::Zeros<std::complex<double>> fid;
   {
     py::gil_scoped_release free;
     ds->data = python::ReadDataSet(path, fid);
@@ -140,11 +149,16 @@ std::shared_ptr<PyDataSet> Read(const std::string& path) {
   return ds;
 }
 
+// A str or a path-like object (pathlib.Path).
+std::string PathOf(const py::object& path) {
+  if (!py::isinstance<py::str>(path) && !py::hasattr(path, "__fspath__"))
+    throw python::Error("expected a path, got " + py::repr(path).cast<std::string>());
+  return py::str(py::module_::import("os").attr("fspath")(path)).cast<std::string>();
+}
+
 std::shared_ptr<PyDataSet> DataSetOf(const py::object& source) {
   if (py::isinstance<PyDataSet>(source)) return source.cast<std::shared_ptr<PyDataSet>>();
-  if (py::isinstance<py::str>(source) || py::hasattr(source, "__fspath__"))
-    return Read(py::str(py::module_::import("os").attr("fspath")(source)).cast<std::string>());
-  throw python::Error("expected a data set from sorvel.read() or a path");
+  return Read(PathOf(source));
 }
 
 // index: an FID number (1-based) or "all".
@@ -348,7 +362,7 @@ PYBIND11_MODULE(sorvel, m) {
       "frequency, MHz (0: the data set's). mode: 'auto' (the data set's), 'hypercomplex', 't1-real',\n"
       "'states-tppi', 'tppi', 'echo-antiecho' or 'qf'.");
 
-  m.def("read", &Read, py::arg("path"),
+  m.def("read", [](const py::object& path) { return Read(PathOf(path)); }, py::arg("path"),
         "read(path) -> DataSet\n\n"
         "Reads a data set in any format the program opens: path is its folder (Bruker experiment, Varian .fid, "
         "Spinsolve) or any of its files. Raises sorvel.Error with the program's message when it cannot.");

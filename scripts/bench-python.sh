@@ -43,7 +43,42 @@ for run in $(seq "$runs"); do
   r_theirs="$r_theirs $(rate $((t2 - t1)))"
 done
 m_ours=$(median $r_ours) m_theirs=$(median $r_theirs)
-echo "$n FIDs read and zero-filled to $zf points, median of $runs, whole Python processes:"
+echo "$n FIDs read and zero-filled to $zf points, median of $runs, whole Python processes (start-up and imports included):"
 echo "  sorvel module (read, process index='all')   $m_ours FIDs/s"
 echo "  nmrglue + numpy (read, vectorised)         $m_theirs FIDs/s"
 awk -v a="$m_ours" -v b="$m_theirs" 'BEGIN { printf "  ratio                                      %.1f x\n", a / b }'
+
+# The same work in one Python session once everything is imported, as a notebook runs it.
+PYTHONPATH="$module:$peer" "$python" - "$data" "$zf" "$runs" <<'PY'
+import statistics, sys, time
+import numpy as np
+import nmrglue as ng
+import sorvel
+path, zf, runs = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+
+def ours():
+    ds = sorvel.read(path)
+    return sorvel.process(ds, index="all", dc=round(ds.params["points"] * 0.10), lb=1, zf=zf).real
+
+def theirs():  # the yardstick's steps (batch_nmrglue.py) without its files
+    dic, data = ng.varian.read(path)
+    sw = float(dic["procpar"]["sw"]["values"][0])
+    k = int(round(data.shape[-1] * 0.10))
+    data = data - data[:, -k:].mean(axis=1, keepdims=True)
+    data = ng.proc_base.em(data, lb=1.0 / sw)
+    data = ng.proc_base.zf_size(data, zf)
+    return ng.proc_base.fft(data).real
+
+ours(), theirs()  # first calls: transform plans, caches
+t_ours, t_theirs = [], []
+for _ in range(runs):
+    t0 = time.perf_counter(); a = ours(); t1 = time.perf_counter(); b = theirs(); t2 = time.perf_counter()
+    t_ours.append(t1 - t0)
+    t_theirs.append(t2 - t1)
+n = a.shape[0]
+mo, mt = statistics.median(t_ours), statistics.median(t_theirs)
+print(f"in one Python session, modules imported, median of {runs}:")
+print(f"  sorvel module                              {mo * 1e3:.0f} ms ({n / mo:.0f} FIDs/s)")
+print(f"  nmrglue + numpy                            {mt * 1e3:.0f} ms ({n / mt:.0f} FIDs/s)")
+print(f"  ratio                                      {mt / mo:.1f} x")
+PY

@@ -3,6 +3,7 @@ spectrum, the same parameters and the same messages."""
 import json
 import subprocess
 import sys
+from pathlib import Path
 
 import numpy as np
 import pytest
@@ -176,14 +177,30 @@ def test_series_abscissa_and_processing_lines(opened):
     assert np.all(np.diff(ds.abscissa) != 0)
     # A single FID stores no series variable.
     assert opened("varian/1H.fid").abscissa is None
-    assert isinstance(opened("varian/1H.fid").processing, dict)
+
+
+def test_stored_processing_lines_are_reported_and_used(tmp_path):
+    # The example with a phase and a reference stored in its header, as the window saves them.
+    head, data = (SOURCE / "examples" / "example.smd").read_bytes().split(b"#", 1)
+    f = tmp_path / "lines.smd"
+    f.write_bytes(head + b"p0 = 30.000\r\np1 = -5.000\r\nrmp= 2.50000000000000E-0001\r\n"
+                  b"rmv= 1.00000000000000E+0000p\r\n#" + data)
+    ds = sorvel.read(str(f))
+    lines = ds.processing
+    assert (lines["phase0"], lines["phase1"], lines["reference_position"], lines["reference_ppm"]) == (30, -5, 0.25, 1)
+    s = sorvel.process(ds)
+    assert s.phase == (30, -5) and s.ppm[1024] == pytest.approx(1.0, abs=1e-12)
+    xy, _ = tool_spectrum(str(f), [], tmp_path / "s.xy")
+    assert_same_spectrum(s.real, s.ppm, xy)
 
 
 def test_path_in_place_of_a_data_set(tmp_path):
     path = real("varian/1H.fid")
     a = sorvel.process(path, lb=1)
-    b = sorvel.process(sorvel.read(path), lb=1)
+    b = sorvel.process(sorvel.read(Path(path)), lb=1)
     np.testing.assert_array_equal(a.real, b.real)
+    with pytest.raises(sorvel.Error, match="expected a path"):
+        sorvel.read(42)
 
 
 BAD_OPTIONS = [
