@@ -146,6 +146,8 @@ std::shared_ptr<PyDataSet> Read(const std::string& path) {
   }
   ds->fid = ToArray(std::move(fid), {static_cast<py::ssize_t>(ds->data.info.fids),
                                      static_cast<py::ssize_t>(ds->data.info.points)});
+  // The FIDs as read, which process() takes for the members of an array: not to be written to.
+  ds->fid.attr("flags").attr("writeable") = false;
   return ds;
 }
 
@@ -185,7 +187,7 @@ PYBIND11_MODULE(sorvel, m) {
                                                     "A data set as the spectrometer wrote it, read by sorvel.read().")
       .def_property_readonly("path", [](const PyDataSet& d) { return d.data.path; }, "The file or folder read.")
       .def_readonly("fid", &PyDataSet::fid,
-                    "The FIDs as read: complex128, shape (FIDs, points); row k-1 is FID k.")
+                    "The FIDs as read: complex128, shape (FIDs, points); row k-1 is FID k. Read-only (copy it to change it).")
       .def_property_readonly("params", [](const PyDataSet& d) { return ParamsDict(d.data.info); },
                              "What the reader found: format, points, fids, width (Hz), frequency (MHz), dwell_us, "
                              "reference_ppm and reference_position (fraction of the width from the left), "

@@ -306,3 +306,18 @@ def test_the_example_runs(tmp_path):
     assert p.returncode == 0, p.stderr
     assert "SMD: 1 FID(s) of 4096 points" in p.stdout
     assert np.loadtxt(tmp_path / "s.csv", delimiter=",").shape == (4096, 2)
+
+
+def test_threads_process_at_once_as_one_after_another(opened):
+    # Processing runs without Python's lock: runs side by side must not disturb each other.
+    from concurrent.futures import ThreadPoolExecutor
+    jobs = [("varian/1H.fid", {"lb": 1}), ("bruker/inversion_recovery_1h_pseudo2d/1", {"index": "all", "gb": 2}),
+            ("tecmag/dnplab_1d_and_t1/T1.tnt", {"index": "all", "phase": "auto0"}), ("varian/13C.fid", {"lb": 3})]
+    sets = [opened(rel) for rel, _ in jobs]
+    alone = [sorvel.process(ds, **kw).real for ds, (_, kw) in zip(sets, jobs)]
+    with ThreadPoolExecutor(4) as pool:
+        together = list(pool.map(lambda a: sorvel.process(a[0], **a[1][1]).real, zip(sets, jobs)))
+    for a, b in zip(alone, together):
+        np.testing.assert_array_equal(a, b)
+    with pytest.raises(ValueError):
+        sets[0].fid[0, 0] = 0  # the FIDs as read stay as read
