@@ -36,6 +36,17 @@ check "sorvel-cli --version says '$out'" test "$out" = "sorvel-cli $version"
 check "sorvel-cli info on the installed example" grep -Eq '^points +4096$' "$tmp/info.txt"
 check "sorvel-cli info names the format" grep -Eq '^format +SMD$' "$tmp/info.txt"
 
+# The Python module, when the build made one: in the prefix's Python folder, importable there and
+# reading the installed example.
+if ls "$build"/python/sorvel.*so >/dev/null 2>&1; then
+  module=$(find "$prefix/lib" -name 'sorvel.*so' -print -quit)
+  check "installed the Python module" test -n "$module"
+  if [ -n "$module" ]; then
+    check "the installed module reads the installed example" env PYTHONPATH="$(dirname "$module")" \
+      /usr/bin/python3 -c "import sorvel; assert sorvel.read('$prefix/share/sorvel/examples/example.smd').fid.shape == (1, 4096)"
+  fi
+fi
+
 if have desktop-file-validate desktop-file-utils; then
   check "desktop entry is valid" desktop-file-validate "$prefix/share/applications/sorvel.desktop"
 fi

@@ -11,6 +11,8 @@ PKGS=(
   x11-utils desktop-file-utils shared-mime-info libglib2.0-bin dpkg-dev file
   # the nmrglue yardstick of scripts/bench-cli.sh
   python3-numpy python3-scipy
+  # the Python module and its tests
+  python3-dev pybind11-dev python3-pybind11 python3-pytest
   # the fuzz targets (make fuzz; make test runs them briefly)
   clang libclang-rt-dev
   # the batch routes: the Snakemake workflow, the single-node Slurm cluster of its test, GNU parallel

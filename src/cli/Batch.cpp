@@ -210,6 +210,8 @@ bool TakeConditions(const ConditionTexts& t, ProcessOptions& o, std::string& err
   return true;
 }
 
+void RestoreOpened(const OpenedTrace& t, Session& S) { restore(t, S); }
+
 bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& error) {
   app.S.WriteParamFiles = false;
   app.reader->WriteCompanionFiles = false;

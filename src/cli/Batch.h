@@ -15,6 +15,7 @@
 
 namespace sorvel {
 class App;
+struct Session;
 }
 
 namespace sorvel::cli {
@@ -86,6 +87,8 @@ struct ConditionTexts {
 bool TakeConditions(const ConditionTexts& t, ProcessOptions& o, std::string& error);
 // "P0[,P1]" in degrees.
 bool ParsePhase(const std::string& text, std::optional<double>& p0, std::optional<double>& p1);
+// Puts back what the open left in the session (before reading a further FID as a series does).
+void RestoreOpened(const OpenedTrace& t, Session& S);
 // Opens a data file as the window does; false with the program's message in `error`.
 bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& error);
 // Reads FID `n` (1-based) of the open data set, makes its spectrum through the processing chain,

@@ -41,12 +41,6 @@ int Failed(BatchDesktop& D, const std::string& fallback) {
   return 1;
 }
 
-// Messages that did not stop a step (a left-over FID, say) are shown as warnings.
-void Warn(BatchDesktop& D) {
-  for (const auto& m : D.messages) std::cerr << "sorvel-cli: warning: " << m << "\n";
-  D.messages.clear();
-}
-
 }  // namespace
 
 CLI::App* AddProcess2D(CLI::App& cl, Process2DArgs& a) {
@@ -88,17 +82,123 @@ CLI::App* AddProcess2D(CLI::App& cl, Process2DArgs& a) {
   return c;
 }
 
-int RunProcess2D(Process2DArgs& a, const std::string& exe) {
+std::string Check2DOptions(Process2DArgs& a, Process2DPlan& plan) {
   std::string why;
-  if (!TakeConditions(a.f2Texts, a.f2, why)) return Usage(why);
+  if (!TakeConditions(a.f2Texts, a.f2, why)) return why;
   a.f2.filterCorrection = !a.noFilterCorrection;
-  std::optional<dsp::AcquisitionMode> mode;
-  if (a.mode != "auto") mode = dsp::ModeFromName(a.mode);
-  ProcessOptions f1;
+  plan.mode.reset();
+  if (a.mode != "auto") plan.mode = dsp::ModeFromName(a.mode);
+  ProcessOptions& f1 = plan.f1;
+  f1 = ProcessOptions{};
   f1.lb = a.f1lb;
   f1.zf = a.f1zf;
-  if (!TakeConditions({"off", a.f1window, a.f1phase, ""}, f1, why)) return Usage("F1 " + why);
-  if (!f1.windowFile.empty()) return Usage("--f1-window: expected exp, gauss, sine[,OFFSET] or qsine[,OFFSET]");
+  if (!TakeConditions({"off", a.f1window, a.f1phase, ""}, f1, why)) return "F1 " + why;
+  if (!f1.windowFile.empty()) return "--f1-window: expected exp, gauss, sine[,OFFSET] or qsine[,OFFSET]";
+  return {};
+}
+
+bool Make2D(App& app, BatchDesktop& D, const Process2DArgs& a, Process2DPlan& plan, std::string& error,
+            std::vector<std::string>& warnings) {
+  Session& S = app.S;
+  auto failed = [&](std::string fallback) {  // (a copy: it may be `error` itself)
+    error.clear();
+    for (const auto& m : D.messages) error += (error.empty() ? "" : "; ") + m;
+    if (error.empty()) error = fallback;
+    D.messages.clear();
+    return false;
+  };
+  auto warn = [&] {
+    warnings.insert(warnings.end(), D.messages.begin(), D.messages.end());
+    D.messages.clear();
+  };
+  if (!OpenData(app, D, a.file, error) || !ProcessFID(app, D, 1, a.f2, error)) return false;
+  FidConditioning& cv = *app.conditioning;
+  MainWindowLogic& M = *app.mainWindow;
+  Transform2D T(S, D, *app.reader, cv, *app.data2D, app.phaseDialog->Absolute_Mode,
+                app.shiftDialog->CurrentBaselineRegion());
+  // The t2 pass, in the mode the data set states unless one is asked for.
+  Pass2DSettings ps;
+  const std::optional<dsp::AcquisitionMode> stated = T.Begin();
+  ps.mode = plan.mode ? *plan.mode : stated.value_or(dsp::AcquisitionMode::Hypercomplex);
+  ps.windowKind = cv.Record.windowKind;
+  ps.secondSign = app.data2D->F1.secondSign;
+  app.data2D->Imag_Scaling_Factor = 1;
+  if (!T.Rows(ps)) return failed(a.file + ": not a 2D data set");
+  warn();
+  // The t1 interferogram at the F2 phase centre, as the window shows it after the pass.
+  S.ON_Screen = 1;
+  S.points = S.t1_points;
+  S.datano = std::clamp(S.phase_center, 1, 65535);
+  ShowT1Slice(app, S.phase_center);
+  S.o_points = S.Dim1.o_points0;
+  S.status = status_type::FID;
+  S.Pick_Phase_Center = true;
+  S.Array_Process = false;
+  // F1 set up on it: no DC correction, zero fill, window; the frequency and interval asked for.
+  ProcessOptions f1 = plan.f1;
+  int zf = f1.zf;
+  if (zf == 0) {
+    zf = 4;
+    while (zf < S.Dim1.o_points0) zf *= 2;
+  }
+  f1.dc = "off";
+  f1.swapRI = S.Swap_RI;  // the interferogram is transformed with the binding F2 left
+  f1.zf = zf;
+  f1.cutEnd = 0;
+  D.windowFile.clear();
+  ConditioningRecord record;
+  std::int32_t length = 0;
+  if (!RecordConditions(app, f1, record, error, &length)) return failed(error);
+  cv.Record = record;
+  F1Texts texts = F1TextsOf(S);
+  if (a.f1freq > 0) texts.frequency = FloatToStr(a.f1freq);
+  if (a.f1dwell > 0) texts.interval = FloatToStr(a.f1dwell);
+  S.points = length;
+  T.BeforeF1Transform(texts);
+  // The F1 transform of the interferogram, as the FT command makes it.
+  S.Recover_Par(S.Dim1);
+  S.p0 = S.p02;
+  S.p1 = S.p12;
+  S.rpp = S.rpp2;
+  S.rmp = S.rmp1;
+  S.ppm0 = S.ppm01;
+  const dsp::Conditions c = AsRunChain(CurrentConditions(S, cv, app.phaseDialog->Absolute_Mode), cv.UserWeights(),
+                                       S.fr, S.obsrf, S.Pick_Phase_Center, S.pdiz, std::nullopt);
+  dsp::Spectrum spec;
+  if (const dsp::Status st = dsp::Process(FidOf(S, S.o_points), c, spec); !st) {
+    D.messages.push_back(ChainFaultText(st, S.fr, S.obsrf));
+    return failed(a.file + ": the F1 transform failed");
+  }
+  TakeSpectrum(S, spec, false);
+  S.status = status_type::SPEC;
+  S.phase_center = spec.pivot;
+  S.Pick_Phase_Center = false;
+  if (S.points > 0) S.rpp = static_cast<double>(S.phase_center - 1) / S.points;
+  M.SpectrumReady(true);
+  if (!D.messages.empty()) return failed(a.file + ": the F1 transform failed");
+  if (f1.p0) S.p0 = *f1.p0;
+  if (f1.p1) S.p1 = *f1.p1;
+  if (a.f1magnitude) app.phaseDialog->Absolute_Mode = true;
+  // The t1 pass, with the F1 page's frequency, interval and contour levels as shown.
+  ps.mode = app.data2D->Mode;
+  ps.windowKind = cv.Record.windowKind;
+  ApplyF1Texts(S, F1TextsOf(S));
+  // (The baseline region is F1's now.)
+  Transform2D T1(S, D, *app.reader, cv, *app.data2D, app.phaseDialog->Absolute_Mode,
+                 app.shiftDialog->CurrentBaselineRegion());
+  if (!T1.Columns(ps)) return failed(a.file + ": the t1 transform failed");
+  ContourTexts contour = ContourTextsOf(S);
+  if (!TakeContourTexts(S, contour, error)) return failed(error);
+  Create_Spec_2D(app);
+  if (!app.window2D) return failed(a.file + ": the t1 transform failed");
+  M.ShowMaxF1();
+  warn();
+  return true;
+}
+
+int RunProcess2D(Process2DArgs& a, const std::string& exe) {
+  Process2DPlan plan;
+  if (const std::string why = Check2DOptions(a, plan); !why.empty()) return Usage(why);
   int nPos = 0, nNeg = -1;
   if (!a.levels.empty()) {
     const auto comma = a.levels.find(',');
@@ -124,91 +224,13 @@ int RunProcess2D(Process2DArgs& a, const std::string& exe) {
   App app(D, exe);
   Session& S = app.S;
   std::string err;
-  if (!OpenData(app, D, a.file, err) || !ProcessFID(app, D, 1, a.f2, err)) {
+  std::vector<std::string> warnings;
+  const bool made = Make2D(app, D, a, plan, err, warnings);
+  for (const auto& m : warnings) std::cerr << "sorvel-cli: warning: " << m << "\n";
+  if (!made) {
     std::cerr << "sorvel-cli: " << err << "\n";
     return 1;
   }
-  FidConditioning& cv = *app.conditioning;
-  MainWindowLogic& M = *app.mainWindow;
-  Transform2D T(S, D, *app.reader, cv, *app.data2D, app.phaseDialog->Absolute_Mode,
-                app.shiftDialog->CurrentBaselineRegion());
-  // The t2 pass, in the mode the data set states unless one is asked for.
-  Pass2DSettings ps;
-  const std::optional<dsp::AcquisitionMode> stated = T.Begin();
-  ps.mode = mode ? *mode : stated.value_or(dsp::AcquisitionMode::Hypercomplex);
-  ps.windowKind = cv.Record.windowKind;
-  ps.secondSign = app.data2D->F1.secondSign;
-  app.data2D->Imag_Scaling_Factor = 1;
-  if (!T.Rows(ps)) return Failed(D, a.file + ": not a 2D data set");
-  Warn(D);
-  // The t1 interferogram at the F2 phase centre, as the window shows it after the pass.
-  S.ON_Screen = 1;
-  S.points = S.t1_points;
-  S.datano = std::clamp(S.phase_center, 1, 65535);
-  ShowT1Slice(app, S.phase_center);
-  S.o_points = S.Dim1.o_points0;
-  S.status = status_type::FID;
-  S.Pick_Phase_Center = true;
-  S.Array_Process = false;
-  // F1 set up on it: no DC correction, zero fill, window; the frequency and interval asked for.
-  int zf = f1.zf;
-  if (zf == 0) {
-    zf = 4;
-    while (zf < S.Dim1.o_points0) zf *= 2;
-  }
-  f1.dc = "off";
-  f1.swapRI = S.Swap_RI;  // the interferogram is transformed with the binding F2 left
-  f1.zf = zf;
-  f1.cutEnd = 0;
-  D.windowFile.clear();
-  ConditioningRecord record;
-  std::int32_t length = 0;
-  if (!RecordConditions(app, f1, record, err, &length)) return Failed(D, err);
-  cv.Record = record;
-  F1Texts texts = F1TextsOf(S);
-  if (a.f1freq > 0) texts.frequency = FloatToStr(a.f1freq);
-  if (a.f1dwell > 0) texts.interval = FloatToStr(a.f1dwell);
-  S.points = length;
-  T.BeforeF1Transform(texts);
-  // The F1 transform of the interferogram, as the FT command makes it.
-  S.Recover_Par(S.Dim1);
-  S.p0 = S.p02;
-  S.p1 = S.p12;
-  S.rpp = S.rpp2;
-  S.rmp = S.rmp1;
-  S.ppm0 = S.ppm01;
-  const dsp::Conditions c = AsRunChain(CurrentConditions(S, cv, app.phaseDialog->Absolute_Mode), cv.UserWeights(),
-                                       S.fr, S.obsrf, S.Pick_Phase_Center, S.pdiz, std::nullopt);
-  dsp::Spectrum spec;
-  if (const dsp::Status st = dsp::Process(FidOf(S, S.o_points), c, spec); !st) {
-    D.messages.push_back(ChainFaultText(st, S.fr, S.obsrf));
-    return Failed(D, a.file + ": the F1 transform failed");
-  }
-  TakeSpectrum(S, spec, false);
-  S.status = status_type::SPEC;
-  S.phase_center = spec.pivot;
-  S.Pick_Phase_Center = false;
-  if (S.points > 0) S.rpp = static_cast<double>(S.phase_center - 1) / S.points;
-  M.SpectrumReady(true);
-  if (!D.messages.empty()) return Failed(D, a.file + ": the F1 transform failed");
-  if (f1.p0) S.p0 = *f1.p0;
-  if (f1.p1) S.p1 = *f1.p1;
-  if (a.f1magnitude) app.phaseDialog->Absolute_Mode = true;
-  // The t1 pass, with the F1 page's frequency, interval and contour levels as shown.
-  ps.mode = app.data2D->Mode;
-  ps.windowKind = cv.Record.windowKind;
-  ApplyF1Texts(S, F1TextsOf(S));
-  // (The baseline region is F1's now.)
-  Transform2D T1(S, D, *app.reader, cv, *app.data2D, app.phaseDialog->Absolute_Mode,
-                 app.shiftDialog->CurrentBaselineRegion());
-  if (!T1.Columns(ps)) return Failed(D, a.file + ": the t1 transform failed");
-  ContourTexts contour = ContourTextsOf(S);
-  if (!TakeContourTexts(S, contour, err)) return Failed(D, err);
-  Create_Spec_2D(app);
-  if (!app.window2D) return Failed(D, a.file + ": the t1 transform failed");
-  M.ShowMaxF1();
-  Warn(D);
-
   TwoDWindow& W = *app.window2D;
   if (nPos > 0) S.No_of_Contour[1] = nPos;
   if (nNeg >= 0) S.No_of_Contour[2] = nNeg;

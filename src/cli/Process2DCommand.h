@@ -2,7 +2,11 @@
 // spectrum (.2dp with its .2dd), an XYZ table or a contour picture, on the window's code path.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "dsp/AcquisitionMode.h"
 
 #include "Batch.h"
 
@@ -30,6 +34,19 @@ struct Process2DArgs {
 };
 
 CLI::App* AddProcess2D(CLI::App& cl, Process2DArgs& a);
+
+// The mode and the F1 options checked.
+struct Process2DPlan {
+  std::optional<dsp::AcquisitionMode> mode;  // empty: the data set's
+  ProcessOptions f1;
+};
+// Checks the F2 and F1 conditions and the mode before anything is read: empty, or the usage error.
+std::string Check2DOptions(Process2DArgs& a, Process2DPlan& plan);
+// Both transforms of `a.file` on the window's code path, up to the 2D window with its matrix
+// (app.data2D->RR); false with the program's message. Messages that did not stop a step go to
+// `warnings`.
+bool Make2D(App& app, BatchDesktop& D, const Process2DArgs& a, Process2DPlan& plan, std::string& error,
+            std::vector<std::string>& warnings);
 // Exit status as the tool's: 0 done, 1 the data could not be processed, 2 a usage error.
 int RunProcess2D(Process2DArgs& a, const std::string& exe);
 

@@ -48,32 +48,97 @@ void AddSeriesOptions(CLI::App& cmd, SeriesOptions& s) {
   cmd.add_option("--size", s.size, "Plot size WxH in pixels");
 }
 
-int RunSeries(const std::string& exe, const std::string& file, const ProcessOptions& o, const SeriesOptions& s) {
-  // --- what was asked, checked before anything is read ---
-  if (s.at.empty() == s.area.empty()) return Usage("series: give --at POS or --area A:B");
-  double a = 0, b = 0;
+std::string ParseSeries(const SeriesOptions& s, SeriesSelection& sel) {
+  if (s.at.empty() == s.area.empty()) return "series: give --at POS or --area A:B";
+  double& a = sel.from;
+  double& b = sel.to;
   if (!s.at.empty()) {
-    if (!StrToFloatStrict(s.at, a)) return Usage("--at: not a number: '" + s.at + "'");
+    if (!StrToFloatStrict(s.at, a)) return "--at: not a number: '" + s.at + "'";
     b = a;
   } else {
     const auto colon = s.area.find(':');
     if (colon == std::string::npos || !StrToFloatStrict(s.area.substr(0, colon), a) ||
         !StrToFloatStrict(s.area.substr(colon + 1), b))
-      return Usage("--area: expected A:B, got '" + s.area + "'");
+      return "--area: expected A:B, got '" + s.area + "'";
   }
-  double start = 1, step = 1;
-  bool fixedX = false;
-  std::string listFile;
   if (s.abscissa != "auto") {
     const auto comma = s.abscissa.find(',');
-    if (comma != std::string::npos && StrToFloatStrict(s.abscissa.substr(0, comma), start) &&
-        StrToFloatStrict(s.abscissa.substr(comma + 1), step))
-      fixedX = true;
+    if (comma != std::string::npos && StrToFloatStrict(s.abscissa.substr(0, comma), sel.start) &&
+        StrToFloatStrict(s.abscissa.substr(comma + 1), sel.step))
+      sel.fixedX = true;
     else if (FileExists(s.abscissa))
-      listFile = s.abscissa;
+      sel.listFile = s.abscissa;
     else
-      return Usage("--abscissa: expected auto, START,STEP or an existing delay-list file, got '" + s.abscissa + "'");
+      return "--abscissa: expected auto, START,STEP or an existing delay-list file, got '" + s.abscissa + "'";
   }
+  return {};
+}
+
+bool SelectSeries(App& app, BatchDesktop& D, const std::string& file, const ProcessOptions& o, const SeriesOptions& s,
+                  const SeriesSelection& sel, std::string& error) {
+  if (!OpenData(app, D, file, error) || !ProcessFID(app, D, 1, o, error)) return false;
+  Session& S = app.S;
+  if (S.todat < 2) {
+    error = file + " holds a single FID; a series needs an arrayed data set";
+    return false;
+  }
+  auto point = [&](double v) -> std::int32_t {
+    if (s.unit == "ppm") return S.PPMToPoint(v);
+    if (s.unit == "hz") return S.HzToPoint(v);
+    return static_cast<std::int32_t>(Round(v));
+  };
+  std::int32_t pa = point(sel.from), pb = point(sel.to);
+  if (pb < pa) std::swap(pa, pb);
+  if (pa < 1 || pb > S.points) {
+    error = (s.at.empty() ? "--area " + s.area : "--at " + s.at) + " " + s.unit + " lies outside the spectrum (points 1.." +
+            I(S.points) + ")";
+    return false;
+  }
+  ShiftDialog& sh = *app.shiftDialog;
+  S.MeasureArea = s.at.empty();
+  sh.Selected_Point = pa;
+  sh.Selected_Point1 = pb;
+  sh.Current_Intensity = S.yr[pa] - S.baseline;
+  return true;
+}
+
+bool SetSeriesAbscissa(App& app, const SeriesSelection& sel, std::string& error, std::string& note) {
+  Session& S = app.S;
+  SeriesDialog& P = *app.seriesDialog;
+  P.Show();
+  if (!sel.listFile.empty()) {
+    const std::string& listFile = sel.listFile;
+    std::string text, why;
+    SeriesDelays d;
+    d.name = ExtractFileName(listFile);
+    d.source = listFile;
+    d.unit = "s";
+    if (!ReadWholeFile(listFile, text) || !ParseDelayList(text, d, why)) {
+      error = "--abscissa " + listFile + ": " + (why.empty() ? "cannot be read" : why);
+      return false;
+    }
+    if (static_cast<int>(d.values.size()) != S.todat) {
+      error = "--abscissa " + listFile + " holds " + I(static_cast<long long>(d.values.size())) + " values, the series " +
+              I(S.todat) + " FIDs";
+      return false;
+    }
+    P.Delays = d;
+    P.DelaysBox.checked = true;
+  } else if (sel.fixedX || !P.DelaysBox.enabled) {
+    if (!sel.fixedX)
+      note = (P.DelaysError.empty() ? "the data set stores no delays" : P.DelaysError) + "; x is the FID number";
+    P.DelaysBox.checked = false;
+    P.Init_value.text = FloatToStr(sel.start);
+    P.Inc_value.text = FloatToStr(sel.step);
+  }
+  P.DelaysBoxClick();
+  return true;
+}
+
+int RunSeries(const std::string& exe, const std::string& file, const ProcessOptions& o, const SeriesOptions& s) {
+  // --- what was asked, checked before anything is read ---
+  SeriesSelection sel;
+  if (const std::string e = ParseSeries(s, sel); !e.empty()) return Usage(e);
   const std::string ext = ToLower(ExtractFileExt(s.out));
   const bool picture = ext == ".png" || ext == ".svg" || ext == ".pdf";
   if (!s.out.empty() && ext != ".dat" && ext != ".smd" && !picture)
@@ -87,66 +152,15 @@ int RunSeries(const std::string& exe, const std::string& file, const ProcessOpti
   // --- FID 1 as "process" does it; the window's series dialog does the rest ---
   BatchDesktop D;
   App app(D, exe);
-  std::string err;
-  if (!OpenData(app, D, file, err) || !ProcessFID(app, D, 1, o, err)) {
+  std::string err, note;
+  if (!SelectSeries(app, D, file, o, s, sel, err) || (!s.out.empty() && !MakeFolderFor(s.out, err)) ||
+      !SetSeriesAbscissa(app, sel, err, note)) {
     std::cerr << "sorvel-cli: " << err << "\n";
     return 1;
   }
+  if (!note.empty() && !s.json) std::cerr << "sorvel-cli: " << note << "\n";
   Session& S = app.S;
-  if (S.todat < 2) {
-    std::cerr << "sorvel-cli: " << file << " holds a single FID; a series needs an arrayed data set\n";
-    return 1;
-  }
-  auto point = [&](double v) -> std::int32_t {
-    if (s.unit == "ppm") return S.PPMToPoint(v);
-    if (s.unit == "hz") return S.HzToPoint(v);
-    return static_cast<std::int32_t>(Round(v));
-  };
-  std::int32_t pa = point(a), pb = point(b);
-  if (pb < pa) std::swap(pa, pb);
-  if (pa < 1 || pb > S.points) {
-    std::cerr << "sorvel-cli: " << (s.at.empty() ? "--area " + s.area : "--at " + s.at) << " " << s.unit
-              << " lies outside the spectrum (points 1.." << S.points << ")\n";
-    return 1;
-  }
-  ShiftDialog& sh = *app.shiftDialog;
-  S.MeasureArea = s.at.empty();
-  sh.Selected_Point = pa;
-  sh.Selected_Point1 = pb;
-  sh.Current_Intensity = S.yr[pa] - S.baseline;
-
-  if (!s.out.empty() && !MakeFolderFor(s.out, err)) {
-    std::cerr << "sorvel-cli: " << err << "\n";
-    return 1;
-  }
   SeriesDialog& P = *app.seriesDialog;
-  P.Show();
-  if (!listFile.empty()) {
-    std::string text, why;
-    SeriesDelays d;
-    d.name = ExtractFileName(listFile);
-    d.source = listFile;
-    d.unit = "s";
-    if (!ReadWholeFile(listFile, text) || !ParseDelayList(text, d, why)) {
-      std::cerr << "sorvel-cli: --abscissa " << listFile << ": " << (why.empty() ? "cannot be read" : why) << "\n";
-      return 1;
-    }
-    if (static_cast<int>(d.values.size()) != S.todat) {
-      std::cerr << "sorvel-cli: --abscissa " << listFile << " holds " << d.values.size() << " values, the series "
-                << S.todat << " FIDs\n";
-      return 1;
-    }
-    P.Delays = d;
-    P.DelaysBox.checked = true;
-  } else if (fixedX || !P.DelaysBox.enabled) {
-    if (!fixedX && !s.json)
-      std::cerr << "sorvel-cli: " << (P.DelaysError.empty() ? "the data set stores no delays" : P.DelaysError)
-                << "; x is the FID number\n";
-    P.DelaysBox.checked = false;
-    P.Init_value.text = FloatToStr(start);
-    P.Inc_value.text = FloatToStr(step);
-  }
-  P.DelaysBoxClick();
   int fit = 0;
   for (int k = 1; k <= 3; ++k)
     if (s.fit == FitNames[k]) fit = k;

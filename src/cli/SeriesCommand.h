@@ -16,6 +16,23 @@ struct SeriesOptions {
 };
 
 void AddSeriesOptions(CLI::App& cmd, SeriesOptions& s);
+
+// What --at/--area and --abscissa ask for, as numbers.
+struct SeriesSelection {
+  double from = 0, to = 0;     // --at (both) or --area, in the unit of the options
+  double start = 1, step = 1;  // a fixed abscissa
+  bool fixedX = false;
+  std::string listFile;        // a delay list given as the abscissa
+};
+// Checks and converts the selection and the abscissa before anything is read: empty, or the usage error.
+std::string ParseSeries(const SeriesOptions& s, SeriesSelection& sel);
+// Opens `file`, makes FID 1's spectrum as "process" does and selects the point or area in the
+// shift dialog; false with the program's message.
+bool SelectSeries(App& app, BatchDesktop& D, const std::string& file, const ProcessOptions& o, const SeriesOptions& s,
+                  const SeriesSelection& sel, std::string& error);
+// Shows the series dialog with the abscissa asked for; `note` says when the data set stores no
+// delays and x is the FID number.
+bool SetSeriesAbscissa(App& app, const SeriesSelection& sel, std::string& error, std::string& note);
 // Exit status: 0 done, 1 the data set or the fit failed (the reason on standard error), 2 usage.
 int RunSeries(const std::string& exe, const std::string& file, const ProcessOptions& o, const SeriesOptions& s);
 
