@@ -49,6 +49,9 @@ class FidConditioning {
   // when it changed. False (with the message) when it cannot be read.
   bool LoadWeights();
   const std::vector<double>& UserWeights() const { return weights_; }
+  // Weights made from parameters rather than read from a file (the spectrometer's own window):
+  // the user window's weights until a window file is chosen.
+  void UseWeights(std::vector<double> w);
 
  private:
   Session& S;
@@ -63,6 +66,7 @@ class FidConditioning {
   std::uintmax_t weightsSize_ = 0;
   long long weightsTime_ = 0;
   bool weightsValid_ = false;
+  bool weightsGiven_ = false;  // by UseWeights, with no file behind them
 };
 
 }  // namespace sorvel
