@@ -24,6 +24,8 @@
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
 #include "basics/Files.h"
+#include "session/FidReader.h"
+#include "session/VendorReplay.h"
 
 namespace sorvel::cli {
 
@@ -85,6 +87,12 @@ CLI::App* AddProcess2D(CLI::App& cl, Process2DArgs& a) {
   c->add_option("--lowest", a.lowest, "Lowest level, per cent of the largest peak")->check(CLI::Range(0.01, 99.99));
   c->add_option("--highest", a.highest, "Highest level, per cent of the largest peak")->check(CLI::Range(0.01, 99.99));
   c->add_option("--size", a.size, "Picture size WxH in pixels");
+  auto* vendor = c->add_flag("--vendor-processing", a.vendorProcessing,
+                             "Replay the processing the spectrometer stored with the data, in both dimensions");
+  for (const char* name : {"--dc", "--cut", "--zf", "--cut-end", "--lb", "--gb", "--window", "--swap-ri",
+                           "--no-filter-correction", "--phase", "--pivot", "--magnitude", "--f1-zf", "--f1-lb",
+                           "--f1-window", "--f1-phase", "--f1-magnitude"})
+    vendor->excludes(c->get_option(name));
   return c;
 }
 
@@ -124,7 +132,29 @@ int RunProcess2D(Process2DArgs& a, const std::string& exe) {
   App app(D, exe);
   Session& S = app.S;
   std::string err;
-  if (!OpenData(app, D, a.file, err) || !ProcessFID(app, D, 1, a.f2, err)) {
+  if (!OpenData(app, D, a.file, err)) {
+    std::cerr << "sorvel-cli: " << err << "\n";
+    return 1;
+  }
+  std::optional<StoredProcessing> storedF1;
+  if (a.vendorProcessing) {
+    a.f2.stored = ReadStoredProcessing(S.DataFile, S.mask, app.reader->Set, err);
+    if (!a.f2.stored) {
+      std::cerr << "sorvel-cli: " << err << "\n";
+      return 1;
+    }
+    storedF1 = a.f2.stored->F1();
+    for (const std::string& left : ReplayOf(*a.f2.stored, S.o_points, S.fr).notReplayed)
+      std::cerr << "sorvel-cli: note: F2: " << left << "\n";
+    if (storedF1) {
+      for (const std::string& left : ReplayOf(*storedF1, 1, 1).notReplayed)
+        std::cerr << "sorvel-cli: note: F1: " << left << "\n";
+    } else {
+      std::cerr << "sorvel-cli: note: F1: the data set stores no F1 processing; F1 is transformed as without "
+                   "--vendor-processing\n";
+    }
+  }
+  if (!ProcessFID(app, D, 1, a.f2, err)) {
     std::cerr << "sorvel-cli: " << err << "\n";
     return 1;
   }
@@ -163,7 +193,15 @@ int RunProcess2D(Process2DArgs& a, const std::string& exe) {
   D.windowFile.clear();
   ConditioningRecord record;
   std::int32_t length = 0;
-  if (!RecordConditions(app, f1, record, err, &length)) return Failed(D, err);
+  std::optional<VendorReplay> replayF1;
+  if (storedF1) {
+    // F1 as the spectrometer processed it: its size, window, phase (no filter in t1).
+    replayF1 = ReplayOf(*storedF1, S.o_points, S.fr);
+    record = replayF1->conditioning;
+    length = replayF1->points;
+  } else if (!RecordConditions(app, f1, record, err, &length)) {
+    return Failed(D, err);
+  }
   cv.Record = record;
   F1Texts texts = F1TextsOf(S);
   if (a.f1freq > 0) texts.frequency = FloatToStr(a.f1freq);
@@ -177,6 +215,17 @@ int RunProcess2D(Process2DArgs& a, const std::string& exe) {
   S.rpp = S.rpp2;
   S.rmp = S.rmp1;
   S.ppm0 = S.ppm01;
+  if (replayF1) {
+    // The window's times need F1's own width, known from here on.
+    replayF1 = ReplayOf(*storedF1, S.o_points, S.fr);
+    cv.UseWeights(replayF1->weights);
+    S.p0 = replayF1->p0;
+    S.p1 = replayF1->p1;
+    S.rpp = replayF1->PivotFraction();
+    S.Pick_Phase_Center = false;
+    S.pdiz = 0;
+    app.phaseDialog->Absolute_Mode = replayF1->magnitude;
+  }
   const dsp::Conditions c = AsRunChain(CurrentConditions(S, cv, app.phaseDialog->Absolute_Mode), cv.UserWeights(),
                                        S.fr, S.obsrf, S.Pick_Phase_Center, S.pdiz, std::nullopt);
   dsp::Spectrum spec;

@@ -27,6 +27,7 @@ struct Process2DArgs {
   std::string levels;    // POSITIVE[,NEGATIVE]
   double lowest = 0, highest = 0;  // per cent of the largest peak (0: the settings')
   std::string size = "1200x1200";
+  bool vendorProcessing = false;  // both dimensions as the spectrometer processed them
 };
 
 CLI::App* AddProcess2D(CLI::App& cl, Process2DArgs& a);

@@ -166,7 +166,7 @@ bool FidConditioning::LoadWeights() {
 }
 
 void FidConditioning::User_Window() {
-  if (!FileExists(Record.windowFile)) {
+  if (!WeightsGiven() && !FileExists(Record.windowFile)) {
     D.ShowMessage("No such file? ->" + Record.windowFile);
     Record.windowApplied = false;
     return;

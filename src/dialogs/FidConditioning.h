@@ -52,6 +52,8 @@ class FidConditioning {
   // Weights made from parameters rather than read from a file (the spectrometer's own window):
   // the user window's weights until a window file is chosen.
   void UseWeights(std::vector<double> w);
+  // The user window's weights came with the conditions: there is no file to look for.
+  bool WeightsGiven() const { return weightsGiven_ && Record.windowFile.empty(); }
 
  private:
   Session& S;

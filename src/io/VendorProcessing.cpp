@@ -223,6 +223,14 @@ bool ReadVarianProcessing(const std::string& procpar, VarianProcessing& out, std
   return true;
 }
 
+std::optional<StoredProcessing> StoredProcessing::F1() const {
+  if (!brukerF1) return std::nullopt;
+  StoredProcessing f;
+  f.file = file;
+  f.bruker = brukerF1;
+  return f;
+}
+
 std::optional<StoredProcessing> ReadStoredProcessing(const std::string& dataFile, const std::string& mask,
                                                      const DataSetFiles& set, std::string& why) {
   StoredProcessing s;
@@ -237,6 +245,9 @@ std::optional<StoredProcessing> ReadStoredProcessing(const std::string& dataFile
     if (!ReadBrukerProcessing(procs, set.acquisition, b, why)) return std::nullopt;
     s.file = procs;
     s.bruker = b;
+    const std::string proc2s = ExtractFileDir(procs) + "/proc2s", acqu2s = set.folder + "/acqu2s";
+    std::string ignored;
+    if (FileExists(proc2s) && FileExists(acqu2s) && ReadBrukerProcessing(proc2s, acqu2s, b, ignored)) s.brukerF1 = b;
     return s;
   }
   if (set.kind == DataSetKind::Varian) {

@@ -47,6 +47,10 @@ struct StoredProcessing {
   std::string file;  // the file the parameters came from
   std::optional<BrukerProcessing> bruker;
   std::optional<VarianProcessing> varian;
+  // F1 of a Bruker 2D set (proc2s with acqu2s), when the folder has them.
+  std::optional<BrukerProcessing> brukerF1;
+  // The F1 parameters as a processing of their own (nothing when there are none).
+  std::optional<StoredProcessing> F1() const;
 };
 
 // Bruker: `procs` with `acqus` beside the data; a JCAMP-DX file carrying both sets of keys is
