@@ -81,3 +81,50 @@ TEST(CliVendor, SaysWhatItLeavesOutAndRefusesWhatItCannotDo) {
   EXPECT_NE(r.code, 0);
   EXPECT_NE(r.err.find("excludes"), std::string::npos) << r.err;
 }
+
+TEST(CliVendor, CyclosporinCosyReachesWhatItsLinearPredictionAllows) {
+  // F1 was extended by linear prediction (128 to 256 increments) and both dimensions had an
+  // automatic baseline afterwards: without them the map reaches a correlation of 0.88, and 120 of
+  // the 194 lines above 2 % are on the spectrometer's F2 point and within one F1 point (the
+  // shorter F1 record broadens and merges the others).
+  const std::string rr = test::real("bruker/cyclosporin_cosy_processed/1/pdata/1/2rr");
+  test::real("bruker/cyclosporin_cosy_processed/1/ser");
+  const std::string folder = ExtractFileDir(ExtractFileDir(ExtractFileDir(rr)));
+  test::TempDir d;
+  const test::CliRun r = test::cli("process2d '" + folder + "' --vendor-processing -o m.xyz", d);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("note: F1: The spectrometer used linear prediction"), std::string::npos) << r.err;
+  ProcessedAxis a;
+  std::string why;
+  ASSERT_TRUE(ReadProcessedAxis(ExtractFileDir(rr) + "/procs", a, why)) << why;
+  const int n = a.points;  // 1024 x 1024, XDIM 1024: rows one after the other
+  std::vector<double> vendor;
+  ASSERT_TRUE(ReadProcessedValues(rr, a, std::int64_t{n} * n, vendor, why)) << why;
+  std::vector<double> mine;
+  {
+    std::ifstream f(d.file("m.xyz"));
+    double x = 0, y = 0, v = 0;
+    while (f >> x >> y >> v) mine.push_back(v);
+  }
+  ASSERT_EQ(mine.size(), vendor.size());
+  EXPECT_GE(Correlation(mine, vendor), 0.88);
+
+  auto at = [n](const std::vector<double>& m, int row, int col) { return m[static_cast<std::size_t>(row) * n + col]; };
+  auto peak = [&](const std::vector<double>& m, int row, int col) {
+    for (int dr = -1; dr <= 1; ++dr)
+      for (int dc = -1; dc <= 1; ++dc)
+        if ((dr || dc) && at(m, row + dr, col + dc) > at(m, row, col)) return false;
+    return true;
+  };
+  double top = 0;
+  for (double v : vendor) top = std::max(top, v);
+  int peaks = 0, matched = 0;
+  for (int row = 2; row < n - 2; ++row)
+    for (int col = 2; col < n - 2; ++col) {
+      if (at(vendor, row, col) < 0.02 * top || !peak(vendor, row, col)) continue;
+      ++peaks;
+      if (peak(mine, row - 1, col) || peak(mine, row, col) || peak(mine, row + 1, col)) ++matched;
+    }
+  EXPECT_GT(peaks, 100);
+  EXPECT_GE(matched, 0.6 * peaks) << matched << " of " << peaks;
+}
