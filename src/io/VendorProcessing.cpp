@@ -9,6 +9,7 @@
 
 #include "basics/Paths.h"
 #include "basics/TextFormat.h"
+#include "io/BrukerProcessed.h"
 #include "io/Formats.h"
 #include "io/Reading.h"
 #include "dsp/GroupDelay.h"
@@ -17,23 +18,10 @@ namespace sorvel {
 
 namespace {
 
-// The first "##$KEY= value" line of a JCAMP-style parameter text (in a 2D file the first is F2's).
+// A stored value, when it is a finite number.
 std::optional<double> KeyValue(std::string_view text, std::string_view key) {
-  const std::string label = "##$" + std::string(key) + "=";
-  std::size_t at = 0;
-  while ((at = text.find(label, at)) != std::string_view::npos) {
-    if (at == 0 || text[at - 1] == '\n' || text[at - 1] == '\r') {
-      const std::size_t b = at + label.size();
-      const std::size_t e = text.find_first_of("\r\n", b);
-      double v = 0;
-      if (StrToFloatStrict(Trim(std::string(text.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b))), v) &&
-          std::isfinite(v))
-        return v;
-      return std::nullopt;
-    }
-    at += label.size();
-  }
-  return std::nullopt;
+  const auto v = ParameterValue(text, key);
+  return v && std::isfinite(*v) ? v : std::nullopt;
 }
 
 // A stored code or count as an int, pinned to what such a field can hold.

@@ -100,6 +100,15 @@ dsp::Spectrum Replayed(const std::vector<cx>& asRead, const StoredProcessing& p,
   return s;
 }
 
+// Bruker parameters of a 16-point transform, changed by `f`.
+template <class F>
+BrukerProcessing with(F f) {
+  BrukerProcessing b;
+  b.si = 16;
+  f(b);
+  return b;
+}
+
 double Largest(const std::vector<double>& v) {
   double m = 0;
   for (double x : v) m = std::max(m, std::fabs(x));
@@ -114,12 +123,6 @@ TEST(VendorReplay, BrukerParametersGiveTheVendorsSpectrum) {
     int stored;
     double delay;
     BrukerProcessing b;
-  };
-  auto with = [](auto f) {
-    BrukerProcessing b;
-    b.si = 16;
-    f(b);
-    return b;
   };
   const Case cases[] = {
       {"PHC0 alone", 16, 0, with([](auto& b) { b.phc0 = 30; })},
@@ -163,16 +166,16 @@ TEST(VendorReplay, BrukerParametersGiveTheVendorsSpectrum) {
 }
 
 TEST(VendorReplay, VarianParametersGiveTheDisplayedSpectrum) {
-  struct Case {
-    std::string name;
-    int stored, size;
-    VarianProcessing p;
-  };
   auto with = [](auto f) {
     VarianProcessing p;
     p.sw = 1000;
     f(p);
     return p;
+  };
+  struct Case {
+    std::string name;
+    int stored, size;
+    VarianProcessing p;
   };
   const Case cases[] = {
       {"rp alone", 16, 16, with([](auto& p) { p.rp = 61.28; })},
@@ -231,12 +234,6 @@ TEST(VendorReplay, WhatCannotBeReplayedIsNamed) {
     std::string name;
     BrukerProcessing b;
     std::string said;
-  };
-  auto with = [](auto f) {
-    BrukerProcessing b;
-    b.si = 16;
-    f(b);
-    return b;
   };
   const Case cases[] = {
       {"linear prediction", with([](auto& b) { b.meMod = 2; }), "linear prediction"},
