@@ -30,6 +30,7 @@
 #include "dialogs/PhaseDialog.h"
 #include "dialogs/FidConditioning.h"
 #include "dialogs/RecordedConditions.h"
+#include "session/VendorReplay.h"
 #include "dialogs/SeriesDialog.h"
 #include "dialogs/StyleDialog.h"
 #include "basics/Color.h"
@@ -285,7 +286,21 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
   // chain from the FID as read, as the FT command makes it.
   FidConditioning& cv = *app.conditioning;
   ConditioningRecord record;
-  if (!RecordConditions(app, o, record, error)) {
+  if (o.stored) {
+    // The spectrometer's processing, replayed: its steps and window, its phase about the left
+    // edge, the filter's whole delay as phase.
+    const VendorReplay v = ReplayOf(*o.stored, S.o_points, S.fr);
+    record = v.conditioning;
+    cv.Record = record;
+    cv.UseWeights(v.weights);
+    S.p0 = v.p0;
+    S.p1 = v.p1;
+    S.rpp = v.PivotFraction();
+    S.Pick_Phase_Center = false;
+    S.Swap_RI = false;
+    S.pdiz = v.filterPhase;
+    app.phaseDialog->Absolute_Mode = v.magnitude;
+  } else if (!RecordConditions(app, o, record, error)) {
     error = joinMessages(D, error);
     return false;
   }
@@ -293,7 +308,7 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
   D.rppAtFT = S.rpp;
   D.pickAtFT = S.Pick_Phase_Center;
   S.ON_Screen = 0;
-  const dsp::Conditions c = AsRunChain(CurrentConditions(S, cv, o.magnitude), cv.UserWeights(), S.fr, S.obsrf,
+  const dsp::Conditions c = AsRunChain(CurrentConditions(S, cv, app.phaseDialog->Absolute_Mode), cv.UserWeights(), S.fr, S.obsrf,
                                        S.Pick_Phase_Center, S.pdiz, std::nullopt);
   dsp::Spectrum spec;
   if (const dsp::Status st = dsp::Process(FidOf(S, S.o_points), c, spec); !st) {

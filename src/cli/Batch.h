@@ -12,6 +12,7 @@
 #include "dialogs/Desktop.h"
 #include "display/Canvas.h"
 #include "basics/Files.h"
+#include "io/VendorProcessing.h"
 
 namespace sorvel {
 class App;
@@ -44,6 +45,10 @@ struct ProcessOptions {
   std::optional<int> rangeStart, rangeStop;
   std::string format = "sequential";
   int width = 1200, height = 600;
+  // Replay the processing the spectrometer stored with the data instead of the options above;
+  // `stored` is what was read for the data set being processed.
+  bool vendorProcessing = false;
+  std::optional<StoredProcessing> stored;
 };
 
 // What the open left in the session before any processing: every member of a series starts from it.

@@ -24,6 +24,8 @@
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
 #include "basics/Files.h"
+#include "session/FidReader.h"
+#include "session/VendorReplay.h"
 
 namespace sorvel::cli {
 
@@ -79,6 +81,12 @@ CLI::App* AddProcess2D(CLI::App& cl, Process2DArgs& a) {
   c->add_option("--lowest", a.lowest, "Lowest level, per cent of the largest peak")->check(CLI::Range(0.01, 99.99));
   c->add_option("--highest", a.highest, "Highest level, per cent of the largest peak")->check(CLI::Range(0.01, 99.99));
   c->add_option("--size", a.size, "Picture size WxH in pixels");
+  auto* vendor = c->add_flag("--vendor-processing", a.vendorProcessing,
+                             "Replay the processing the spectrometer stored with the data, in both dimensions");
+  for (const char* name : {"--dc", "--cut", "--zf", "--cut-end", "--lb", "--gb", "--window", "--swap-ri",
+                           "--no-filter-correction", "--phase", "--pivot", "--magnitude", "--f1-zf", "--f1-lb",
+                           "--f1-window", "--f1-phase", "--f1-magnitude"})
+    vendor->excludes(c->get_option(name));
   return c;
 }
 
@@ -98,7 +106,7 @@ std::string Check2DOptions(Process2DArgs& a, Process2DPlan& plan) {
 }
 
 bool Make2D(App& app, BatchDesktop& D, const Process2DArgs& a, Process2DPlan& plan, std::string& error,
-            std::vector<std::string>& warnings) {
+            std::vector<std::string>& warnings, std::vector<std::string>* notes) {
   Session& S = app.S;
   auto failed = [&](std::string fallback) {  // (a copy: it may be `error` itself)
     error.clear();
@@ -111,7 +119,23 @@ bool Make2D(App& app, BatchDesktop& D, const Process2DArgs& a, Process2DPlan& pl
     warnings.insert(warnings.end(), D.messages.begin(), D.messages.end());
     D.messages.clear();
   };
-  if (!OpenData(app, D, a.file, error) || !ProcessFID(app, D, 1, a.f2, error)) return false;
+  if (!OpenData(app, D, a.file, error)) return false;
+  ProcessOptions f2 = a.f2;
+  std::optional<StoredProcessing> storedF1;
+  if (a.vendorProcessing) {
+    f2.stored = ReadStoredProcessing(S.DataFile, S.mask, app.reader->Set, error);
+    if (!f2.stored) return false;
+    storedF1 = f2.stored->F1();
+    std::vector<std::string> left;
+    for (const std::string& n : ReplayOf(*f2.stored, S.o_points, S.fr).notReplayed) left.push_back("F2: " + n);
+    if (storedF1) {
+      for (const std::string& n : ReplayOf(*storedF1, 1, 1).notReplayed) left.push_back("F1: " + n);
+    } else {
+      left.push_back("F1: the data set stores no F1 processing; F1 is transformed as without --vendor-processing");
+    }
+    if (notes) notes->insert(notes->end(), left.begin(), left.end());
+  }
+  if (!ProcessFID(app, D, 1, f2, error)) return false;
   FidConditioning& cv = *app.conditioning;
   MainWindowLogic& M = *app.mainWindow;
   Transform2D T(S, D, *app.reader, cv, *app.data2D, app.phaseDialog->Absolute_Mode,
@@ -148,7 +172,15 @@ bool Make2D(App& app, BatchDesktop& D, const Process2DArgs& a, Process2DPlan& pl
   D.windowFile.clear();
   ConditioningRecord record;
   std::int32_t length = 0;
-  if (!RecordConditions(app, f1, record, error, &length)) return failed(error);
+  std::optional<VendorReplay> replayF1;
+  if (storedF1) {
+    // F1 as the spectrometer processed it: its size, window, phase (no filter in t1).
+    replayF1 = ReplayOf(*storedF1, S.o_points, S.fr);
+    record = replayF1->conditioning;
+    length = replayF1->points;
+  } else if (!RecordConditions(app, f1, record, error, &length)) {
+    return failed(error);
+  }
   cv.Record = record;
   F1Texts texts = F1TextsOf(S);
   if (a.f1freq > 0) texts.frequency = FloatToStr(a.f1freq);
@@ -162,6 +194,17 @@ bool Make2D(App& app, BatchDesktop& D, const Process2DArgs& a, Process2DPlan& pl
   S.rpp = S.rpp2;
   S.rmp = S.rmp1;
   S.ppm0 = S.ppm01;
+  if (replayF1) {
+    // The window's times need F1's own width, known from here on.
+    replayF1 = ReplayOf(*storedF1, S.o_points, S.fr);
+    cv.UseWeights(replayF1->weights);
+    S.p0 = replayF1->p0;
+    S.p1 = replayF1->p1;
+    S.rpp = replayF1->PivotFraction();
+    S.Pick_Phase_Center = false;
+    S.pdiz = 0;
+    app.phaseDialog->Absolute_Mode = replayF1->magnitude;
+  }
   const dsp::Conditions c = AsRunChain(CurrentConditions(S, cv, app.phaseDialog->Absolute_Mode), cv.UserWeights(),
                                        S.fr, S.obsrf, S.Pick_Phase_Center, S.pdiz, std::nullopt);
   dsp::Spectrum spec;
@@ -224,8 +267,9 @@ int RunProcess2D(Process2DArgs& a, const std::string& exe) {
   App app(D, exe);
   Session& S = app.S;
   std::string err;
-  std::vector<std::string> warnings;
-  const bool made = Make2D(app, D, a, plan, err, warnings);
+  std::vector<std::string> warnings, notes;
+  const bool made = Make2D(app, D, a, plan, err, warnings, &notes);
+  for (const auto& m : notes) std::cerr << "sorvel-cli: note: " << m << "\n";
   for (const auto& m : warnings) std::cerr << "sorvel-cli: warning: " << m << "\n";
   if (!made) {
     std::cerr << "sorvel-cli: " << err << "\n";

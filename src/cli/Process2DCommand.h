@@ -31,6 +31,7 @@ struct Process2DArgs {
   std::string levels;    // POSITIVE[,NEGATIVE]
   double lowest = 0, highest = 0;  // per cent of the largest peak (0: the settings')
   std::string size = "1200x1200";
+  bool vendorProcessing = false;  // both dimensions as the spectrometer processed them
 };
 
 CLI::App* AddProcess2D(CLI::App& cl, Process2DArgs& a);
@@ -44,9 +45,9 @@ struct Process2DPlan {
 std::string Check2DOptions(Process2DArgs& a, Process2DPlan& plan);
 // Both transforms of `a.file` on the window's code path, up to the 2D window with its matrix
 // (app.data2D->RR); false with the program's message. Messages that did not stop a step go to
-// `warnings`.
+// `warnings`; with `a.vendorProcessing`, what of the stored processing is not replayed to `notes`.
 bool Make2D(App& app, BatchDesktop& D, const Process2DArgs& a, Process2DPlan& plan, std::string& error,
-            std::vector<std::string>& warnings);
+            std::vector<std::string>& warnings, std::vector<std::string>* notes = nullptr);
 // Exit status as the tool's: 0 done, 1 the data could not be processed, 2 a usage error.
 int RunProcess2D(Process2DArgs& a, const std::string& exe);
 

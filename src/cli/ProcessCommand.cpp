@@ -8,6 +8,8 @@
 #include "basics/Paths.h"
 #include "basics/TextFormat.h"
 #include "session/TraceExport.h"
+#include "session/VendorReplay.h"
+#include "session/FidReader.h"
 
 namespace sorvel::cli {
 
@@ -30,6 +32,12 @@ void AddSpectrumOptions(CLI::App& cmd, ProcessArgs& a) {
   cmd.add_option("--fid", a.fid, "FID number of an array (1-based)")->check(CLI::PositiveNumber);
   cmd.add_flag("--all", a.all, "Every FID of an array, one output each (stem_NNN)");
   AddProcessingOptions(cmd, o, a.pa);
+  auto* vendor = cmd.add_flag("--vendor-processing", o.vendorProcessing,
+                              "Replay the processing the spectrometer stored with the data (Bruker procs, Varian procpar, "
+                              "JCAMP-DX with Bruker's keys)");
+  for (const char* name : {"--dc", "--cut", "--zf", "--cut-end", "--lb", "--gb", "--window", "--swap-ri",
+                           "--no-filter-correction", "--phase", "--pivot", "--magnitude"})
+    vendor->excludes(cmd.get_option(name));
   cmd.add_option("--unit", o.unit, "Axis unit")->check(CLI::IsMember({"ppm", "khz", "hz", "point"}));
   cmd.add_option("--range", a.range, "A:B displayed/written points");
   cmd.add_option("--format", o.format, "Spectrum file layout")
@@ -41,7 +49,7 @@ std::string CheckSpectrumOptions(const CLI::App& cmd, ProcessArgs& a) {
   if (a.fidOnly) {
     // The FID goes out as read: options of the transform and the spectrum do not apply.
     for (const char* name : {"--dc", "--cut", "--zf", "--cut-end", "--lb", "--gb", "--window", "--swap-ri", "--phase", "--pivot",
-                          "--magnitude", "--ref", "--unit", "--range", "--format", "--size"})
+                          "--magnitude", "--ref", "--unit", "--range", "--format", "--size", "--vendor-processing"})
       if (cmd.get_option(name)->count() > 0) return std::string(name) + " does not apply with --fid-only";
   }
   ProcessOptions& o = a.o;
@@ -70,9 +78,15 @@ int RunProcess(const std::string& exe, const std::string& file, const std::strin
   App app(D, exe);
   std::string err;
   if (!OpenData(app, D, file, err)) return failed(err);
+  if (o.vendorProcessing && !a.fidOnly) {
+    o.stored = ReadStoredProcessing(app.S.DataFile, app.S.mask, app.reader->Set, err);
+    if (!o.stored) return failed(err);
+    for (const std::string& left : ReplayOf(*o.stored, app.S.o_points, app.S.fr).notReplayed)
+      messages << "sorvel-cli: note: " << left << "\n";
+  }
   // The transform needs a power of two: the window's FT command refuses other lengths and leaves
   // the size to its dialog. A batch run without --zf or --cut-end zero-fills to the next one.
-  if (!a.fidOnly && o.zf == 0 && o.cutEnd == 0 && !std::has_single_bit(static_cast<unsigned>(app.S.points))) {
+  if (!a.fidOnly && !o.stored && o.zf == 0 && o.cutEnd == 0 && !std::has_single_bit(static_cast<unsigned>(app.S.points))) {
     o.zf = static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(app.S.points, 4))));
     messages << "sorvel-cli: note: " << app.S.points << " points are zero-filled to " << o.zf
              << " (the transform needs a power of two; --zf or --cut-end sets another size)\n";

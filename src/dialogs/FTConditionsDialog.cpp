@@ -22,6 +22,8 @@
 #include "basics/Numbers.h"
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
+#include "io/VendorProcessing.h"
+#include "session/VendorReplay.h"
 
 namespace sorvel {
 
@@ -94,6 +96,8 @@ FTConditionsDialog::FTConditionsDialog(App& app) : DialogBase(app.D, "FT Conditi
   reg(FilterCorrBox, "FilterCorrBox", ControlKind::CheckBox, "CondGroup").caption = "Correct the digital-filter delay";
   FilterCorrBox.hint = "Removes what the head cut leaves of the filter's delay as a first-order phase";
   FilterCorrBox.checked = true;
+  reg(VendorBtn, "VendorBtn", ControlKind::Button, "CondGroup").caption = "As the spectrometer processed it";
+  VendorBtn.hint = "Size, window and phase from the processing parameters stored with the data";
 
   // Page2
   reg(DCGroup, "DCGroup", ControlKind::GroupBox, "Page2").caption = " DC offset correction ";
@@ -197,6 +201,7 @@ FTConditionsDialog::FTConditionsDialog(App& app) : DialogBase(app.D, "FT Conditi
   Pages.OnChange = [this] { PagesChange(); };
   Two_Dim_Checked.OnClick = [this] { Two_Dim_CheckedClick(); };
   OKBtn.OnClick = [this] { OKBtnClick(); };
+  VendorBtn.OnClick = [this] { VendorBtnClick(); };
   FT2DBtn.OnClick = [this] { FT2DBtnClick(); };
   CancelBtn.OnClick = [this] { CancelBtnClick(); };
 }
@@ -243,6 +248,7 @@ void FTConditionsDialog::FormShow() {
   shownPage_ = Pages.itemIndex;
   // 3. buttons and the 2D group
   OKBtn.visible = fid;
+  VendorBtn.visible = fid && !S.T2_FTed;
   TwoDGroup.visible = S.todat > 1 && S.status == status_type::SPEC && !S.T2_FTed;
   SwapBox.checked = S.Swap_t1;
   SwapRIBox.checked = S.Swap_RI;
@@ -793,6 +799,71 @@ void FTConditionsDialog::OKBtnClick() {
   ThisIsSpecClick();
   Result = FTResult::FT;
   Close(ModalResult::OK);
+}
+
+void FTConditionsDialog::VendorBtnClick() {
+  Session& S = A.S;
+  FidConditioning& cv = *A.conditioning;
+  if (S.status != status_type::FID) return;
+  const ConditioningRecord& r = cv.Record;
+  if (r.dcOffset.applied || r.tailCut.applied || r.zeroFill.applied || r.headCut.applied || r.windowApplied) {
+    D.ShowMessage("The FID has been conditioned already. Undo the steps (or open the data set again) to replay "
+                  "the spectrometer's processing on the FID as read.");
+    return;
+  }
+  std::string why;
+  const std::optional<StoredProcessing> stored = ReadStoredProcessing(S.DataFile, S.mask, A.reader->Set, why);
+  if (!stored) {
+    D.ShowMessage(why);
+    return;
+  }
+  const VendorReplay v = ReplayOf(*stored, S.o_points, S.fr);
+  if (A.undo) A.undo->Record("spectrometer's processing");
+  // Its own DC estimate would change the FID the spectrometer transformed.
+  S.AutoDC = AutoDCck.checked = false;
+  for (const dsp::Step& step : v.conditioning.asRun) {
+    switch (step.kind) {
+      case dsp::Step::Kind::CutEnd:
+        cv.Record.tailCut.points = step.n;
+        cv.Cut_End();
+        setLabel(ZFcond, "FID below " + I(step.n) + " is discarded", Lime);
+        break;
+      case dsp::Step::Kind::ZeroFill:
+        cv.Record.zeroFill.points = step.n;
+        cv.Zero_Fill();
+        setLabel(ZFcond, "Zero Filled up to " + I(step.n), Lime);
+        break;
+      case dsp::Step::Kind::CutHead: cv.Cut_Point(step.n); break;
+      case dsp::Step::Kind::Window:
+        cv.UseWeights(v.weights);
+        cv.User_Window();
+        cv.Record.windowKind = 2;
+        setLabel(LBcon, "The spectrometer's window applied", Lime);
+        break;
+      case dsp::Step::Kind::DcOffset: break;
+    }
+  }
+  ZFPoint.text = I(S.points);
+  // "FT" applies the kind shown unless a window ran: none must run on a replay without one.
+  WndGrp.itemIndex = cv.Record.windowApplied ? 2 : 0;
+  LineBroad.text = "0";
+  S.p0 = v.p0;
+  S.p1 = v.p1;
+  S.rpp = v.PivotFraction();
+  S.Pick_Phase_Center = false;
+  A.phaseDialog->Absolute_Mode = v.magnitude;
+  // The whole delay goes as phase (nothing is cut); the check box says so.
+  FilterCorrBox.checked = A.reader->GroupDelay > 0;
+  setLabel(DCcon, "Phase " + FloatToStrF(v.p0, FloatFormat::Fixed, 8, 2) + ", " +
+                      FloatToStrF(v.p1, FloatFormat::Fixed, 8, 2) + (v.magnitude ? " (magnitude)" : ""),
+           Lime);
+  redrawFID();
+  Changed();
+  if (!v.notReplayed.empty()) {
+    std::string text = "Not replayed from " + stored->file + ":";
+    for (const std::string& left : v.notReplayed) text += "\n" + left;
+    D.ShowMessage(text);
+  }
 }
 
 void FTConditionsDialog::CancelBtnClick() {

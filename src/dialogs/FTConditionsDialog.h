@@ -36,6 +36,8 @@ class FTConditionsDialog : public DialogBase {
   // On for data with a digital filter of known delay: what the head cut leaves of the delay is
   // removed as a first-order phase with the transform.
   Control FilterCorrBox;
+  // Fills the conditions with the processing the spectrometer stored beside the data.
+  Control VendorBtn;
   // Page2 "DC Offset/Cut"
   Control DCGroup, AutoDCck, AutoDCEdit, Label3, Label4, Offset, Label5, DCoff;
   Control CutGroup, FID_Image, Cut, Recover, Label6, Cut_No, Label15, CutBtn;
@@ -105,6 +107,9 @@ class FTConditionsDialog : public DialogBase {
   // t1/t2 sizes and the F1/F2 records for the acquisition mode chosen in TwoD_FileType.
   void SetSizes2D();
   void OKBtnClick();
+  // "As the spectrometer processed it": its size, window, phase and filter removal applied to the
+  // FID as read, shown, and left to change before "FT".
+  void VendorBtnClick();
   void FT2DBtnClick();
   void CancelBtnClick();
   void FormClick(bool onEdit);

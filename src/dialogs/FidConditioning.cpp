@@ -117,8 +117,17 @@ void FidConditioning::Gauss_Window() {
   Note({dsp::Step::Kind::Window, 0, dsp::WindowKind::Gaussian, lb});
 }
 
+void FidConditioning::UseWeights(std::vector<double> w) {
+  weights_ = std::move(w);
+  weightsGiven_ = true;
+  weightsValid_ = false;
+  Record.windowFile.clear();
+}
+
 bool FidConditioning::LoadWeights() {
   namespace fs = std::filesystem;
+  if (weightsGiven_ && Record.windowFile.empty()) return true;
+  weightsGiven_ = false;
   std::error_code ec;
   const auto size = fs::file_size(Record.windowFile, ec);
   const auto time = ec ? fs::file_time_type{} : fs::last_write_time(Record.windowFile, ec);
@@ -157,7 +166,7 @@ bool FidConditioning::LoadWeights() {
 }
 
 void FidConditioning::User_Window() {
-  if (!FileExists(Record.windowFile)) {
+  if (!WeightsGiven() && !FileExists(Record.windowFile)) {
     D.ShowMessage("No such file? ->" + Record.windowFile);
     Record.windowApplied = false;
     return;

@@ -49,6 +49,11 @@ class FidConditioning {
   // when it changed. False (with the message) when it cannot be read.
   bool LoadWeights();
   const std::vector<double>& UserWeights() const { return weights_; }
+  // Weights made from parameters rather than read from a file (the spectrometer's own window):
+  // the user window's weights until a window file is chosen.
+  void UseWeights(std::vector<double> w);
+  // The user window's weights came with the conditions: there is no file to look for.
+  bool WeightsGiven() const { return weightsGiven_ && Record.windowFile.empty(); }
 
  private:
   Session& S;
@@ -63,6 +68,7 @@ class FidConditioning {
   std::uintmax_t weightsSize_ = 0;
   long long weightsTime_ = 0;
   bool weightsValid_ = false;
+  bool weightsGiven_ = false;  // by UseWeights, with no file behind them
 };
 
 }  // namespace sorvel

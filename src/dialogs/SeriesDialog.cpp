@@ -194,7 +194,7 @@ std::optional<dsp::Conditions> SeriesDialog::MemberConditions() {
   const ConditioningRecord& r = cv.Record;
   // The user window's weights are read once for the whole run.
   if (r.windowApplied && r.windowKind == 2) {
-    if (!FileExists(r.windowFile)) {
+    if (!cv.WeightsGiven() && !FileExists(r.windowFile)) {
       D.ShowMessage("No such file? ->" + r.windowFile);
       return std::nullopt;
     }

@@ -190,7 +190,7 @@ void Transform2D::SetSizes(AcquisitionMode mode) {
 
 bool Transform2D::Weights(int kind) {
   if (!cv_.Record.windowApplied || kind != 2) return true;
-  if (!FileExists(cv_.Record.windowFile)) {
+  if (!cv_.WeightsGiven() && !FileExists(cv_.Record.windowFile)) {
     D.ShowMessage("No such file? ->" + cv_.Record.windowFile);
     return false;
   }

@@ -16,26 +16,22 @@
 
 namespace sorvel {
 
-namespace {
-
-// One "##$KEY= value" of a procs file; empty when the file has no such line or it is no number.
-std::optional<double> ProcsValue(const std::string& text, const std::string& key) {
-  const std::string label = "##$" + key + "=";
+std::optional<double> ParameterValue(std::string_view text, std::string_view key) {
+  const std::string label = "##$" + std::string(key) + "=";
   std::size_t at = 0;
-  while ((at = text.find(label, at)) != std::string::npos) {
+  while ((at = text.find(label, at)) != std::string_view::npos) {
     if (at == 0 || text[at - 1] == '\n' || text[at - 1] == '\r') {
       const std::size_t b = at + label.size();
       const std::size_t e = text.find_first_of("\r\n", b);
       double v = 0;
-      if (StrToFloatStrict(Trim(text.substr(b, e == std::string::npos ? std::string::npos : e - b)), v)) return v;
+      if (StrToFloatStrict(Trim(std::string(text.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b))), v))
+        return v;
       return std::nullopt;
     }
     at += label.size();
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 bool ReadProcessedAxis(const std::string& procs, ProcessedAxis& a, std::string& error) {
   TextLines t;
@@ -44,8 +40,8 @@ bool ReadProcessedAxis(const std::string& procs, ProcessedAxis& a, std::string& 
     return false;
   }
   const std::string& text = t.Data();
-  const auto si = ProcsValue(text, "SI"), sf = ProcsValue(text, "SF"), offset = ProcsValue(text, "OFFSET"),
-             sw = ProcsValue(text, "SW_p");
+  const auto si = ParameterValue(text, "SI"), sf = ParameterValue(text, "SF"), offset = ParameterValue(text, "OFFSET"),
+             sw = ParameterValue(text, "SW_p");
   auto bad = [&](const char* name, const std::optional<double>& v, double least, double most) {
     if (v && std::isfinite(*v) && *v >= least && *v <= most) return false;
     error = "Unable to get parameters! from " + procs + "\n" + name + " = " + (v ? FloatToStr(*v) : "(none)") +
@@ -59,10 +55,10 @@ bool ReadProcessedAxis(const std::string& procs, ProcessedAxis& a, std::string& 
   a.frequency = *sf;
   a.width = *sw;
   a.offset = *offset;
-  a.scale = std::ldexp(1.0, static_cast<int>(std::clamp(ProcsValue(text, "NC_proc").value_or(0), -200.0, 200.0)));
-  a.bigEndian = ProcsValue(text, "BYTORDP").value_or(0) != 0;
-  a.doubles = ProcsValue(text, "DTYPP").value_or(0) == 2;
-  a.block = static_cast<std::int32_t>(std::clamp(ProcsValue(text, "XDIM").value_or(0), 0.0, 1.0 * MaxPoints));
+  a.scale = std::ldexp(1.0, static_cast<int>(std::clamp(ParameterValue(text, "NC_proc").value_or(0), -200.0, 200.0)));
+  a.bigEndian = ParameterValue(text, "BYTORDP").value_or(0) != 0;
+  a.doubles = ParameterValue(text, "DTYPP").value_or(0) == 2;
+  a.block = static_cast<std::int32_t>(std::clamp(ParameterValue(text, "XDIM").value_or(0), 0.0, 1.0 * MaxPoints));
   return true;
 }
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sorvel {
@@ -18,6 +20,10 @@ struct ProcessedAxis {
   bool doubles = false;     // DTYPP 2: doubles, else 32-bit integers
   std::int32_t block = 0;   // XDIM: the size of a 2D file's submatrices along this axis
 };
+
+// The first "##$KEY= value" line of a procs-style text as a number; nothing when the text has no
+// such line or its value is no number (in a 2D file the first is F2's).
+std::optional<double> ParameterValue(std::string_view text, std::string_view key);
 
 // Reads the axis of `procs`; false with `error` naming the parameter when it is missing or not
 // a value a spectrometer writes.
