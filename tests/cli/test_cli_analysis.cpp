@@ -320,3 +320,19 @@ TEST(CliAnalysis, FitOfAspirinsMultiplet) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.rfind("Line fit: 4 Lorentzian lines", 0), 0u) << r.out;
 }
+
+// series --at and --area take the same units: a shift with its unit is the bare number in ppm,
+// whatever --unit says for bare numbers.
+TEST(CliAnalysis, SeriesPositionsWithUnits) {
+  const std::string folder = "bruker/inversion_recovery_1h_pseudo2d/1";
+  test::TempDir d;
+  d.copy(test::real(folder + "/acqus"), "x.dmp");
+  d.copy(test::real(folder + "/ser"), "x.dmd");
+  const std::string base = "series x.dmp --zf 8192 --lb 0.5 --phase auto --ref 1=5.538023 --json ";
+  const CliRun bare = cli(base + "--area 4.348:4.328", d);
+  ASSERT_EQ(bare.code, 0) << bare.err;
+  const CliRun withUnits = cli(base + "--unit point --area 4.328ppm:4.348PPM", d);
+  ASSERT_EQ(withUnits.code, 0) << withUnits.err;
+  EXPECT_EQ(nlohmann::json::parse(withUnits.out)["y"], nlohmann::json::parse(bare.out)["y"]);
+  EXPECT_EQ(cli(base + "--at 4.3furlong", d).code, 2);
+}
