@@ -164,13 +164,14 @@ TEST(CliAnalysis, RangesInPointsPpmOrHzAgree) {
 // about zero, is within 1.5 times their noise.
 TEST(CliAnalysis, BaselineCorrectionFlattensRealSpectra) {
   const struct {
+    const char* name;
     const char* rel;
     const char* options;
     std::vector<std::pair<int, int>> free;  // points without signal
     double before;                          // at least this many noise deviations before
   } sets[] = {
-      {"bruker/cadmium_113Cd_wsolids_dcoffset/100", "--zf 2048 --lb 50", {{20, 900}, {1450, 2030}}, 5},
-      {"bruker/relax_29Si_satrec_dnp/100", "--zf 4096 --lb 100", {{50, 1900}, {2700, 4050}}, 1.1},
+      {"113Cd", "bruker/cadmium_113Cd_wsolids_dcoffset/100", "--zf 2048 --lb 50", {{20, 900}, {1450, 2030}}, 5},
+      {"29Si", "bruker/relax_29Si_satrec_dnp/100", "--zf 4096 --lb 100", {{50, 1900}, {2700, 4050}}, 1.1},
   };
   test::ForEachRealCase(sets, [&](const auto& c) {
     SCOPED_TRACE(c.rel);
@@ -178,7 +179,9 @@ TEST(CliAnalysis, BaselineCorrectionFlattensRealSpectra) {
     const std::string base = "process '" + test::real(c.rel) + "' " + c.options + " --phase auto0 --format xy ";
     ASSERT_EQ(cli(base + "-o raw.dat", d).code, 0);
     const auto raw = ordinates(test::readFile(d.file("raw.dat")));
-    EXPECT_GT(Rms(raw, c.free), c.before * BlockNoise(raw, c.free));
+    const double rawNoise = BlockNoise(raw, c.free);
+    EXPECT_GT(Rms(raw, c.free), c.before * rawNoise);
+    RecordProperty(std::string(c.name) + "_before", std::to_string(Rms(raw, c.free) / rawNoise));
     for (const char* model : {"auto", "whittaker"}) {
       SCOPED_TRACE(model);
       const CliRun r = cli(base + "--baseline " + model + " -o flat.dat", d);
@@ -187,7 +190,8 @@ TEST(CliAnalysis, BaselineCorrectionFlattensRealSpectra) {
       const auto flat = ordinates(test::readFile(d.file("flat.dat")));
       const double noise = BlockNoise(flat, c.free), rms = Rms(flat, c.free);
       EXPECT_LT(rms, 1.5 * noise);
-      RecordProperty(std::string(c.rel).substr(6, 9) + "_" + model, std::to_string(rms / noise));
+      RecordProperty(std::string(c.name) + "_" + model, std::to_string(rms / noise));
+      RecordProperty(std::string(c.name) + "_noise", std::to_string(noise));
     }
   });
 }
