@@ -103,11 +103,12 @@ std::optional<dsp::PointRange> PointsOf(const Session& S, const PositionRange& r
   return dsp::PointRange{first, last};
 }
 
-bool ParseBaseline(const std::string& text, dsp::BaselineSpec& spec, std::string& error) {
+bool ParseBaseline(const std::string& text, BaselineRecord& spec, std::string& error) {
   const auto colon = text.find(':');
   const std::string kind = ToLower(text.substr(0, colon));
   const std::string arg = colon == std::string::npos ? "" : text.substr(colon + 1);
   spec = {};
+  spec.applied = true;
   if (kind == "auto" && colon == std::string::npos) {
     spec.model = dsp::BaselineModel::Auto;
     return true;

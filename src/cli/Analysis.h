@@ -16,6 +16,7 @@
 #include "dsp/LineFit.h"
 #include "dsp/SignalToNoise.h"
 #include "dsp/SpectrumAxis.h"
+#include "session/ProcessingConditions.h"
 
 namespace sorvel {
 class App;
@@ -53,8 +54,8 @@ std::optional<dsp::PointRange> PointsOf(const Session& S, const PositionRange& r
 // The session's ppm axis as the kernels take it.
 dsp::PpmAxis AxisOf(const Session& S);
 
-// "poly:N" (order 0..7), "whittaker[:LAMBDA]", "auto".
-bool ParseBaseline(const std::string& text, dsp::BaselineSpec& spec, std::string& error);
+// "poly:N" (order 0..7), "whittaker[:LAMBDA]", "auto": the record a data set keeps of it.
+bool ParseBaseline(const std::string& text, BaselineRecord& record, std::string& error);
 // Subtracts the baseline from the spectrum on screen (the phased real part); the result's
 // description in `note`.
 bool CorrectSpectrumBaseline(Session& S, const dsp::BaselineSpec& spec, std::string& note, std::string& error);

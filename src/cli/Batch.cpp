@@ -332,9 +332,9 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
     sh.Reset_Ref(&sh.SetRefBtn);
   }
   // The baseline first: the solvent's line is found more surely on a flat spectrum.
-  if (o.baseline) {
+  if (o.baseline.applied) {
     std::string note;
-    if (!CorrectSpectrumBaseline(S, *o.baseline, note, error)) {
+    if (!CorrectSpectrumBaseline(S, o.baseline.Spec(), note, error)) {
       error = file + ": " + error;
       return false;
     }
@@ -519,7 +519,7 @@ bool ProcessSeries(App& app, BatchDesktop& D, const ProcessOptions& o, const std
     if (!st) return fail(S.DataFile + ": FID " + I(f.k) + ": " + ChainFaultText(st, S.fr, S.obsrf));
     PutSpectrum(W, spec, f.signal0);
     std::string why;
-    if (std::string note; o.baseline && !CorrectSpectrumBaseline(W, *o.baseline, note, why))
+    if (std::string note; o.baseline.applied && !CorrectSpectrumBaseline(W, o.baseline.Spec(), note, why))
       return fail(S.DataFile + ": FID " + I(f.k) + ": " + why);
     if (!WriteFileAtomically(target(f.k), SpectrumText(W, so), &why, FileSync::Later))
       fail("SPC FileOutput Access Error!! (" + why + ")");

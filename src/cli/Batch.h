@@ -43,7 +43,7 @@ struct ProcessOptions {
   std::string unit;  // "", "ppm", "khz", "hz", "point"
   std::optional<int> rangeStart, rangeStop;
   std::optional<PositionRange> rangeOnAxis;  // --range in ppm or Hz
-  std::optional<dsp::BaselineSpec> baseline;  // subtracted after phase and reference
+  BaselineRecord baseline;  // subtracted after the phase and --ref
   std::string refSolvent;  // "auto", a solvent's name, or "TMS": the reference set on its line
   std::optional<PositionRange> snrSignal, snrNoise;
   std::string format = "sequential";

@@ -39,9 +39,7 @@ std::string CheckProcessingOptions(const ProcessingArgs& a, ProcessOptions& o) {
   o.filterCorrection = !a.noFilterCorrection;
   if (autoPhase) o.autoPhase = a.phase == "auto" ? AutoPhaseMode::ZeroAndFirst : AutoPhaseMode::Zero;
   if (!a.baseline.empty()) {
-    dsp::BaselineSpec spec;
-    if (!ParseBaseline(a.baseline, spec, e)) return e;
-    o.baseline = spec;
+    if (!ParseBaseline(a.baseline, o.baseline, e)) return e;
   }
   if (a.refTMS) o.refSolvent = "TMS";
   else if (!a.refSolvent.empty()) {
