@@ -66,11 +66,6 @@ struct Program {
   App app{D, "/nonexistent/Sorvel"};
   MemCanvas C{800, 400};
   Program() {
-    app.styleDialog = std::make_unique<StyleDialog>(app);
-    app.phaseDialog = std::make_unique<PhaseDialog>(app);
-    app.ftDialog = std::make_unique<FTConditionsDialog>(app);
-    app.shiftDialog = std::make_unique<ShiftDialog>(app);
-    app.expandDialog = std::make_unique<ExpandDialog>(app);
     app.S.Bitmap = &C;
     app.S.ImageWidth = app.S.Xmax = 800;
     app.S.ImageHeight = 400;

@@ -15,7 +15,6 @@ struct Rig {
   sorvel::App app{desk, "/nonexistent/sorvel-bench"};
   sorvel::MemCanvas canvas{1000, 400};
   Rig() {
-    app.phaseDialog = std::make_unique<sorvel::PhaseDialog>(app);
     sorvel::Session& S = app.S;
     S.points = 65536;
     for (int i = 1; i <= S.points; ++i) {

@@ -1,5 +1,6 @@
-// The program: the one session, the desktop it talks to, the settings file and every module.
-// Modules hold a reference to the App and reach each other and the session through it.
+// The program, put together: the one session, the desktop it talks to, the settings file and every
+// module, each made with the few things it works with and wired to its peers here. Only the Qt
+// layer, the command-line tool and this folder see it.
 #pragma once
 
 #include <memory>
@@ -27,7 +28,7 @@ class SessionTransform;
 class FidReader;
 class Data2D;
 class TwoDWindow;
-class UndoHistory;
+class ProcessingUndo;
 
 class App {
  public:
@@ -45,27 +46,27 @@ class App {
 
   std::unique_ptr<IniFile> Ini;  // the settings file
 
-  // Modules, created in this order by the constructor.
+  // Modules, made in this order by the constructor.
   std::unique_ptr<SessionTransform> transform;
   std::unique_ptr<FidConditioning> conditioning;
   std::unique_ptr<Plot1D> Plot;
   std::unique_ptr<FidReader> reader;
-  std::unique_ptr<StyleDialog> styleDialog;
+  std::unique_ptr<SeriesDialog> seriesDialog;  // series reading and processing, and its dialog
+  std::unique_ptr<Data2D> data2D;              // the 2D data set
   std::unique_ptr<PhaseDialog> phaseDialog;
   std::unique_ptr<FTConditionsDialog> ftDialog;
+  std::unique_ptr<NotesWindow> notes;
+  std::unique_ptr<StyleDialog> styleDialog;
+  std::unique_ptr<PeakDialog> peakDialog;
+  std::unique_ptr<ProcessingUndo> undo;  // over the processing of the data on screen
   std::unique_ptr<ShiftDialog> shiftDialog;
   std::unique_ptr<ExpandDialog> expandDialog;
-  std::unique_ptr<NotesWindow> notes;
-  std::unique_ptr<SeriesDialog> seriesDialog;  // series reading and processing, and its dialog
-  std::unique_ptr<PeakDialog> peakDialog;
   std::unique_ptr<MainWindowLogic> mainWindow;
-  // The 2D data set and its window (the window exists only while it is open).
-  std::unique_ptr<Data2D> data2D;
+  // The 2D window, while it is open.
   std::unique_ptr<TwoDWindow> window2D;
-  std::unique_ptr<UndoHistory> undo;  // over the processing of the data on screen
 
-  // False for batch runs, which read a data set's processing lines but never rewrite them.
-  bool WriteParamFiles = true;
+  // A 2D window for the 2D data set, wired to the main window (not yet shown nor held).
+  std::unique_ptr<TwoDWindow> NewTwoDWindow();
 
   // Folder of the executable, with a trailing "/".
   std::string ExeDir() const;
@@ -73,5 +74,10 @@ class App {
   // build tree, ../share/sorvel/ beside it when installed.
   std::string ResourceDir() const;
 };
+
+// Makes the 2D window if there is none (for a freshly transformed set: Default_SetUp) and shows it.
+void Create_Spec_2D(App& A);
+// Closes the 2D window, if any: its settings are written and all 2D memory is released.
+void Close_Spec_2D(App& A);
 
 }  // namespace sorvel

@@ -41,4 +41,18 @@ bool DirectoryExists(const std::string& path) {
   std::error_code ec;
   return !path.empty() && fs::is_directory(fs::path(path), ec);
 }
+std::string ExecutableDir(const std::string& exePath) {
+  std::string d = ExtractFileDir(exePath);
+  return d.empty() ? std::string("./") : d + "/";
+}
+
+std::string ResourceDirOf(const std::string& exePath) {
+  const std::string exe = ExecutableDir(exePath);
+  std::error_code ec;
+  if (std::filesystem::is_directory(exe + "help", ec)) return exe;
+  const std::filesystem::path installed = std::filesystem::path(exe + "../share/sorvel/").lexically_normal();
+  if (std::filesystem::is_directory(installed / "help", ec)) return installed.string();
+  return exe;
+}
+
 }  // namespace sorvel

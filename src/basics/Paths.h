@@ -12,4 +12,10 @@ std::string ExtractFileDir(const std::string& path);    // without a trailing se
 bool FileExists(const std::string& path);                // a regular file
 bool DirectoryExists(const std::string& path);
 
+// Folder of the executable `exePath`, with a trailing "/".
+std::string ExecutableDir(const std::string& exePath);
+// Folder holding help/ and examples/, with a trailing "/": the executable's own folder in a build
+// tree, ../share/sorvel/ beside it when installed.
+std::string ResourceDirOf(const std::string& exePath);
+
 }  // namespace sorvel

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace sorvel {
@@ -212,6 +213,68 @@ std::string FloatToStr(double x) {
   double back = 0;
   if (!StrToFloatStrict(s, back) || back != x) s = fmt::format("{:.17g}", x);
   return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Number texts of the dialogs
+
+namespace {
+
+std::string expText(double mant, int e, int mantDecimals, int expDigits, bool plusSign) {
+  std::string m = fmt::format("{:.{}f}", mant, mantDecimals);
+  std::string es = fmt::format("{:0{}d}", std::abs(e), expDigits < 1 ? 1 : expDigits);
+  return m + "E" + (e < 0 ? "-" : (plusSign ? "+" : "")) + es;
+}
+
+// Splits |x| rounded to `precision` significant digits into a mantissa 1 <= m < 10 and exponent.
+void splitRounded(double x, int precision, double& mant, int& e) {
+  if (x == 0) {
+    mant = 0;
+    e = 0;
+    return;
+  }
+  std::string s = fmt::format("{:.{}e}", x, precision - 1);
+  auto p = s.find('e');
+  mant = std::strtod(s.substr(0, p).c_str(), nullptr);
+  e = std::atoi(s.c_str() + p + 1);
+}
+
+std::string trimZeros(std::string s) {
+  if (s.find('.') == std::string::npos) return s;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+std::string FloatToStrF(double x, FloatFormat format, int precision, int digits) {
+  if (std::isnan(x)) return "NAN";
+  if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
+  precision = std::clamp(precision, 1, 18);
+  double mant = 0;
+  int e = 0;
+  splitRounded(x, precision, mant, e);
+  const double rounded = mant * std::pow(10.0, e);
+  switch (format) {
+    case FloatFormat::Exponent:
+      return expText(mant, e, precision - 1, digits, true);
+    case FloatFormat::Fixed: {
+      if (e >= precision) return expText(mant, e, precision - 1, std::clamp(digits, 0, 4), true);
+      std::string s = fmt::format("{:.{}f}", rounded, std::max(digits, 0));
+      if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+      return s;
+    }
+    case FloatFormat::General:
+      break;
+  }
+  if (x == 0) return "0";
+  if (e >= precision || e < -5) {
+    std::string m = trimZeros(fmt::format("{:.{}f}", mant, precision - 1));
+    return m + "E" + (e < 0 ? "-" : "") + fmt::format("{:0{}d}", std::abs(e), std::max(digits, 1));
+  }
+  const int dec = std::max(0, precision - 1 - e);
+  return trimZeros(fmt::format("{:.{}f}", rounded, dec));
 }
 
 }  // namespace sorvel

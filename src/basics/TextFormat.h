@@ -27,6 +27,14 @@ bool StrToFloatPrefix(std::string_view text, double& out);
 // Shortest general form that reads back to the same double ("%.15g" widened when needed).
 std::string FloatToStr(double x);
 
+// Texts of numbers in dialogs and read-outs, as the toolkit's FloatToStrF: the value is rounded to
+// `precision` significant digits, then written with `digits` decimals (Fixed), in the shorter
+// plain or scientific form (General), or in scientific form with `digits` exponent digits at least
+// (Exponent). Fixed falls back to scientific when the integer part needs more than `precision`
+// digits.
+enum class FloatFormat { General, Fixed, Exponent };
+std::string FloatToStrF(double x, FloatFormat format, int precision, int digits);
+
 std::string Trim(std::string_view s);
 std::string ToLower(std::string_view s);
 std::string ToUpper(std::string_view s);

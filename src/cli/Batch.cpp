@@ -211,7 +211,7 @@ bool TakeConditions(const ConditionTexts& t, ProcessOptions& o, std::string& err
 }
 
 bool OpenData(App& app, BatchDesktop& D, const std::string& file, std::string& error) {
-  app.WriteParamFiles = false;
+  app.S.WriteParamFiles = false;
   app.reader->WriteCompanionFiles = false;
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {
@@ -598,7 +598,7 @@ bool WriteFIDs(App& app, BatchDesktop& D, int n, bool all, const std::string& fo
     error = "unknown FID format " + format;
     return false;
   }
-  OutputDialog dlg(app);
+  OutputDialog dlg(app.S, app.D, *app.Ini, *app.Plot, *app.shiftDialog, *app.seriesDialog, *app.notes, *app.mainWindow);
   dlg.FormShow();
   dlg.spc_format.itemIndex = static_cast<int>(f - formats.begin());
   dlg.spc_formatClick();
@@ -622,14 +622,14 @@ bool WriteFIDs(App& app, BatchDesktop& D, int n, bool all, const std::string& fo
 
 bool IntegrateFIDs(App& app, BatchDesktop& D, int first, int last, double start, double step,
                    std::vector<std::string>& lines, std::string& error) {
-  OutputDialog dlg(app);
+  OutputDialog dlg(app.S, app.D, *app.Ini, *app.Plot, *app.shiftDialog, *app.seriesDialog, *app.notes, *app.mainWindow);
   dlg.FormShow();
   dlg.FID_P1_Edit.text = I(first);
   dlg.FID_P2_Edit.text = I(last);
   dlg.InitialEdit.text = FloatToStr(start);
   dlg.StepEdit.text = FloatToStr(step);
   // Notes the data set already has stay out of the table.
-  NotesWindow& notes = NotesWindow::Open(app);
+  NotesWindow& notes = app.notes->Open();
   const std::size_t before = notes.Memo.text.empty() ? 0 : notes.Lines().size();
   D.messages.clear();
   dlg.ProcessAll_BtnClick();

@@ -176,7 +176,7 @@ int RunSeries(const std::string& exe, const std::string& file, const ProcessOpti
   const bool fitFailed = fit != 0 && !(P.LastFit && P.LastFit->ok);
 
   if (picture) {
-    FitPlotWindow plot(app);
+    FitPlotWindow plot(app.D, app.S);
     plot.Data = {P.SeriesX, P.SeriesY, fit != 0 ? P.LastFit : std::nullopt, P.XName, P.XUnit, ExtractFileName(file)};
     plot.PictureWidth = static_cast<int>(w);
     plot.PictureHeight = static_cast<int>(h);

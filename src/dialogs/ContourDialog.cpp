@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/App.h"
 #include "display/Plot1D.h"
 #include "dialogs/PhaseDialog.h"
 #include "session/Data2D.h"
@@ -23,7 +22,8 @@ int UnitIndex(Axis_Unit u) { return u == Axis_Unit::kHz ? 1 : u == Axis_Unit::Hz
 Axis_Unit UnitOf(int index) { return index == 1 ? Axis_Unit::kHz : index == 2 ? Axis_Unit::Hz : Axis_Unit::ppm; }
 }  // namespace
 
-ContourDialog::ContourDialog(App& app, TwoDWindow& window) : DialogBase(app.D, "Appearance"), A(app), W(window) {
+ContourDialog::ContourDialog(Session& session, Desktop& desktop, Plot1D& mainPlot, Data2D& data, TwoDWindow& window)
+    : DialogBase(desktop, "Appearance"), S(session), axes(mainPlot), data2D(data), W(window) {
   reg(Pages, "Pages", ControlKind::PageControl).itemIndex = ContourPage;
   reg(PageContour, "PageContour", ControlKind::Page, "Pages").caption = "Contour";
   reg(PageOption, "PageOption", ControlKind::Page, "Pages").caption = "Option";
@@ -119,8 +119,7 @@ void ContourDialog::FormCreate() {
 }
 
 void ContourDialog::SetUp_Contours() {
-  const Session& S = A.S;
-  const Data2D& P = *A.data2D;
+  const Data2D& P = data2D;
   W.Plot.Thresh = dsp::ContourLevels(P.Max_2D, P.Base_Value, S.UpperLevel, S.LowerLevel, W.Plot.CMode,
                                      S.No_of_Contour[1], S.No_of_Contour[2]);
 }
@@ -128,12 +127,10 @@ void ContourDialog::SetUp_Contours() {
 void ContourDialog::NegativeLabelColour() { LabelN.fontColor = W.Plot.ColorLine ? Black : Blue; }
 
 void ContourDialog::ShowSymmetric() {
-  const Session& S = A.S;
   SymmetricBox.visible = S.Dim1.fr0 == S.Dim2.fr0 && S.Dim1.obsrf0 == S.Dim2.obsrf0 && S.Dim1.points0 == S.Dim2.points0;
 }
 
 void ContourDialog::FormShow() {
-  const Session& S = A.S;
   ContourMode.itemIndex = static_cast<int>(W.Plot.CMode);
   ContourNoP.text = I(S.No_of_Contour[1]);
   ContourNoN.text = I(S.No_of_Contour[2]);
@@ -142,7 +139,7 @@ void ContourDialog::FormShow() {
   Size2DXEdit.text = I(W.Image2D.width);
   Size2DYEdit.text = I(W.Image2D.height);
   GetBaseBox.checked = W.Get_Base;
-  SumAllBox.checked = A.data2D->Sum_All;
+  SumAllBox.checked = data2D.Sum_All;
   ColorBox.checked = W.Plot.ColorLine;
   DashLineBox.checked = W.Plot.DashLine;
   NegativeLabelColour();
@@ -165,7 +162,7 @@ void ContourDialog::FormShow() {
   Changed();
 }
 
-void ContourDialog::Reset_Param(std::int32_t& x, const std::string& s, bool& Modified) {
+void ContourDialog::ReadWhole(std::int32_t& x, const std::string& s, bool& Modified) {
   double v = 0;
   if (!StrToFloatStrict(s, v) || !std::isfinite(v) || std::fabs(v) > 1e9) return;
   const auto n = static_cast<std::int32_t>(Round(v));
@@ -173,7 +170,7 @@ void ContourDialog::Reset_Param(std::int32_t& x, const std::string& s, bool& Mod
   x = n;
 }
 
-void ContourDialog::Reset_ParamF(double& x, const std::string& s, bool& Modified) {
+void ContourDialog::ReadReal(double& x, const std::string& s, bool& Modified) {
   double v = 0;
   if (!StrToFloatStrict(s, v) || !std::isfinite(v)) return;
   if (v != x) Modified = true;
@@ -191,7 +188,6 @@ bool ContourDialog::WholeNumber(const Control& c, std::int32_t& v) {
 }
 
 void ContourDialog::ReplotBtnClick(const Control* fromTick) {
-  Session& S = A.S;
   bool Modified = false;
   // 1. spacing
   const auto mode = static_cast<dsp::LevelSpacing>(std::clamp(ContourMode.itemIndex, 0, 1));
@@ -201,10 +197,10 @@ void ContourDialog::ReplotBtnClick(const Control* fromTick) {
   }
   // 2. counts
   std::int32_t n1 = S.No_of_Contour[1], n2 = S.No_of_Contour[2];
-  Reset_Param(n1, ContourNoP.text, Modified);
+  ReadWhole(n1, ContourNoP.text, Modified);
   if (n1 > 100) n1 = 100, ContourNoP.text = "100";
   if (n1 <= 0) n1 = 1, ContourNoP.text = "1";
-  Reset_Param(n2, ContourNoN.text, Modified);
+  ReadWhole(n2, ContourNoN.text, Modified);
   if (n2 > 100) n2 = 100, ContourNoN.text = "100";
   if (n2 < 0) n2 = 0, ContourNoN.text = "0";
   Modified = Modified || n1 != S.No_of_Contour[1] || n2 != S.No_of_Contour[2];
@@ -213,8 +209,8 @@ void ContourDialog::ReplotBtnClick(const Control* fromTick) {
   // 3. levels
   double hi = S.UpperLevel * 100, lo = S.LowerLevel * 100;
   bool levels = false;
-  Reset_ParamF(hi, HighestEdit.text, levels);
-  Reset_ParamF(lo, LowestEdit.text, levels);
+  ReadReal(hi, HighestEdit.text, levels);
+  ReadReal(lo, LowestEdit.text, levels);
   double J = hi / 100, K = lo / 100;
   if (J > 0.9999) J = 0.9999, HighestEdit.text = "99.99";
   if (K < 0.0001) K = 0.0001, LowestEdit.text = "0.01";
@@ -251,7 +247,6 @@ void ContourDialog::ReplotBtnClick(const Control* fromTick) {
 }
 
 void ContourDialog::ApplyAxis(bool f1, const Control* fromTick) {
-  Session& S = A.S;
   Par& P = f1 ? S.Dim1 : S.Dim2;
   Control& tick = f1 ? F1_TickStepEdit : F2_TickStepEdit;
   Control& unit = f1 ? F1_Unit : F2_Unit;
@@ -260,7 +255,7 @@ void ContourDialog::ApplyAxis(bool f1, const Control* fromTick) {
   if (f1) {
     double obs = P.obsrf0;
     bool dummy = false;
-    Reset_ParamF(obs, Obsrf1Edit.text, dummy);
+    ReadReal(obs, Obsrf1Edit.text, dummy);
     if (obs > 0) P.obsrf0 = obs;
     double interval = 0;
     if (dw1Edit.text == shownDw1_ && P.fr0 > 0) interval = 1e6 / P.fr0;  // shown rounded; unchanged
@@ -285,10 +280,10 @@ void ContourDialog::ApplyAxis(bool f1, const Control* fromTick) {
   if (fromTick == &tick) Modified = true;
   if (!Modified) return;
   if (S.ON_Screen == (f1 ? 1 : 2) && S.status == status_type::SPEC) {
-    A.Plot->Clr_Axis();
+    axes.Clr_Axis();
     S.Recover_Par(P);
-    A.Plot->Plot_Axis();
-    A.D.Repaint();
+    axes.Plot_Axis();
+    D.Repaint();
   }
   if (f1) W.Replot_F1Axis();
   else W.Replot_F2Axis();
@@ -317,7 +312,7 @@ void ContourDialog::GetBaseBoxClick() {
 }
 
 void ContourDialog::SumAllBoxClick() {
-  Data2D& P = *A.data2D;
+  Data2D& P = data2D;
   P.Sum_All = SumAllBox.checked;
   if (W.F1Mode == FMode::Sum) W.Clear_F1();
   if (W.F2Mode == FMode::Sum) W.Clear_F2();
@@ -351,7 +346,6 @@ void ContourDialog::MirrorBoxClick() {
 
 void ContourDialog::SameShiftBoxClick() {
   if (!W.Replot) return;
-  Session& S = A.S;
   W.SameF1F2Shift = SameShiftBox.checked;
   if (W.SameF1F2Shift) {
     S.Dim1.ppm00 = S.Dim2.ppm00;

@@ -10,12 +10,14 @@
 
 namespace sorvel {
 
-class App;
+class Data2D;
+class Plot1D;
+struct Session;
 class TwoDWindow;
 
 class ContourDialog : public DialogBase {
  public:
-  ContourDialog(App& app, TwoDWindow& window);
+  ContourDialog(Session& session, Desktop& desktop, Plot1D& mainPlot, Data2D& data, TwoDWindow& window);
   std::string Kind() const override { return "Contour2D"; }
 
   static constexpr int ContourPage = 0, OptionPage = 1, AxisPage = 2;
@@ -37,8 +39,8 @@ class ContourDialog : public DialogBase {
   // Applies every setting; `fromTick` is the tick edit whose Enter started it (or null).
   void ReplotBtnClick(const Control* fromTick = nullptr);
   // Parses s into x (whole or decimal); x keeps its value when s does not parse.
-  static void Reset_Param(std::int32_t& x, const std::string& s, bool& Modified);
-  static void Reset_ParamF(double& x, const std::string& s, bool& Modified);
+  static void ReadWhole(std::int32_t& x, const std::string& s, bool& Modified);
+  static void ReadReal(double& x, const std::string& s, bool& Modified);
   // Shows the "F1=F2 case" group when both axes have the same width, frequency and size.
   void ShowSymmetric();
 
@@ -56,7 +58,9 @@ class ContourDialog : public DialogBase {
   void FrequencyEnter();
 
  private:
-  App& A;
+  Session& S;
+  Plot1D& axes;  // the main plot, whose axis follows a change of unit
+  Data2D& data2D;
   TwoDWindow& W;
   // False (with the message shown) when a size or tick edit is not a whole number.
   bool WholeNumber(const Control& c, std::int32_t& v);

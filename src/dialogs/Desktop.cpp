@@ -1,9 +1,21 @@
 #include "dialogs/Desktop.h"
 
+#include "basics/Files.h"
 #include "display/Canvas.h"
-#include "dialogs/PictureFile.h"
+#include "display/PictureFile.h"
 
 namespace sorvel {
+
+PictureFault MakePictureFile(Desktop& D, const std::string& kind, int w, int h,
+                             const std::function<void(Canvas&)>& draw, const std::string& path, std::string& why) {
+  auto pic = D.NewPicture(kind, w, h);
+  if (!pic) return PictureFault::Unsupported;
+  draw(pic->canvas());
+  std::string bytes;
+  if (!pic->Finish(bytes)) return PictureFault::Encoding;
+  if (!WriteFileAtomically(path, bytes, &why)) return PictureFault::Writing;
+  return PictureFault::None;
+}
 
 std::unique_ptr<PictureFile> Desktop::NewPicture(const std::string&, int, int) { return nullptr; }
 

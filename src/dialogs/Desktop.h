@@ -92,11 +92,11 @@ class Desktop {
   virtual void MeasureDialog(DialogBase& dlg) { (void)dlg; }
   // Horizontal resolution of the default printer; none when no printer can be queried.
   virtual std::optional<double> PrinterPixelsPerInch() { return std::nullopt; }
-  // The printer the output commands print on (output/PrintPage.h); null when this desktop
+  // The printer the output commands print on (display/PrintPage.h); null when this desktop
   // cannot print.
   virtual PrintDevice* Printer() { return nullptr; }
   // A picture file being drawn, w x h pixels: "png" or "bmp" (raster), "svg" or "pdf" (vector,
-  // text kept as text); null when this desktop cannot encode that kind (output/PictureFile.h).
+  // text kept as text); null when this desktop cannot encode that kind (display/PictureFile.h).
   virtual std::unique_ptr<PictureFile> NewPicture(const std::string& kind, int w, int h);
   // A surface that draws text as the screen does, for a picture inside a dialog (the print
   // preview); null: the dialog draws in memory.
@@ -113,6 +113,15 @@ class Desktop {
   // Lets pending window events run during a long operation.
   virtual void ProcessEvents() {}
 };
+
+// Why a picture file was not made.
+enum class PictureFault { None, Unsupported, Encoding, Writing };
+
+// Draws a w x h picture of `kind` with `draw` on the desktop's picture canvas and writes it to
+// `path` atomically (an existing file stays when anything fails). `why` holds the writer's reason
+// on PictureFault::Writing.
+PictureFault MakePictureFile(Desktop& D, const std::string& kind, int w, int h,
+                             const std::function<void(Canvas&)>& draw, const std::string& path, std::string& why);
 
 // A desktop that asks nobody: for batch runs and benchmarks. Messages are kept, questions get
 // "No", dialogs are cancelled.

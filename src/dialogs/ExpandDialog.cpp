@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dialogs/ShiftDialog.h"
-#include "app/App.h"
-#include "dialogs/OtherCopies.h"
-#include "dialogs/MainWindowLogic.h"
-#include "display/Plot1D.h"
-#include "dialogs/PhaseDialog.h"
 #include "basics/Numbers.h"
 #include "basics/TextFormat.h"
+#include "dialogs/MainWindowLogic.h"
+#include "dialogs/OtherCopies.h"
+#include "dialogs/ShiftDialog.h"
+#include "display/Plot1D.h"
 
 namespace sorvel {
 
@@ -24,7 +22,9 @@ bool num(const Control& c, double& v) { return StrToFloatStrict(c.text, v) && st
 long long roundPoint(double v) { return Round(std::clamp(v, -1e9, 1e9)); }
 }  // namespace
 
-ExpandDialog::ExpandDialog(App& app) : DialogBase(app.D, "Set areas"), A(app) {
+ExpandDialog::ExpandDialog(Session& session, Desktop& desktop, Plot1D& mainPlot, ShiftDialog& shift,
+                           const DialogBase& phasing)
+    : DialogBase(desktop, "Set areas"), S(session), plot(mainPlot), shiftDialog(shift), phaseDialog(phasing) {
   HelpContext = 8;
   reg(FirstGroup, "FirstGroup", ControlKind::GroupBox).caption = " The 1-st point ";
   reg(L_point, "L_point", ControlKind::Edit, "FirstGroup").text = "1";
@@ -81,7 +81,6 @@ Control* ExpandDialog::ControlById(int id) {
 }
 
 void ExpandDialog::SetExpDlg() {
-  const Session& S = A.S;
   switch (S.Uaxis) {
     case Axis_Unit::ppm:
     case Axis_Unit::pointNO:
@@ -101,38 +100,35 @@ void ExpandDialog::SetExpDlg() {
 }
 
 void ExpandDialog::FormShow() {
-  Session& S = A.S;
   S.ExpDlgFlag = true;
   AtShow = true;
   Editing = false;
   Reset_DLG();
-  if (S.PhaseDlgFlag && A.phaseDialog) {
-    Left = A.phaseDialog->Left;
-    Top = A.phaseDialog->Top + A.phaseDialog->Height;
-  } else if (A.mainWindow) {
-    A.mainWindow->SetOrigin(*this);
+  if (S.PhaseDlgFlag) {
+    Left = phaseDialog.Left;
+    Top = phaseDialog.Top + phaseDialog.Height;
+  } else if (MainWindow) {
+    MainWindow->SetOrigin(*this);
   }
   HideModeBox.checked = S.HideMode;
   AtShow = false;
   Changed();
 }
 
-void ExpandDialog::FormHide() { A.S.ExpDlgFlag = false; }
+void ExpandDialog::FormHide() { S.ExpDlgFlag = false; }
 
 void ExpandDialog::CloseClick() { Hide(); }
 
-void ExpandDialog::HideModeBoxClick() { A.S.HideMode = HideModeBox.checked; }
+void ExpandDialog::HideModeBoxClick() { S.HideMode = HideModeBox.checked; }
 
 void ExpandDialog::FormClick(bool onEdit) { Editing = onEdit; }
 
 void ExpandDialog::Reset_DLG() {
-  Session& S = A.S;
   if (!S.ExpDlgFlag) return;
   L_point.text = I(S.start_p);
   R_point.text = I(S.stop_p);
   TW_point.text = I(S.stop_p - S.start_p + 1);
-  if (!A.shiftDialog) return;
-  ShiftDialog& sh = *A.shiftDialog;
+  ShiftDialog& sh = shiftDialog;
   sh.ppm_calc();
   const double w = sh.ppmstart - sh.ppmend;
   double left = 0, right = 0, sw = 0;
@@ -171,7 +167,6 @@ void ExpandDialog::Reset_DLG() {
 }
 
 void ExpandDialog::Calc_Y() {
-  const Session& S = A.S;
   const double range = S.max_sig - S.min_sig;
   if (range == 0) {
     Y_100.text = fix3(100);
@@ -183,7 +178,6 @@ void ExpandDialog::Calc_Y() {
 }
 
 void ExpandDialog::Calc(int Ox, int Oy, int Mx, int My) {
-  Session& S = A.S;
   const double w = S.Xmax > 1 ? S.Xmax - 1 : 1;
   const std::int32_t p1 = static_cast<std::int32_t>(Round(Ox / w * (S.stop_p - S.start_p))) + S.start_p;
   const std::int32_t p2 = static_cast<std::int32_t>(Round(Mx / w * (S.stop_p - S.start_p))) + S.start_p;
@@ -214,7 +208,6 @@ void ExpandDialog::Calc(int Ox, int Oy, int Mx, int My) {
 }
 
 void ExpandDialog::Remember_XY() {
-  Session& S = A.S;
   S.old_start_p = S.start_p;
   S.old_stop_p = S.stop_p;
   old_Y_top = S.Y_top;
@@ -222,24 +215,22 @@ void ExpandDialog::Remember_XY() {
 }
 
 void ExpandDialog::reset_D() {
-  if (A.mainWindow) A.mainWindow->Del_Line();
-  A.Plot->cls();
+  if (MainWindow) MainWindow->Del_Line();
+  plot.cls();
   Reset_DLG();
-  A.Plot->Plot_Axis();
-  A.Plot->Plot_Spec();
+  plot.Plot_Axis();
+  plot.Plot_Spec();
 }
 
 void ExpandDialog::reset_X() {
-  Session& S = A.S;
-  A.Plot->Clr_Axis();
+  plot.Clr_Axis();
   S.start_p = 1;
   S.stop_p = S.points;
   reset_D();
 }
 
 void ExpandDialog::setRange(std::int32_t start, std::int32_t stop) {
-  Session& S = A.S;
-  A.Plot->Clr_Axis();
+  plot.Clr_Axis();
   Remember_XY();
   // A range that cannot be shown (beyond the ends, or empty) keeps the current one.
   if (start >= 1 && stop <= S.points && start < stop) {
@@ -250,7 +241,6 @@ void ExpandDialog::setRange(std::int32_t start, std::int32_t stop) {
 }
 
 void ExpandDialog::applyRange(long long start, long long stop) {
-  const Session& S = A.S;
   if (start == stop) stop += 10;
   if (stop < start) std::swap(start, stop);
   stop = std::min<long long>(stop, S.points);
@@ -260,7 +250,6 @@ void ExpandDialog::applyRange(long long start, long long stop) {
 }
 
 void ExpandDialog::PointEnter() {
-  const Session& S = A.S;
   double l = 0, r = 0;
   long long start = S.start_p, stop = S.stop_p;
   if (num(L_point, l) && num(R_point, r)) {
@@ -271,7 +260,6 @@ void ExpandDialog::PointEnter() {
 }
 
 void ExpandDialog::PpmEnter() {
-  const Session& S = A.S;
   const std::int32_t c = S.points / 2 + 1;
   auto toPoint = [&](const Control& e, std::int32_t current) -> long long {
     double v = 0;
@@ -297,7 +285,6 @@ void ExpandDialog::PpmEnter() {
 }
 
 void ExpandDialog::TW_pointEnter() {
-  const Session& S = A.S;
   double v = 0;
   long long n = num(TW_point, v) ? roundPoint(v) : S.stop_p - S.start_p + 1;
   const long long centre = (S.stop_p + S.start_p) / 2;
@@ -310,7 +297,6 @@ void ExpandDialog::TW_pointEnter() {
 }
 
 void ExpandDialog::TW_HzEnter() {
-  const Session& S = A.S;
   double h = 0;
   if (!num(TW_Hz, h)) h = (S.stop_p - S.start_p) * S.Hz_per_point;
   else if (TW_Hz_label.caption == "kHz") h *= 1000;
@@ -324,7 +310,6 @@ void ExpandDialog::TW_HzEnter() {
 
 // A window of 2 x half points about the centre of the displayed range.
 void ExpandDialog::centreRange(long long half) {
-  const Session& S = A.S;
   const long long centre = (S.stop_p + S.start_p) / 2;
   long long start = centre - half;
   if (start < 1) start = 10;
@@ -334,7 +319,6 @@ void ExpandDialog::centreRange(long long half) {
 }
 
 void ExpandDialog::TW_ppmEnter() {
-  const Session& S = A.S;
   double p = 0;
   if (!num(TW_ppm, p)) p = (S.stop_p - S.start_p + 1) * S.ppm_per_point;
   if (p >= S.fr / S.obsrf) {
@@ -346,8 +330,7 @@ void ExpandDialog::TW_ppmEnter() {
 }
 
 void ExpandDialog::YEnter() {
-  Session& S = A.S;
-  A.Plot->Del_Base();
+  plot.Del_Base();
   double t = 0, b = 0;
   if (!num(Y_100, t) || !num(Y_0, b)) {
     t = 100;
@@ -361,19 +344,19 @@ void ExpandDialog::YEnter() {
   Y_100.text = fix3(t);
   Y_0.text = fix3(b);
   if (top != S.Y_top || bottom != S.Y_bottom) {
-    A.Plot->cls();
+    plot.cls();
     Remember_XY();
     S.Y_top = top;
     S.Y_bottom = bottom;
-    A.Plot->Plot_Spec();
+    plot.Plot_Spec();
   } else {
-    A.Plot->Plot_Base();  // put back the baseline erased above
+    plot.Plot_Base();  // put back the baseline erased above
   }
   Changed();
 }
 
 void ExpandDialog::DoBtnClick() {
-  if (A.S.status != status_type::SPEC) return;
+  if (S.status != status_type::SPEC) return;
   PointEnter();
   YEnter();
 }
@@ -385,13 +368,12 @@ void ExpandDialog::Button1Click() {
 }
 
 void ExpandDialog::ResetSpc(char Code) {
-  Session& S = A.S;
-  if (A.mainWindow) A.mainWindow->Del_Line();
-  A.Plot->cls();
+  if (MainWindow) MainWindow->Del_Line();
+  plot.cls();
   const std::int32_t sStart = S.old_start_p, sStop = S.old_stop_p;
   const double sTop = old_Y_top, sBottom = old_Y_bottom;
   Remember_XY();
-  A.Plot->Del_Base();
+  plot.Del_Base();
   switch (Code) {
     case 'A': {
       // height fitted to the displayed points
@@ -410,7 +392,7 @@ void ExpandDialog::ResetSpc(char Code) {
       break;
     }
     case 'P':
-      A.Plot->Clr_Axis();
+      plot.Clr_Axis();
       if (S.todat > 1) S.GetMaxMin();
       if (sStart >= 1 && sStop <= S.points && sStart < sStop) {
         S.start_p = sStart;
@@ -418,22 +400,22 @@ void ExpandDialog::ResetSpc(char Code) {
       }
       S.Y_top = sTop;
       S.Y_bottom = sBottom;
-      A.Plot->Plot_Axis();
+      plot.Plot_Axis();
       break;
     case 'R':
-      A.Plot->Clr_Axis();
+      plot.Clr_Axis();
       if (S.todat > 1) S.GetMaxMin();
       S.Y_top = S.max_sig;
       S.Y_bottom = S.min_sig;
       S.start_p = 1;
       S.stop_p = S.points;
-      A.Plot->Plot_Axis();
+      plot.Plot_Axis();
       break;
     case 'X':
-      A.Plot->Clr_Axis();
+      plot.Clr_Axis();
       S.start_p = 1;
       S.stop_p = S.points;
-      A.Plot->Plot_Axis();
+      plot.Plot_Axis();
       break;
     case 'Y':
       if (S.todat > 1) S.GetMaxMin();
@@ -443,17 +425,16 @@ void ExpandDialog::ResetSpc(char Code) {
     default:
       break;
   }
-  A.Plot->Plot_Spec();
+  plot.Plot_Spec();
   Reset_DLG();
   if (!S.HideMode && !AtShow) Hide();
 }
 
 void ExpandDialog::ModifySpc(int Code, bool Shifted) {
-  Session& S = A.S;
   std::int32_t step = (S.stop_p - S.start_p + 1) / 8;
-  if (A.mainWindow) A.mainWindow->Del_Line();
-  A.Plot->Clr_Axis();
-  A.Plot->Del_Base();
+  if (MainWindow) MainWindow->Del_Line();
+  plot.Clr_Axis();
+  plot.Del_Base();
   Remember_XY();
   const double h = S.Y_top - S.Y_bottom;
   switch (Code) {

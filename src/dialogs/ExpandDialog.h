@@ -9,12 +9,19 @@
 
 namespace sorvel {
 
-class App;
+class MainWindowLogic;
+class Plot1D;
+class ShiftDialog;
 
 class ExpandDialog : public DialogBase {
  public:
-  explicit ExpandDialog(App& app);
+  // The shift dialog converts points to axis values; beside the phase dialog (`phasing`) the
+  // dialog opens below it.
+  ExpandDialog(Session& session, Desktop& desktop, Plot1D& plot, ShiftDialog& shift, const DialogBase& phasing);
   std::string Kind() const override { return "Expand"; }
+
+  // The main window, beside which the dialog opens and whose cursor line goes before a redraw.
+  MainWindowLogic* MainWindow = nullptr;
 
   // Identifiers by which other running copies address the controls ("Equalize").
   static constexpr int ID_L_point = 8001, ID_R_point = 8002, ID_Y_100 = 8003, ID_Y_0 = 8004, ID_DoBtn = 9000;
@@ -63,7 +70,10 @@ class ExpandDialog : public DialogBase {
   void Button1Click();
 
  private:
-  App& A;
+  Session& S;
+  Plot1D& plot;
+  ShiftDialog& shiftDialog;
+  const DialogBase& phaseDialog;
   // Sets the range [start, stop] with the edits' rules (equal: +10, swapped, clamped).
   void applyRange(long long start, long long stop);
   void setRange(std::int32_t start, std::int32_t stop);

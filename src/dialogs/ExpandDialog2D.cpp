@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/App.h"
 #include "dialogs/MainWindowLogic.h"
 #include "dialogs/PhaseDialog.h"
 #include "session/Data2D.h"
@@ -25,7 +24,8 @@ std::string UnitLabel(Axis_Unit u) {
 std::int32_t ClampIndex(double v) { return static_cast<std::int32_t>(std::clamp(v, -2e9, 2e9)); }
 }  // namespace
 
-ExpandDialog2D::ExpandDialog2D(App& app, TwoDWindow& window) : DialogBase(app.D, "2D Expand"), A(app), W(window) {
+ExpandDialog2D::ExpandDialog2D(Session& session, Desktop& desktop, Data2D& data, TwoDWindow& window)
+    : DialogBase(desktop, "2D Expand"), S(session), data2D(data), W(window) {
   reg(F1Group, "F1Group", ControlKind::GroupBox).caption = " F1 ";
   reg(F1PointLabel, "F1PointLabel", ControlKind::Label, "F1Group").caption = "Point =";
   reg(f1_startEdit, "f1_startEdit", ControlKind::Edit, "F1Group").text = "1";
@@ -59,8 +59,8 @@ ExpandDialog2D::ExpandDialog2D(App& app, TwoDWindow& window) : DialogBase(app.D,
 }
 
 void ExpandDialog2D::FormCreate() {
-  if (!A.mainWindow) return;
-  const MainWindowLogic& M = *A.mainWindow;
+  if (!W.MainWindow) return;
+  const MainWindowLogic& M = *W.MainWindow;
   Top = M.Top;
   Left = M.Left + M.Width - 10;
   if (Left + Width > D.ScreenWidth()) Left = std::max(0, D.ScreenWidth() - Width);
@@ -71,14 +71,14 @@ std::int32_t ExpandDialog2D::PPM2F(const Par& P, double X) const {
     return P.ref_point0 + ClampIndex(Round((P.ppm00 - X) / P.ppm_per_point0));
   if (P.UAxis0 == Axis_Unit::kHz) X *= 1000;
   const double q = X / P.obsrf0;
-  if (A.S.AbsOffset) return P.points0 / 2 + 1 - ClampIndex(Round(q / P.ppm_per_point0));
+  if (S.AbsOffset) return P.points0 / 2 + 1 - ClampIndex(Round(q / P.ppm_per_point0));
   return P.ref_point0 - ClampIndex(Round((q - P.ppm00) / P.ppm_per_point0));
 }
 
 void ExpandDialog2D::ReWrite_F1PPM() {
-  const Data2D& P = *A.data2D;
-  f1_ppm0 = W.Point2F1(P.f1_start);
-  f1_ppm1 = W.Point2F1(P.f1_stop);
+  const Data2D& P = data2D;
+  f1_ppm0 = W.F1Value(P.f1_start);
+  f1_ppm1 = W.F1Value(P.f1_stop);
   f1_startEdit.text = I(P.f1_start);
   f1_stopEdit.text = I(P.f1_stop);
   f1_ppm_start.text = fix3(f1_ppm0);
@@ -86,9 +86,9 @@ void ExpandDialog2D::ReWrite_F1PPM() {
 }
 
 void ExpandDialog2D::ReWrite_F2PPM() {
-  const Data2D& P = *A.data2D;
-  f2_ppm0 = W.Point2F2(P.f2_start);
-  f2_ppm1 = W.Point2F2(P.f2_stop);
+  const Data2D& P = data2D;
+  f2_ppm0 = W.F2Value(P.f2_start);
+  f2_ppm1 = W.F2Value(P.f2_stop);
   f2_startEdit.text = I(P.f2_start);
   f2_stopEdit.text = I(P.f2_stop);
   f2_ppm_start.text = fix3(f2_ppm0);
@@ -109,13 +109,13 @@ void ConvPoints(const Control& a, const Control& b, std::int32_t& start, std::in
 }  // namespace
 
 void ExpandDialog2D::Conv_P1() {
-  Data2D& P = *A.data2D;
-  ConvPoints(f1_startEdit, f1_stopEdit, P.f1_start, P.f1_stop, A.S.t1_points);
+  Data2D& P = data2D;
+  ConvPoints(f1_startEdit, f1_stopEdit, P.f1_start, P.f1_stop, S.t1_points);
 }
 
 void ExpandDialog2D::Conv_P2() {
-  Data2D& P = *A.data2D;
-  ConvPoints(f2_startEdit, f2_stopEdit, P.f2_start, P.f2_stop, A.S.t2_points);
+  Data2D& P = data2D;
+  ConvPoints(f2_startEdit, f2_stopEdit, P.f2_start, P.f2_stop, S.t2_points);
 }
 
 namespace {
@@ -132,23 +132,23 @@ void ConvUnits(const ExpandDialog2D& E, const Par& dim, const Control& ea, const
 }  // namespace
 
 void ExpandDialog2D::Conv_F1() {
-  Data2D& P = *A.data2D;
-  ConvUnits(*this, A.S.Dim1, f1_ppm_start, f1_ppm_stop, f1_ppm0, f1_ppm1, P.f1_start, P.f1_stop, A.S.t1_points);
+  Data2D& P = data2D;
+  ConvUnits(*this, S.Dim1, f1_ppm_start, f1_ppm_stop, f1_ppm0, f1_ppm1, P.f1_start, P.f1_stop, S.t1_points);
 }
 
 void ExpandDialog2D::Conv_F2() {
-  Data2D& P = *A.data2D;
-  ConvUnits(*this, A.S.Dim2, f2_ppm_start, f2_ppm_stop, f2_ppm0, f2_ppm1, P.f2_start, P.f2_stop, A.S.t2_points);
+  Data2D& P = data2D;
+  ConvUnits(*this, S.Dim2, f2_ppm_start, f2_ppm_stop, f2_ppm0, f2_ppm1, P.f2_start, P.f2_stop, S.t2_points);
 }
 
 void ExpandDialog2D::FormShow() {
-  const Data2D& P = *A.data2D;
+  const Data2D& P = data2D;
   f1_start0 = P.f1_start;
   f1_stop0 = P.f1_stop;
   f2_start0 = P.f2_start;
   f2_stop0 = P.f2_stop;
-  f1_unit_label.caption = UnitLabel(A.S.Dim1.UAxis0);
-  f2_unit_label.caption = UnitLabel(A.S.Dim2.UAxis0);
+  f1_unit_label.caption = UnitLabel(S.Dim1.UAxis0);
+  f2_unit_label.caption = UnitLabel(S.Dim2.UAxis0);
   ReWrite_F1PPM();
   ReWrite_F2PPM();
   Changed();
@@ -171,7 +171,7 @@ void ExpandDialog2D::UnitEnter() {
 }
 
 void ExpandDialog2D::Restore() {
-  Data2D& P = *A.data2D;
+  Data2D& P = data2D;
   P.f1_start = f1_start0;
   P.f1_stop = f1_stop0;
   P.f2_start = f2_start0;
@@ -179,7 +179,7 @@ void ExpandDialog2D::Restore() {
 }
 
 void ExpandDialog2D::RePlotBtnClick() {
-  Data2D& P = *A.data2D;
+  Data2D& P = data2D;
   Restore();
   W.Clear_F1();
   W.Clear_F2();
@@ -191,14 +191,14 @@ void ExpandDialog2D::RePlotBtnClick() {
 }
 
 void ExpandDialog2D::WholeBtnClick() {
-  Data2D& P = *A.data2D;
+  Data2D& P = data2D;
   Restore();
   W.Clear_F1();
   W.Clear_F2();
   P.f1_start = 1;
-  P.f1_stop = A.S.t1_points;
+  P.f1_stop = S.t1_points;
   P.f2_start = 1;
-  P.f2_stop = A.S.t2_points;
+  P.f2_stop = S.t2_points;
   Close(ModalResult::OK);
 }
 

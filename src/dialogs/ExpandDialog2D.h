@@ -10,12 +10,12 @@
 
 namespace sorvel {
 
-class App;
+class Data2D;
 class TwoDWindow;
 
 class ExpandDialog2D : public DialogBase {
  public:
-  ExpandDialog2D(App& app, TwoDWindow& window);
+  ExpandDialog2D(Session& session, Desktop& desktop, Data2D& data, TwoDWindow& window);
   std::string Kind() const override { return "Expand2D"; }
 
   // --- controls ---
@@ -45,7 +45,8 @@ class ExpandDialog2D : public DialogBase {
   void CancelBtnClick();
 
  private:
-  App& A;
+  Session& S;
+  Data2D& data2D;
   TwoDWindow& W;
   void Restore();
 };

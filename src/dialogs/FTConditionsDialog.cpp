@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/App.h"
-#include "session/UndoHistory.h"
+#include "dialogs/ProcessingUndo.h"
 #include "dialogs/MainWindowLogic.h"
 #include "display/Plot1D.h"
 #include "dsp/GroupDelay.h"

@@ -3,21 +3,20 @@
 #include <new>
 #include <stdexcept>
 
-#include "dialogs/NotesWindow.h"
-#include "dialogs/PeakDialog.h"
-#include "dialogs/ShiftDialog.h"
-#include "app/App.h"
-#include "dialogs/DialogPlacement.h"
-#include "session/UndoHistory.h"
-#include "dialogs/ExpandDialog.h"
-#include "dialogs/OutputDialog.h"
-#include "dialogs/FTConditionsDialog.h"
-#include "dialogs/PhaseDialog.h"
-#include "io/IniFile.h"
-#include "dialogs/StyleDialog.h"
-#include "dialogs/TwoDWindow.h"
 #include "basics/Numbers.h"
 #include "basics/Paths.h"
+#include "dialogs/DialogPlacement.h"
+#include "dialogs/ExpandDialog.h"
+#include "dialogs/FTConditionsDialog.h"
+#include "dialogs/NotesWindow.h"
+#include "dialogs/OutputDialog.h"
+#include "dialogs/PeakDialog.h"
+#include "dialogs/PhaseDialog.h"
+#include "dialogs/ProcessingUndo.h"
+#include "dialogs/ShiftDialog.h"
+#include "dialogs/StyleDialog.h"
+#include "dialogs/TwoDWindow.h"
+#include "io/IniFile.h"
 
 namespace sorvel {
 
@@ -29,7 +28,8 @@ void menu(Control& c, const char* caption, const char* hint, bool enabled) {
 }
 }  // namespace
 
-MainWindowLogic::MainWindowLogic(App& app) : DialogBase(app.D, "  Sorvel (Ver.1.71)  "), A(app) {
+MainWindowLogic::MainWindowLogic(MainWindowPeers peers)
+    : DialogBase(peers.desktop, "  Sorvel (Ver.1.71)  "), MainWindowPeers(std::move(peers)) {
   reg(SetUp1, "SetUp1", ControlKind::MenuItem);
   reg(FID1, "FID1", ControlKind::MenuItem);
   reg(FT1, "FT1", ControlKind::MenuItem);
@@ -102,22 +102,15 @@ void release(V& v) {
 }  // namespace
 
 void MainWindowLogic::FormCreate() {
-  Session& S = A.S;
-  // 1. the long-lived dialogs
-  A.styleDialog = std::make_unique<StyleDialog>(A);
-  A.phaseDialog = std::make_unique<PhaseDialog>(A);
-  A.ftDialog = std::make_unique<FTConditionsDialog>(A);
-  A.shiftDialog = std::make_unique<ShiftDialog>(A);
-  A.expandDialog = std::make_unique<ExpandDialog>(A);
-  A.peakDialog = std::make_unique<PeakDialog>(A);
+  // 1. the long-lived dialogs exist already (the program made them with this window)
   S.ExpDlgFlag = S.ShiftDlgFlag = S.PhaseDlgFlag = false;
   // 2. caption and welcome text
   Caption = "  Sorvel (Ver.1.71)  ";
   WelcomeVersion.caption = "Ver. 1.71 26/09/10";
   // 3. help file
-  HelpFile = A.ResourceDir() + "help/index.html";
+  HelpFile = ResourceDirOf(exePath) + "help/index.html";
   // 4. screen scale
-  S.ScreenScale = A.D.ScreenPixelsPerInch() / 96.0;
+  S.ScreenScale = D.ScreenPixelsPerInch() / 96.0;
   S.Yoff = static_cast<std::int32_t>(Round(S.ScreenScale * 5));
   S.Shift_Prev = -1;
   // 5. initial values
@@ -132,7 +125,7 @@ void MainWindowLogic::FormCreate() {
   try {
     allocateBuffers(S);
   } catch (const std::bad_alloc&) {
-    A.D.ShowMessage("Out of Memory !!!");
+    D.ShowMessage("Out of Memory !!!");
     Closed = true;  // mem_free stays true: there is nothing to save or free
     return;
   }
@@ -141,12 +134,12 @@ void MainWindowLogic::FormCreate() {
   // 8. settings; resizing waits until they are in
   ReSizable = false;
   try {
-    A.styleDialog->DefaultSetup();
-    A.peakDialog->ReadSettings(*A.Ini);
-    Recent.Load(*A.Ini);
-    ReadDialogPlaces(*A.Ini, ToolDialogs());
+    styleDialog.DefaultSetup();
+    peakDialog.ReadSettings(ini);
+    Recent.Load(ini);
+    ReadDialogPlaces(ini, ToolDialogs());
   } catch (const std::exception&) {
-    A.D.ShowMessage("Initialization error!!");
+    D.ShowMessage("Initialization error!!");
     // The settings were not understood: closing must not overwrite them with half-read values.
     mem_free = true;
     Closed = true;
@@ -154,7 +147,7 @@ void MainWindowLogic::FormCreate() {
   }
   ReSizable = true;
   // 10. a second copy started by "=": it takes over once the window shows
-  if (!A.Args.empty() && A.Args.back() == "Open") {
+  if (!args.empty() && args.back() == "Open") {
     Left += 10;
     Top += 10;
     HandOverPending = true;
@@ -168,31 +161,30 @@ void MainWindowLogic::FormShow() {
     HandOverStart();
   }
   // "Open" alone is the hand-over of a second copy, not a file
-  if (!A.Args.empty() && !A.Args[0].empty() && A.Args[0] != "Open") OpenCommandLineFile(A.Args[0]);
-  A.styleDialog->Left = 20;
-  A.styleDialog->Top = 20;
+  if (!args.empty() && !args[0].empty() && args[0] != "Open") OpenCommandLineFile(args[0]);
+  styleDialog.Left = 20;
+  styleDialog.Top = 20;
 }
 
 void MainWindowLogic::FormResize() {
   if (!ReSizable) return;
   // The welcome labels are centred by the host's layout.
-  A.styleDialog->Reset_Image();
+  styleDialog.Reset_Image();
   Changed();
 }
 
 void MainWindowLogic::EndSession(const Control* Sender) {
-  Session& S = A.S;
-  Close_Spec_2D(A);
+  CloseTwoDWindow(window2D);
   if (S.Two_Dim) S.Recover_Par(S.Dim2);
   // saved with the rest by Out_Ini
-  if (A.peakDialog) A.peakDialog->WriteSettings(*A.Ini);
-  Recent.Save(*A.Ini);
-  WriteDialogPlaces(*A.Ini, ToolDialogs());
-  A.styleDialog->Out_Ini();
-  if (A.phaseDialog && A.phaseDialog->Visible) A.phaseDialog->Hide();
-  if (A.shiftDialog && A.shiftDialog->Visible) A.shiftDialog->Hide();
-  if (A.expandDialog && A.expandDialog->Visible) A.expandDialog->Hide();
-  if (A.peakDialog && A.peakDialog->Visible) A.peakDialog->Hide();
+  peakDialog.WriteSettings(ini);
+  Recent.Save(ini);
+  WriteDialogPlaces(ini, ToolDialogs());
+  styleDialog.Out_Ini();
+  if (phaseDialog.Visible) phaseDialog.Hide();
+  if (shiftDialog.Visible) shiftDialog.Hide();
+  if (expandDialog.Visible) expandDialog.Hide();
+  if (peakDialog.Visible) peakDialog.Hide();
   try {
     // The surface belongs to the host; the data buffers go.
     release(S.sigr);
@@ -202,7 +194,7 @@ void MainWindowLogic::EndSession(const Control* Sender) {
     release(S.yp);
     release(S.yr);
   } catch (const std::exception&) {
-    A.D.ShowMessage("Can not dispose memories!");
+    D.ShowMessage("Can not dispose memories!");
   }
   mem_free = true;
   if (Sender == &Quit4) Closed = true;
@@ -215,92 +207,97 @@ void MainWindowLogic::Quit4Click() {
 void MainWindowLogic::FormClose() {
   ReSizable = false;
   if (!mem_free) EndSession(nullptr);
-  if (A.phaseDialog && A.phaseDialog->Visible) A.phaseDialog->Hide();
-  if (A.ftDialog && A.ftDialog->Visible) A.ftDialog->Hide();
-  if (A.shiftDialog && A.shiftDialog->Visible) A.shiftDialog->Hide();
-  if (A.expandDialog && A.expandDialog->Visible) A.expandDialog->Hide();
+  if (phaseDialog.Visible) phaseDialog.Hide();
+  if (ftDialog.Visible) ftDialog.Hide();
+  if (shiftDialog.Visible) shiftDialog.Hide();
+  if (expandDialog.Visible) expandDialog.Hide();
   // notes not yet saved are saved now rather than lost
-  if (A.S.MemoExist && A.notes) A.notes->MainFormClosing();
+  if (S.MemoExist) notes.MainFormClosing();
   Closed = true;
 }
 
+void MainWindowLogic::FIDUnplottable(const std::string& message) {
+  D.ShowMessage(message);
+  Phase.enabled = FT1.enabled = OutPut.enabled = false;
+  Image1.visible = false;
+  Changed();
+}
+
 void MainWindowLogic::Hide_Dialogs() {
-  Session& S = A.S;
-  if (S.ExpDlgFlag && A.expandDialog) A.expandDialog->Hide();
-  if (S.ShiftDlgFlag && A.shiftDialog) A.shiftDialog->Hide();
-  if (S.PhaseDlgFlag && A.phaseDialog) A.phaseDialog->Hide();
+  if (S.ExpDlgFlag) expandDialog.Hide();
+  if (S.ShiftDlgFlag) shiftDialog.Hide();
+  if (S.PhaseDlgFlag) phaseDialog.Hide();
 }
 
 void MainWindowLogic::Help1Click() {
   Del_Line();
-  HelpFile = A.ResourceDir() + "help/index.html";
+  HelpFile = ResourceDirOf(exePath) + "help/index.html";
   // Without a viewer or the page nothing would happen at all; say why.
-  if (!FileExists(HelpFile) || !A.D.OpenDocument(HelpFile))
-    A.D.ShowMessage("Cannot show the help file " + HelpFile);
+  if (!FileExists(HelpFile) || !D.OpenDocument(HelpFile))
+    D.ShowMessage("Cannot show the help file " + HelpFile);
 }
 
 void MainWindowLogic::SetUp1Click() {
   Del_Line();
-  A.styleDialog->ShowModal();
+  styleDialog.ShowModal();
   // An OK refreshes the expand dialog when it shows; that dialog refreshes itself on show.
   Changed();
 }
 
 void MainWindowLogic::PhaseClick() {
   Del_Line();
-  if (A.undo) A.undo->Record("phase");
-  if (A.S.ShiftDlgFlag) A.shiftDialog->Hide();
+  undo.Record("phase");
+  if (S.ShiftDlgFlag) shiftDialog.Hide();
   OutPut.enabled = false;
   ExpBtn.checked = true;
   ppmBtn.checked = false;
-  A.phaseDialog->Show();
+  phaseDialog.Show();
   OutPut.enabled = true;
   Changed();
 }
 
 void MainWindowLogic::Undo1Click() {
   Del_Line();
-  if (A.undo) A.undo->Undo();
+  undo.Undo();
   Changed();
 }
 
 void MainWindowLogic::Redo1Click() {
   Del_Line();
-  if (A.undo) A.undo->Redo();
+  undo.Redo();
   Changed();
 }
 
 void MainWindowLogic::UpdateUndoItems() {
-  const UndoHistory* U = A.undo.get();
-  Undo1.enabled = U && U->CanUndo();
-  Redo1.enabled = U && U->CanRedo();
-  Undo1.caption = Undo1.enabled ? "&Undo " + U->UndoName() : "&Undo";
-  Redo1.caption = Redo1.enabled ? "&Redo " + U->RedoName() : "&Redo";
+  Undo1.enabled = undo.CanUndo();
+  Redo1.enabled = undo.CanRedo();
+  Undo1.caption = Undo1.enabled ? "&Undo " + undo.UndoName() : "&Undo";
+  Redo1.caption = Redo1.enabled ? "&Redo " + undo.RedoName() : "&Redo";
 }
 
 std::vector<DialogBase*> MainWindowLogic::ToolDialogs() const {
-  return {A.phaseDialog.get(), A.shiftDialog.get(), A.expandDialog.get(), A.peakDialog.get()};
+  return {&phaseDialog, &shiftDialog, &expandDialog, &peakDialog};
 }
 
 void MainWindowLogic::PeaksClick() {
   Del_Line();
-  if (A.S.status != status_type::SPEC || !A.peakDialog) return;
-  A.peakDialog->Show();
+  if (S.status != status_type::SPEC) return;
+  peakDialog.Show();
   Changed();
 }
 
 void MainWindowLogic::OutPutClick() {
   Del_Line();
   // Created per use: each run starts from the settings file and the data on screen.
-  OutputDialog dlg(A);
+  OutputDialog dlg(S, D, ini, plot, shiftDialog, seriesDialog, notes, *this);
   SetOrigin(dlg);
   dlg.ShowModal();
   Changed();
 }
 
 void MainWindowLogic::SetOrigin(DialogBase& Dlg) {
-  A.D.MeasureDialog(Dlg);
-  const ScreenRect screen = A.D.AvailableScreen();
+  D.MeasureDialog(Dlg);
+  const ScreenRect screen = D.AvailableScreen();
   if (Dlg.UserPlaced) {
     // where the user left it, as long as that is still on a screen
     const ScreenRect r = KeepOnScreen({Dlg.Left, Dlg.Top, Dlg.Width, Dlg.Height}, screen);
@@ -308,7 +305,7 @@ void MainWindowLogic::SetOrigin(DialogBase& Dlg) {
     Dlg.Top = r.top;
     return;
   }
-  ScreenRect main = A.D.MainWindowFrame();
+  ScreenRect main = D.MainWindowFrame();
   if (main.width <= 0 || main.height <= 0) main = {Left, Top, Width, Height};
   const ScreenRect r = PlaceBeside(main, Dlg.Width, Dlg.Height, screen);
   Dlg.Left = r.left;

@@ -2,7 +2,9 @@
 // The Qt layer shows these controls and forwards menu, mouse, key, drop and close events.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,22 @@
 
 namespace sorvel {
 
-class App;
+class Data2D;
+class ExpandDialog;
+class FTConditionsDialog;
+class FidConditioning;
+class FidReader;
+class IniFile;
+class NotesWindow;
+class PeakDialog;
+class PhaseDialog;
+class Plot1D;
+class ProcessingUndo;
+class SeriesDialog;
+class SessionTransform;
+class ShiftDialog;
+class StyleDialog;
+class TwoDWindow;
 
 enum class MouseButton { Left, Right, Middle };
 struct ShiftState {
@@ -29,11 +46,44 @@ constexpr int PageUp = 0x21, PageDown = 0x22, Home = 0x24, End = 0x23;
 constexpr int Return = 0x0D, Escape = 0x1B, Space = 0x20, Delete = 0x2E;
 }  // namespace VK
 
-class MainWindowLogic : public DialogBase {
+// What the main window's commands work with, made by the program before the window.
+struct MainWindowPeers {
+  Session& S;
+  Desktop& desktop;
+  IniFile& ini;
+  Plot1D& plot;
+  FidReader& reader;
+  SessionTransform& transform;
+  FidConditioning& conditioning;
+  StyleDialog& styleDialog;
+  PhaseDialog& phaseDialog;
+  FTConditionsDialog& ftDialog;
+  ShiftDialog& shiftDialog;
+  ExpandDialog& expandDialog;
+  NotesWindow& notes;
+  SeriesDialog& seriesDialog;
+  PeakDialog& peakDialog;
+  ProcessingUndo& undo;
+  Data2D& data2D;
+  std::unique_ptr<TwoDWindow>& window2D;  // the 2D window while it is open
+  std::string exePath;                    // the running program (help, a second copy)
+  std::vector<std::string> args;          // the command line after the program's name
+};
+
+class MainWindowLogic : public DialogBase, private MainWindowPeers {
  public:
-  explicit MainWindowLogic(App& app);
+  explicit MainWindowLogic(MainWindowPeers peers);
   ~MainWindowLogic() override;
   std::string Kind() const override { return "Main"; }
+
+  // What the 2D side of the program shows on the main screen, wired by the program.
+  struct TwoDSide {
+    std::function<void(std::int32_t n)> showT1Slice;    // the t1 interferogram at F2 point n
+    std::function<void()> showMaxF1Trace;               // the F1 trace through the largest point
+    std::function<bool(const std::string&)> openSaved;  // a saved 2D spectrum, in the 2D window
+  } TwoD;
+  // An FID that cannot be drawn: the message shown and the commands on it off.
+  void FIDUnplottable(const std::string& message);
 
   // --- controls ---
   Control SetUp1, FID1, FT1, Phase, OutPut, Param, Help1, Quit4;  // main menu
@@ -154,9 +204,6 @@ class MainWindowLogic : public DialogBase {
 
   // The Qt layer calls this after a command changed the window's caption, panels or surface.
   void Refresh() { Changed(); }
-
- private:
-  App& A;
 };
 
 }  // namespace sorvel

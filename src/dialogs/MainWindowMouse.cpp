@@ -4,18 +4,17 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "dialogs/PeakDialog.h"
-#include "dialogs/ShiftDialog.h"
-#include "app/App.h"
-#include "dialogs/MainWindowLogic.h"
-#include "display/Canvas.h"
-#include "dialogs/ExpandDialog.h"
-#include "display/Plot1D.h"
-#include "dialogs/PhaseDialog.h"
 #include "basics/Color.h"
 #include "basics/Numbers.h"
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
+#include "dialogs/ExpandDialog.h"
+#include "dialogs/MainWindowLogic.h"
+#include "dialogs/PeakDialog.h"
+#include "dialogs/PhaseDialog.h"
+#include "dialogs/ShiftDialog.h"
+#include "display/Canvas.h"
+#include "display/Plot1D.h"
 
 namespace sorvel {
 
@@ -24,8 +23,8 @@ namespace {
 // Temporary figures go back to the ordinary pen afterwards.
 void normalPen(Canvas& C, const Session& S) { C.setPen(S.Colors[8], 1, PenStyle::Solid, PenMode::Copy); }
 
-bool pickingPhaseCentre(const App& A) {
-  return A.S.PhaseDlgFlag && A.phaseDialog && A.phaseDialog->P_CenterChange.checked;
+bool pickingPhaseCentre(const Session& S, const PhaseDialog& phase) {
+  return S.PhaseDlgFlag && phase.P_CenterChange.checked;
 }
 
 // The rubber band's colour follows the drag's purpose, fixed when the button went down.
@@ -38,7 +37,7 @@ Color bandColor(const Session& S) {
 }  // namespace
 
 void MainWindowLogic::RectA(int x1, int y1, int x2, int y2) {
-  Canvas* C = A.S.Bitmap;
+  Canvas* C = S.Bitmap;
   if (!C) return;
   C->moveTo(x1, y1);
   C->lineTo(x1, y2);
@@ -48,18 +47,16 @@ void MainWindowLogic::RectA(int x1, int y1, int x2, int y2) {
 }
 
 void MainWindowLogic::DrawShiftLine(int X) {
-  Session& S = A.S;
   Canvas* C = S.Bitmap;
   if (!C || !(S.ShowShiftLine || S.ShiftDlgFlag)) return;
   C->setPen(S.NotXorColors[2], 1, PenStyle::Solid, PenMode::NotXor);
   C->moveTo(X, 0);
   C->lineTo(X, S.YAxis);
   normalPen(*C, S);
-  A.D.Repaint();
+  D.Repaint();
 }
 
 void MainWindowLogic::Del_Line() {
-  Session& S = A.S;
   if (S.Shift_Prev == -1) return;
   DrawShiftLine(S.Shift_Prev);
   S.Shift_Prev = -1;
@@ -79,18 +76,15 @@ void band(MainWindowLogic& F, const Session& S, Color c) {
 }  // namespace
 
 void MainWindowLogic::Image1MouseDown(MouseButton, ShiftState, int X, int Y) {
-  Session& S = A.S;
   if (S.status != status_type::SPEC) return;
-  if (A.peakDialog && !pickingPhaseCentre(A) && A.peakDialog->ThresholdMouseDown(X, Y)) {
+  if (!pickingPhaseCentre(S, phaseDialog) && peakDialog.ThresholdMouseDown(X, Y)) {
     Del_Line();
     S.MDown = false;
     return;
   }
-  S.MDown = !pickingPhaseCentre(A);
-  if (A.shiftDialog) {
-    S.BaseLineSetting = A.shiftDialog->BaselineBox.checked;
-    S.MeasureArea = A.shiftDialog->MeasureAreaBox.checked;
-  }
+  S.MDown = !pickingPhaseCentre(S, phaseDialog);
+  S.BaseLineSetting = shiftDialog.BaselineBox.checked;
+  S.MeasureArea = shiftDialog.MeasureAreaBox.checked;
   OriginX = MovePtX = X;
   OriginY = MovePtY = Y;
   Del_Line();
@@ -98,9 +92,8 @@ void MainWindowLogic::Image1MouseDown(MouseButton, ShiftState, int X, int Y) {
 }
 
 void MainWindowLogic::Image1MouseMove(ShiftState, int X, int Y) {
-  Session& S = A.S;
-  if (A.peakDialog && A.peakDialog->Dragging()) {
-    A.peakDialog->ThresholdMouseMove(Y);
+  if (peakDialog.Dragging()) {
+    peakDialog.ThresholdMouseMove(Y);
     return;
   }
   if (S.status == status_type::SPEC && S.MDown) {
@@ -109,11 +102,11 @@ void MainWindowLogic::Image1MouseMove(ShiftState, int X, int Y) {
     MovePtX = X;
     MovePtY = Y;
     band(*this, S, c);
-    A.D.Repaint();
+    D.Repaint();
   } else if (S.status == status_type::SPEC) {
     if (S.Shift_Prev != -1) DrawShiftLine(S.Shift_Prev);
     DrawShiftLine(X);
-    if (A.shiftDialog) A.shiftDialog->MMove(X);
+    shiftDialog.MMove(X);
     S.Shift_Prev = X;
   } else if (S.status == status_type::FID) {
     if (S.Shift_Prev != -1) DrawShiftLine(S.Shift_Prev);
@@ -158,14 +151,13 @@ void MainWindowLogic::Image1MouseMove(ShiftState, int X, int Y) {
 }
 
 void MainWindowLogic::Image1MouseUp(MouseButton, ShiftState Shift, int X, int Y) {
-  Session& S = A.S;
-  if (A.peakDialog && A.peakDialog->Dragging()) {
-    A.peakDialog->ThresholdMouseUp(Y);
+  if (peakDialog.Dragging()) {
+    peakDialog.ThresholdMouseUp(Y);
     return;
   }
   if (S.status != status_type::SPEC) return;
   const bool Shifted = Shift.shift;
-  ShiftDialog* Sh = A.shiftDialog.get();
+  ShiftDialog& Sh = shiftDialog;
   const Color drawn = bandColor(S);  // before any box below changes the mode
 
   auto clampToImage = [&] {
@@ -177,62 +169,61 @@ void MainWindowLogic::Image1MouseUp(MouseButton, ShiftState Shift, int X, int Y)
     // Case A: a zoom, or a click that marks a position
     S.MDown = false;
     band(*this, S, drawn);
-    if (std::abs(OriginX - MovePtX) >= 2 && std::abs(OriginY - MovePtY) >= 2 && A.expandDialog) {
-      A.Plot->cls();
-      A.Plot->Clr_Axis();
-      A.Plot->Del_Base();
+    if (std::abs(OriginX - MovePtX) >= 2 && std::abs(OriginY - MovePtY) >= 2) {
+      plot.cls();
+      plot.Clr_Axis();
+      plot.Del_Base();
       clampToImage();
-      A.expandDialog->Calc(OriginX, OriginY, MovePtX, MovePtY);
+      expandDialog.Calc(OriginX, OriginY, MovePtX, MovePtY);
       if (S.HideMode && !S.ExpDlgFlag && !S.PhaseDlgFlag) {
-        if (S.ShiftDlgFlag && Sh) Sh->Hide();
-        A.expandDialog->Show();
+        if (S.ShiftDlgFlag) Sh.Hide();
+        expandDialog.Show();
       } else {
-        A.expandDialog->Reset_DLG();
+        expandDialog.Reset_DLG();
       }
-      A.Plot->Plot_Axis();
-      A.Plot->Plot_Spec();
-    } else if (S.ShiftDlgFlag && Sh) {
-      if (Sh->PageControl1.itemIndex == ShiftDialog::RefPageIndex) Sh->Ref_Set(X);
-      else Sh->Set_P(X, false);
-    } else if (Sh) {
+      plot.Plot_Axis();
+      plot.Plot_Spec();
+    } else if (S.ShiftDlgFlag) {
+      if (Sh.PageControl1.itemIndex == ShiftDialog::RefPageIndex) Sh.Ref_Set(X);
+      else Sh.Set_P(X, false);
+    } else {
       ppmBtnClick();
-      if (S.ShiftDlgFlag) Sh->Set_P(X, false);  // not while phasing: the shift dialog stays shut
+      if (S.ShiftDlgFlag) Sh.Set_P(X, false);  // not while phasing: the shift dialog stays shut
     }
     if (S.Shift_Prev != -1) DrawShiftLine(S.Shift_Prev);
-    A.D.Repaint();
+    D.Repaint();
     Changed();
   } else if (S.MDown && (S.BaseLineSetting || S.MeasureArea || Shifted)) {
     // Case B: the baseline, an area, or a peak reading
     S.MDown = false;
     band(*this, S, drawn);
-    if (!Sh) return;
     if (!S.ShiftDlgFlag) ppmBtnClick();
     if (!S.ShiftDlgFlag) return;  // phasing: the shift dialog stays shut and nothing is read
-    if (Shifted && !Sh->MeasureAreaBox.checked) {
-      Sh->MeasureAreaBox.checked = true;
-      Sh->MeasureAreaBoxClick();
+    if (Shifted && !Sh.MeasureAreaBox.checked) {
+      Sh.MeasureAreaBox.checked = true;
+      Sh.MeasureAreaBoxClick();
     }
     if (S.BaseLineSetting) {
       clampToImage();
-      Sh->Set_Baseline(OriginX, OriginY, MovePtX, MovePtY);
+      Sh.Set_Baseline(OriginX, OriginY, MovePtX, MovePtY);
     } else if (OriginX == MovePtX && OriginY == MovePtY) {
-      Sh->Set_P(X, Shifted);
+      Sh.Set_P(X, Shifted);
     } else {
       clampToImage();
-      Sh->Measure_Area(OriginX, OriginY, MovePtX, MovePtY, Shifted);
+      Sh.Measure_Area(OriginX, OriginY, MovePtX, MovePtY, Shifted);
     }
-    if (Sh->BaselineBox.checked) {
-      Sh->BaselineBox.checked = false;
-      Sh->BaselineBoxClick();
+    if (Sh.BaselineBox.checked) {
+      Sh.BaselineBox.checked = false;
+      Sh.BaselineBoxClick();
     }
-    Sh->PageControl1.itemIndex = ShiftDialog::ShiftPageIndex;
-    Sh->Changed();
+    Sh.PageControl1.itemIndex = ShiftDialog::ShiftPageIndex;
+    Sh.Changed();
     if (S.Shift_Prev != -1) DrawShiftLine(S.Shift_Prev);
-    A.D.Repaint();
+    D.Repaint();
     Changed();
-  } else if (pickingPhaseCentre(A)) {
+  } else if (pickingPhaseCentre(S, phaseDialog)) {
     // Case C: the phase centre goes where the user clicked
-    PhaseDialog& P = *A.phaseDialog;
+    PhaseDialog& P = phaseDialog;
     const double w = S.Xmax > 1 ? S.Xmax - 1 : 1;
     const double pos = std::clamp(static_cast<double>(S.stop_p - S.start_p) * X / w, -4.0 * MaxPoints, 4.0 * MaxPoints);
     const std::int32_t centre =
@@ -247,12 +238,11 @@ void MainWindowLogic::Image1MouseUp(MouseButton, ShiftState Shift, int X, int Y)
     P.P_CenterChange.checked = false;
     P.Changed();
     S.MDown = false;
-    A.D.Repaint();
+    D.Repaint();
   }
 }
 
 bool MainWindowLogic::WMKEYDOWN(int Key, ShiftState Shift) {
-  Session& S = A.S;
   // A key in the middle of a drag may redraw the plot: the rubber band goes first and starts again.
   if (S.MDown && S.status == status_type::SPEC) {
     band(*this, S, bandColor(S));
@@ -264,7 +254,7 @@ bool MainWindowLogic::WMKEYDOWN(int Key, ShiftState Shift) {
   if (arrow) {
     if (S.status == status_type::SPEC) {
       SpectrumKey(Key, Shift);
-      A.D.Repaint();
+      D.Repaint();
       return true;
     }
     if (S.status == status_type::FID && S.todat > 1) {
@@ -275,14 +265,13 @@ bool MainWindowLogic::WMKEYDOWN(int Key, ShiftState Shift) {
     return false;
   }
   if (S.status == status_type::SPEC && SpectrumKey(Key, Shift)) {
-    A.D.Repaint();
+    D.Repaint();
     return true;
   }
   return false;
 }
 
 void MainWindowLogic::CMMouseWheel(int WheelDelta, ShiftState Shift) {
-  Session& S = A.S;
   if (S.status != status_type::SPEC) return;
   if (S.MDown) {
     band(*this, S, bandColor(S));
@@ -290,47 +279,40 @@ void MainWindowLogic::CMMouseWheel(int WheelDelta, ShiftState Shift) {
     MovePtY = OriginY;
   }
   SpectrumWheel(WheelDelta, Shift);
-  A.D.Repaint();
+  D.Repaint();
 }
 
 void MainWindowLogic::WMNCLButtonDBLCLK() {
-  const Session& S = A.S;
   if (S.DataFile.empty()) return;
-  A.D.ShowMessage(ExtractFileDir(S.DataFile) + "\r\n" + ExtractFileName(S.DataFile));
+  D.ShowMessage(ExtractFileDir(S.DataFile) + "\r\n" + ExtractFileName(S.DataFile));
 }
 
-void MainWindowLogic::XYBarDblClick() { A.D.SetClipboardText(FloatToStrF(A.S.obsrf, FloatFormat::Fixed, 15, 8)); }
+void MainWindowLogic::XYBarDblClick() { D.SetClipboardText(FloatToStrF(S.obsrf, FloatFormat::Fixed, 15, 8)); }
 
 void MainWindowLogic::ExpBtnClick() {
-  Session& S = A.S;
   Del_Line();
-  if (S.ShiftDlgFlag && A.shiftDialog) A.shiftDialog->Hide();
+  if (S.ShiftDlgFlag) shiftDialog.Hide();
   ExpBtn.checked = true;
   ppmBtn.checked = false;
-  if (A.expandDialog) {
-    if (S.ExpDlgFlag) A.expandDialog->Hide();
-    else A.expandDialog->Show();
-  }
+  if (S.ExpDlgFlag) expandDialog.Hide();
+  else expandDialog.Show();
   Changed();
 }
 
 void MainWindowLogic::ppmBtnClick() {
-  Session& S = A.S;
   if (S.PhaseDlgFlag) {
     ExpBtn.checked = true;
     ppmBtn.checked = false;
     Changed();
     return;
   }
-  if (S.ExpDlgFlag && A.expandDialog) A.expandDialog->Hide();
-  if (A.shiftDialog) {
-    if (S.ShiftDlgFlag) {
-      A.shiftDialog->Hide();  // its hiding puts the mouse mode back to expand
-    } else {
-      A.shiftDialog->Show();
-      ppmBtn.checked = true;
-      ExpBtn.checked = false;
-    }
+  if (S.ExpDlgFlag) expandDialog.Hide();
+  if (S.ShiftDlgFlag) {
+    shiftDialog.Hide();  // its hiding puts the mouse mode back to expand
+  } else {
+    shiftDialog.Show();
+    ppmBtn.checked = true;
+    ExpBtn.checked = false;
   }
   Changed();
 }

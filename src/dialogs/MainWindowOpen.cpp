@@ -5,9 +5,8 @@
 #include <system_error>
 
 #include "dialogs/PeakDialog.h"
-#include "app/App.h"
 #include "dialogs/MainWindowLogic.h"
-#include "session/UndoHistory.h"
+#include "dialogs/ProcessingUndo.h"
 #include "display/Plot1D.h"
 #include "session/FidReader.h"
 #include "io/Formats.h"
@@ -16,7 +15,6 @@
 #include "dialogs/ExpandDialog.h"
 #include "dialogs/PhaseDialog.h"
 #include "dialogs/StyleDialog.h"
-#include "dialogs/Slices2D.h"
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
 
@@ -58,21 +56,21 @@ std::string MatchingCase(const std::string& path) {
 }
 
 // A data file must be an existing, readable regular file before any reader sees it.
-bool ReadableDataFile(App& A, const std::string& path) {
+bool ReadableDataFile(Desktop& D, const std::string& path) {
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
   if (ec || !fs::exists(st)) {
-    A.D.ShowMessage(path + " does not exist!");
+    D.ShowMessage(path + " does not exist!");
     return false;
   }
   // A folder is a data set as the spectrometer wrote it; the reader says when it is none.
   if (fs::is_directory(st)) return true;
   if (!fs::is_regular_file(st)) {
-    A.D.ShowMessage(path + " is not a data file!");
+    D.ShowMessage(path + " is not a data file!");
     return false;
   }
   if (::access(path.c_str(), R_OK) != 0) {
-    A.D.ShowMessage(path + " can not be read!");
+    D.ShowMessage(path + " can not be read!");
     return false;
   }
   return true;
@@ -92,12 +90,11 @@ std::string ShownName(const Session& S) {
 
 void MainWindowLogic::FID1Click() {
   GetFidFile();
-  if (!(A.S.mask == ".2dp" && A.S.Two_Dim)) NewFID();
+  if (!(S.mask == ".2dp" && S.Two_Dim)) NewFID();
 }
 
 void MainWindowLogic::GetFidFile() {
-  Session& S = A.S;
-  A.reader->File_error = true;
+  reader.File_error = true;
   FileDialogOptions o;
   if (!S.DataFile.empty()) {
     S.Old_File = S.DataFile;
@@ -112,7 +109,7 @@ void MainWindowLogic::GetFidFile() {
   o.cancelCaption = "Cancel !";
   o.overwritePrompt = false;
   o.acceptFolder = [](const std::string& path) { return FindDataSet(path).kind != DataSetKind::None; };
-  if (auto r = A.D.OpenFile(o); r && !r->fileName.empty()) {
+  if (auto r = D.OpenFile(o); r && !r->fileName.empty()) {
     S.DataFile = r->fileName;
     S.FID_Dir = ExtractFileDir(S.DataFile);
     OpenFilterIndex = r->filterIndex;
@@ -121,17 +118,16 @@ void MainWindowLogic::GetFidFile() {
 }
 
 void MainWindowLogic::OpenFID() {
-  Session& S = A.S;
-  FidReader& F = *A.reader;
+  FidReader& F = reader;
   S.Equal_Operation = false;
   F.File_error = true;
-  if (!ReadableDataFile(A, S.DataFile)) return;
+  if (!ReadableDataFile(D, S.DataFile)) return;
   // A saved 2D spectrum, or one another program processed, goes to the 2D window, which keeps
   // the session unless it loads.
   if (ToLower(ExtractFileExt(S.DataFile)) == ".2dp" || IsOther2DSpectrum(S.DataFile)) {
     const std::string file = S.DataFile;
     S.DataFile = S.Old_File;
-    F.File_error = !Open_Saved_2D(A, file);
+    F.File_error = !(TwoD.openSaved && TwoD.openSaved(file));
     return;
   }
 
@@ -147,10 +143,10 @@ void MainWindowLogic::OpenFID() {
   if (!F.File_error) {
     double mx = 0, mn = 0;
     if (S.points < 1) {
-      A.D.ShowMessage(S.DataFile + " holds no data points!");
+      D.ShowMessage(S.DataFile + " holds no data points!");
       F.File_error = true;
     } else if (!Plot1D::ScanFID(S, mx, mn)) {
-      A.D.ShowMessage(Plot1D::RottenText(mx, mn));
+      D.ShowMessage(Plot1D::RottenText(mx, mn));
       F.File_error = true;
     }
   }
@@ -168,27 +164,26 @@ void MainWindowLogic::OpenFID() {
   const std::string name = ShownName(S);
   if (S.todat < 2) Caption = Title + name;
   else Caption = Title + "：" + name + "（" + I(S.datano) + "/" + I(S.todat) + "）";
-  StyleDialog& St = *A.styleDialog;
+  StyleDialog& St = styleDialog;
   St.AutoYBox.enabled = S.todat > 1;
   St.AutoYBox.checked = S.AutoY;
   Changed();
 }
 
 void MainWindowLogic::NewFID() {
-  Session& S = A.S;
-  if (A.reader->File_error) {
+  if (reader.File_error) {
     if (S.status != status_type::none) {
       Set_Panels();
       S.DataFile = S.Old_File;
     }
     return;
   }
-  A.styleDialog->OpenDialogFilterIndex = OpenFilterIndex;
-  A.styleDialog->GetSetFilter();
+  styleDialog.OpenDialogFilterIndex = OpenFilterIndex;
+  styleDialog.GetSetFilter();
   S.FID_Dir = ExtractFileDir(S.DataFile);
   WelcomeTitle.visible = WelcomeVersion.visible = false;
   ResetFTBool();
-  A.phaseDialog->Absolute_Mode = false;
+  phaseDialog.Absolute_Mode = false;
   S.Array_Process = false;
   Reset_2D();
   S.datano = 1;
@@ -198,24 +193,23 @@ void MainWindowLogic::NewFID() {
   S.baseline = S.DC_offset_i = S.DC_offset_r = 0;
   S.Signal0 = S.sigr[1];
   S.Shift_Prev = -1;
-  if (A.peakDialog) A.peakDialog->NewData();
-  if (A.undo) A.undo->Forget();
-  A.styleDialog->ClearScreen();
+  peakDialog.NewData();
+  undo.Forget();
+  styleDialog.ClearScreen();
   Image1.visible = true;
-  if (!A.Plot->Plot_FID()) return;  // told the user; nothing usable is on screen
+  if (!plot.Plot_FID()) return;  // told the user; nothing usable is on screen
   S.status = status_type::FID;
   Recent.Add(S.DataFile);
   ResetReadouts();
   Set_Panels();
   Phase.enabled = false;
-  if (A.reader->Value().spectrum) ShowOpenedSpectrum();
+  if (reader.Value().spectrum) ShowOpenedSpectrum();
   Changed();
 }
 
 void MainWindowLogic::ShowOpenedSpectrum() {
   // A spectrum as the spectrometer (or another program) processed it: everything the transform
   // does but the transform, on the axis the file states.
-  Session& S = A.S;
   S.status = status_type::SPEC;
   S.get_maxi();
   if (S.Pick_Phase_Center) {
@@ -225,12 +219,11 @@ void MainWindowLogic::ShowOpenedSpectrum() {
     S.PhaseCenterFromRpp();
   }
   if (S.points > 0) S.rpp = static_cast<double>(S.phase_center - 1) / S.points;
-  A.Plot->cls();
+  plot.cls();
   SpectrumReady(true);
 }
 
 void MainWindowLogic::Droped_File(const std::string& Filename) {
-  Session& S = A.S;
   const std::string m = ParameterExtension(ExtractFileExt(Filename));
   // Remembered like the open dialog does, so that a failed drop restores the file on screen.
   auto open = [&](const std::string& file) {
@@ -242,21 +235,20 @@ void MainWindowLogic::Droped_File(const std::string& Filename) {
   // 2D spectra go to the 2D window; folders and the spectrometer's own files (acqus, fid,
   // procpar, ...) open as the data set.
   if (IsOther2DSpectrum(Filename)) {
-    Open_Saved_2D(A, Filename);
+    if (TwoD.openSaved) TwoD.openSaved(Filename);
   } else if (DirectoryExists(Filename) || FindDataSet(Filename).kind != DataSetKind::None) {
     open(Filename);
   } else if (ReaderExtension(m)) {
     // A file that is its own data set opens as it is; a data part through its parameter file.
     open(m == ToLower(ExtractFileExt(Filename)) ? Filename : MatchingCase(ChangeFileExt(Filename, m)));
   } else if (m == ".2dp") {
-    Open_Saved_2D(A, Filename);
+    if (TwoD.openSaved) TwoD.openSaved(Filename);
   } else if (!FidReader::MaskFromContent(Filename).empty()) {
     open(Filename);  // a format known by its content under another extension
   }
 }
 
 void MainWindowLogic::OpenCommandLineFile(const std::string& arg) {
-  Session& S = A.S;
   const std::string path = ExpandShortName(arg);
   if (FileExists(path) || DirectoryExists(path)) {
     // Whatever a drop opens (data sets, folders, files known by their content) opens so.
@@ -272,7 +264,6 @@ void MainWindowLogic::OpenCommandLineFile(const std::string& arg) {
 }
 
 void MainWindowLogic::ResetReadouts() {
-  const Session& S = A.S;
   for (auto& p : XYBarPanels) p.clear();
   if (S.status == status_type::none) return;
   XYBarPanels[0] = I(S.points) + " points";
@@ -285,7 +276,7 @@ void MainWindowLogic::OpenRecent(std::size_t k) {
   const std::string path = files[k];
   if (!FileExists(path)) {
     Recent.Remove(path);
-    ReadableDataFile(A, path);  // the open dialog's message for a file that has gone
+    ReadableDataFile(D, path);  // the open dialog's message for a file that has gone
     Changed();
     return;
   }

@@ -1,11 +1,14 @@
 // "P&aram": the data set's text parameter file in the user's editor, started as a separate
 // process with an argument list (never through a shell) and not waited for.
-#include "app/App.h"
 #include "dialogs/MainWindowLogic.h"
 #include "session/FidReader.h"
 #include "dialogs/StyleDialog.h"
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
+#include "basics/TextFormat.h"
+#include "dialogs/MainWindowLogic.h"
+#include "dialogs/StyleDialog.h"
+#include "session/FidReader.h"
 
 namespace sorvel {
 
@@ -27,26 +30,25 @@ std::vector<std::string> Words(const std::string& text) {
   return w;
 }
 
-bool Start(App& A, const std::string& command, const std::string& file) {
+bool Start(Desktop& D, const std::string& command, const std::string& file) {
   std::vector<std::string> args = Words(command);
   if (args.empty()) return false;
   const std::string program = args.front();
   args.erase(args.begin());
   args.push_back(file);  // one argument, blanks and all
-  return A.D.StartProcess(program, args);
+  return D.StartProcess(program, args);
 }
 
 }  // namespace
 
 void MainWindowLogic::ParamClick() {
-  const Session& S = A.S;
   Del_Line();
   // A data set opened as its folder shows its acquisition parameters (acqus, procpar).
   const bool folder = S.mask == FidReader::BrukerFolder || S.mask == FidReader::VarianFolder;
-  const std::string file = folder ? A.reader->Set.acquisition
+  const std::string file = folder ? reader.Set.acquisition
                            : ToLower(ExtractFileExt(S.DataFile)) == ".jdf" ? ChangeFileExt(S.DataFile, ".jdp")
                                                                            : S.DataFile;
-  StyleDialog& St = *A.styleDialog;
+  StyleDialog& St = styleDialog;
   const std::string favourite = Trim(St.FavoriteEdit.text);
   // With the default chosen, the style dialog names the system's editor ($VISUAL, $EDITOR or
   // the desktop's opener).
@@ -60,17 +62,17 @@ void MainWindowLogic::ParamClick() {
     // the rest are options.
     const bool whole = StyleDialog::EditorExists(favourite);
     if (whole || StyleDialog::EditorExists(Words(favourite).front())) {
-      const bool started = whole ? A.D.StartProcess(favourite, {file}) : Start(A, favourite, file);
-      if (!started) A.D.ShowMessage("Cannot start " + favourite);
+      const bool started = whole ? D.StartProcess(favourite, {file}) : Start(D, favourite, file);
+      if (!started) D.ShowMessage("Cannot start " + favourite);
       return;
     }
-    A.D.ShowMessage("No such file:" + St.FavoriteEdit.text);
+    D.ShowMessage("No such file:" + St.FavoriteEdit.text);
     chooseDefault();
-    if (!Start(A, St.EditorProgram(), file)) A.D.ShowMessage("Even notepad.exe can not be found!");
+    if (!Start(D, St.EditorProgram(), file)) D.ShowMessage("Even notepad.exe can not be found!");
     return;
   }
   chooseDefault();
-  if (!Start(A, St.EditorProgram(), file)) A.D.ShowMessage("Can not run NotePad.exe?");
+  if (!Start(D, St.EditorProgram(), file)) D.ShowMessage("Can not run NotePad.exe?");
 }
 
 }  // namespace sorvel

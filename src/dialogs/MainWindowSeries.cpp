@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "dialogs/ShiftDialog.h"
-#include "app/App.h"
 #include "session/HandOver.h"
 #include "dialogs/MainWindowLogic.h"
 #include "dialogs/ExpandDialog.h"
@@ -49,10 +48,10 @@ void YFromPercentages(Session& S, const ExpandDialog& E) {
 
 // Puts the session back as it was before another data set was read into it; reading the old
 // parameter file again also gives the readers back their state for it.
-void Reopen(App& A, const Session& before) {
-  A.S = before;
-  A.reader->get_FID_data();
-  A.S = before;
+void Reopen(Session& S, FidReader& reader, const Session& before) {
+  S = before;
+  reader.get_FID_data();
+  S = before;
 }
 
 }  // namespace
@@ -72,20 +71,17 @@ void MainWindowLogic::InitSeries() {
 // Stepping
 
 void MainWindowLogic::NextBtnClick() {
-  const Session& S = A.S;
   if (S.datano >= S.todat) return;
-  const int n = A.D.ShiftDown() ? S.todat : std::min<int>(S.datano + 1, S.todat);
+  const int n = D.ShiftDown() ? S.todat : std::min<int>(S.datano + 1, S.todat);
   GoBack(n);
 }
 
 void MainWindowLogic::PrevBtnClick() {
-  const Session& S = A.S;
   if (S.datano < 2) return;
-  GoBack(A.D.ShiftDown() ? 1 : S.datano - 1);
+  GoBack(D.ShiftDown() ? 1 : S.datano - 1);
 }
 
 void MainWindowLogic::datano_EditEnter() {
-  const Session& S = A.S;
   const int old = S.datano;
   long long v = 0;
   if (!StrToIntStrict(datano_Edit.text, v)) v = old;
@@ -96,17 +92,16 @@ void MainWindowLogic::datano_EditEnter() {
 }
 
 void MainWindowLogic::Reset_datano(int n) {
-  A.S.datano = std::max(n, 1);
-  datano_Edit.text = I(A.S.datano);
+  S.datano = std::max(n, 1);
+  datano_Edit.text = I(S.datano);
   Changed();
 }
 
 void MainWindowLogic::GoBack(int n) {
-  Session& S = A.S;
   Del_Line();
-  A.Plot->Del_Base();
+  plot.Del_Base();
   S.Array_Process = true;
-  if (S.ShiftDlgFlag && A.shiftDialog) A.shiftDialog->Hide();
+  if (S.ShiftDlgFlag) shiftDialog.Hide();
   // A member that cannot be read or processed leaves the one on screen as it was.
   const std::vector<double> keepR(S.sigr.begin(), S.sigr.begin() + S.points + 1),
       keepI(S.sigi.begin(), S.sigi.begin() + S.points + 1), keepY(S.yr.begin(), S.yr.begin() + S.points + 1);
@@ -120,26 +115,26 @@ void MainWindowLogic::GoBack(int n) {
   };
   bool ok = true;
   if (S.status == status_type::FID) {
-    ok = A.seriesDialog->GetTheFID(n);
+    ok = seriesDialog.GetTheFID(n);
     if (ok) {
-      A.Plot->cls();
+      plot.cls();
       Image1.visible = true;
-      A.Plot->Plot_FID();
+      plot.Plot_FID();
     }
   } else if (S.status == status_type::SPEC && !S.Two_Dim) {
-    ok = A.seriesDialog->ProcessFID(n);
+    ok = seriesDialog.ProcessFID(n);
     if (ok) {
-      A.Plot->cls();
+      plot.cls();
       S.GetMaxMin();
       if (S.AutoY) {
         S.Y_top = S.max_sig;
         S.Y_bottom = S.min_sig;
-        A.expandDialog->Y_100.text = "100.0";
-        A.expandDialog->Y_0.text = "0.0";
+        expandDialog.Y_100.text = "100.0";
+        expandDialog.Y_0.text = "0.0";
       } else if (S.ExpDlgFlag) {
-        A.expandDialog->Calc_Y();
+        expandDialog.Calc_Y();
       }
-      A.Plot->Plot_Spec();
+      plot.Plot_Spec();
     }
   }
   if (ok) {
@@ -149,8 +144,8 @@ void MainWindowLogic::GoBack(int n) {
     restore();
   }
   S.Array_Process = false;
-  A.Plot->Plot_Base();
-  A.D.Repaint();
+  plot.Plot_Base();
+  D.Repaint();
   Changed();
 }
 
@@ -158,28 +153,27 @@ void MainWindowLogic::GoBack(int n) {
 // "=": the same conditions on another data set
 
 void MainWindowLogic::EqualBtnClick() {
-  Session& S = A.S;
   if (S.status == status_type::FID) {
     double x = 0;
     if (!StrToFloatStrict(AddSubFactorEdit.text, x) || !std::isfinite(x)) {
-      A.D.ShowMessage("'" + AddSubFactorEdit.text + "' is not a valid floating point value");
+      D.ShowMessage("'" + AddSubFactorEdit.text + "' is not a valid floating point value");
       return;
     }
     Add_FID(x);
     return;
   }
   if (S.status != status_type::SPEC) return;
-  ExpandDialog& E = *A.expandDialog;
+  ExpandDialog& E = expandDialog;
   E.Calc_Y();
   const double p0 = S.p0, p1 = S.p1, rpp = S.rpp, rmp = S.rmp, ppm0 = S.ppm0;
   const std::int32_t P = S.points;
   S.Array_Process = true;
-  FidConditioning& cv = *A.conditioning;
+  FidConditioning& cv = conditioning;
 
-  if (!A.D.ShiftDown()) {
+  if (!D.ShiftDown()) {
     S.Equal_Operation = true;
     HandOver h;
-    h.conditions = CurrentConditions(S, cv, A.phaseDialog->Absolute_Mode);
+    h.conditions = CurrentConditions(S, cv, phaseDialog.Absolute_Mode);
     h.Equal_Phase = S.Equal_Phase;
     h.points = P;
     h.start_p = S.start_p;
@@ -188,25 +182,25 @@ void MainWindowLogic::EqualBtnClick() {
     h.AbsOffset = S.AbsOffset;
     if (!StrToFloatStrict(E.Y_100.text, h.Y_100)) h.Y_100 = 100;
     if (!StrToFloatStrict(E.Y_0.text, h.Y_0)) h.Y_0 = 0;
-    const std::string path = HandOverPath(A.ExePath);
+    const std::string path = HandOverPath(exePath);
     std::string why;
     std::error_code ec;
     std::filesystem::create_directories(ExtractFileDir(path), ec);
     if (!WriteFileAtomically(path, HandOverText(h), &why)) {
-      A.D.ShowMessage("Cannot write the hand-over file " + path + ": " + why);
+      D.ShowMessage("Cannot write the hand-over file " + path + ": " + why);
       return;
     }
-    if (!A.D.StartProcess(A.ExePath, {"Open"})) {
+    if (!D.StartProcess(exePath, {"Open"})) {
       // Nobody will read it: a later copy must not take these conditions for its own.
       std::filesystem::remove(path, ec);
-      A.D.ShowMessage("Cannot start a second copy of Sorvel (" + A.ExePath + ")");
+      D.ShowMessage("Cannot start a second copy of Sorvel (" + exePath + ")");
     }
     return;
   }
 
   // Shift: the other data set comes into this window.
   Del_Line();
-  A.Plot->Del_Base();
+  plot.Del_Base();
   const Session before = S;
   const bool keptCutEnd = cv.Record.tailCut.applied, keptZF = cv.Record.zeroFill.applied;
   const std::int32_t keptCutEndPoint = cv.Record.tailCut.points, keptZFPoint = cv.Record.zeroFill.points;
@@ -218,16 +212,16 @@ void MainWindowLogic::EqualBtnClick() {
   }
   S.rmp = rmp;
   S.ppm0 = ppm0;
-  if (A.reader->File_error || S.DataFile.empty()) {
+  if (reader.File_error || S.DataFile.empty()) {
     S.DataFile = S.Old_File;
     S.Array_Process = false;
-    A.Plot->Plot_Base();
+    plot.Plot_Base();
     Changed();
     return;
   }
-  if (S.ShiftDlgFlag) A.shiftDialog->Hide();
-  A.Plot->cls();
-  A.Plot->Clr_Axis();
+  if (S.ShiftDlgFlag) shiftDialog.Hide();
+  plot.cls();
+  plot.Clr_Axis();
   if (P < S.o_points) {
     cv.Record.tailCut.points = P;
     cv.Cut_End();
@@ -236,20 +230,20 @@ void MainWindowLogic::EqualBtnClick() {
     cv.Record.zeroFill.points = P;
   }
   Reset_datano(1);
-  if (!A.seriesDialog->ProcessFID(1)) {
+  if (!seriesDialog.ProcessFID(1)) {
     // the conditions do not fit the other data set: the spectrum on screen stays
     const std::string tried = S.DataFile;
-    Reopen(A, before);
+    Reopen(S, reader, before);
     cv.Record.tailCut.applied = keptCutEnd;
     cv.Record.zeroFill.applied = keptZF;
     cv.Record.tailCut.points = keptCutEndPoint;
     cv.Record.zeroFill.points = keptZFPoint;
     S.Old_File = tried;
     datano_Edit.text = I(S.datano);
-    A.Plot->Plot_Axis();
-    A.Plot->Plot_Spec();
-    A.Plot->Plot_Base();
-    A.D.Repaint();
+    plot.Plot_Axis();
+    plot.Plot_Spec();
+    plot.Plot_Base();
+    D.Repaint();
     Changed();
     return;
   }
@@ -263,72 +257,71 @@ void MainWindowLogic::EqualBtnClick() {
   YFromPercentages(S, E);
   Set_Panels();
   if (S.todat > 1) Caption = IndexCaption(S, S.datano);
-  A.Plot->Plot_Spec();
-  A.Plot->Plot_Axis();
+  plot.Plot_Spec();
+  plot.Plot_Axis();
   if (S.todat <= 1) FT1.enabled = false;
   Phase.enabled = true;
-  A.shiftDialog->Modify_Param_File();
-  A.D.Repaint();
+  shiftDialog.Modify_Param_File();
+  D.Repaint();
   Changed();
 }
 
 void MainWindowLogic::HandOverStart() {
-  Session& S = A.S;
-  const std::string path = HandOverPath(A.ExePath);
+  const std::string path = HandOverPath(exePath);
   // The conditions are checked before a data set is asked for: a copy that cannot use them says
   // so at once and stays an ordinary window.
   std::string text, why;
   if (!FileExists(path) || !ReadWholeFile(path, text)) {
-    A.D.ShowMessage("No hand-over file " + path + ": this copy was started without conditions to take over.");
+    D.ShowMessage("No hand-over file " + path + ": this copy was started without conditions to take over.");
     return;
   }
   std::error_code ec;
   const auto age = std::filesystem::file_time_type::clock::now() - std::filesystem::last_write_time(path, ec);
   if (!ec && age > StaleAfter) {
     std::filesystem::remove(path, ec);
-    A.D.ShowMessage("The hand-over file " + path + " is stale (written " +
+    D.ShowMessage("The hand-over file " + path + " is stale (written " +
                     I(std::chrono::duration_cast<std::chrono::minutes>(age).count()) +
                     " minutes ago) and was not used.");
     return;
   }
   HandOver h;
   if (!ParseHandOver(text, h, why)) {
-    A.D.ShowMessage("The hand-over file " + path + " cannot be used: " + why);
+    D.ShowMessage("The hand-over file " + path + " cannot be used: " + why);
     return;
   }
   // The data set: named before "Open" on the command line, or chosen now.
   std::string named;
-  if (A.Args.size() >= 2 && (FileExists(A.Args.front()) || DirectoryExists(A.Args.front())))
-    named = ExpandShortName(A.Args.front());
-  A.Args.clear();  // taken here; the show handler must not open it a second time
+  if (args.size() >= 2 && (FileExists(args.front()) || DirectoryExists(args.front())))
+    named = ExpandShortName(args.front());
+  args.clear();  // taken here; the show handler must not open it a second time
   if (!named.empty()) Droped_File(named);
   else FID1Click();
-  if (A.reader->File_error || S.status != status_type::FID) return;  // the file stays for a later copy
+  if (reader.File_error || S.status != status_type::FID) return;  // the file stays for a later copy
 
-  FidConditioning& cv = *A.conditioning;
+  FidConditioning& cv = conditioning;
   S.Equal_Operation = true;
   S.Equal_Phase = h.Equal_Phase;
   // The phase only when the first copy asked for it; the steps are replayed in their fixed order.
-  ApplyConditions(h.conditions, S, cv, A.phaseDialog->Absolute_Mode, h.Equal_Phase);
+  ApplyConditions(h.conditions, S, cv, phaseDialog.Absolute_Mode, h.Equal_Phase);
   if (h.Equal_Phase) S.Pick_Phase_Center = false;
   S.points = h.points;
   S.phase_center = static_cast<std::int32_t>(Round(S.points * S.rpp)) + 1;
   S.start_p = h.start_p;
   S.stop_p = h.stop_p;
-  A.expandDialog->Y_100.text = Fw(h.Y_100, 0, 3);
-  A.expandDialog->Y_0.text = Fw(h.Y_0, 0, 3);
-  A.ftDialog->SwapRIBox.checked = h.conditions.swapRealImag;
+  expandDialog.Y_100.text = Fw(h.Y_100, 0, 3);
+  expandDialog.Y_0.text = Fw(h.Y_0, 0, 3);
+  ftDialog.SwapRIBox.checked = h.conditions.swapRealImag;
   std::filesystem::remove(path, ec);
 
   S.get_maxi();
   S.baseline = 0;
-  ShiftDialog& sh = *A.shiftDialog;
+  ShiftDialog& sh = shiftDialog;
   sh.Base_x0 = 1;
   sh.Base_x1 = std::max(1, S.points / 16);
   sh.Base_y0 = S.Yoff;
   sh.Base_y1 = S.Ymax + S.Yoff;
   Reset_datano(1);
-  if (!A.seriesDialog->ProcessFID(1)) return;  // told why; the FID stays on screen
+  if (!seriesDialog.ProcessFID(1)) return;  // told why; the FID stays on screen
   S.status = status_type::SPEC;
   if (const int u = UnitOfText(h.unit); u >= 0) S.Uaxis = static_cast<Axis_Unit>(u);
   S.Dim0.obsrf0 = S.obsrf;
@@ -342,21 +335,21 @@ void MainWindowLogic::HandOverStart() {
   S.Hz_per_point = S.Dim0.Hz_per_point0;
   S.Array_Process = false;
   S.GetMaxMin();
-  YFromPercentages(S, *A.expandDialog);
+  YFromPercentages(S, expandDialog);
   Set_Panels();
   if (S.todat > 1) Caption = IndexCaption(S, S.datano);
   S.ref_point = static_cast<std::int32_t>(Round(S.points * S.rmp)) + 1;
   sh.RewriteShiftEdit();
   sh.Calc_Baseline();
-  A.Plot->cls();
-  A.Plot->Plot_Spec();
-  A.Plot->Plot_Axis();
+  plot.cls();
+  plot.Plot_Spec();
+  plot.Plot_Axis();
   S.AbsOffset = h.AbsOffset;
-  A.styleDialog->AbsOffsetBox.checked = h.AbsOffset;
+  styleDialog.AbsOffsetBox.checked = h.AbsOffset;
   if (S.todat <= 1) FT1.enabled = false;
   Phase.enabled = true;
   sh.Modify_Param_File();
-  A.D.Repaint();
+  D.Repaint();
   Changed();
 }
 
@@ -364,47 +357,45 @@ void MainWindowLogic::HandOverStart() {
 // "+" and "-"
 
 void MainWindowLogic::SubtractBtnClick() {
-  Session& S = A.S;
   Del_Line();
   if (S.status != status_type::FID) return;
   double x = 0;
   if (!StrToFloatStrict(AddSubFactorEdit.text, x) || !std::isfinite(x)) {
-    A.D.ShowMessage("'" + AddSubFactorEdit.text + "' is not a valid floating point value");
+    D.ShowMessage("'" + AddSubFactorEdit.text + "' is not a valid floating point value");
     return;
   }
   Add_FID(-x);
 }
 
 void MainWindowLogic::Add_FID(double x) {
-  Session& S = A.S;
   const std::string keptCaption = Caption, keptFile = S.DataFile;
   const Session before = S;
   const std::int32_t N = S.points;
   const double fr = S.fr, obsrf = S.obsrf;
   GetFidFile();
-  if (!A.reader->File_error && !S.DataFile.empty()) {
+  if (!reader.File_error && !S.DataFile.empty()) {
     const std::string second = S.DataFile;
     // Adding FIDs of other spectral widths or nuclei would give a meaningless sum.
     const auto differs = [](double a, double b) { return std::abs(a - b) > 1e-6 * std::max(std::abs(a), std::abs(b)); };
     if (differs(S.fr, fr) || differs(S.obsrf, obsrf)) {
-      A.D.ShowMessage(second + " was taken at " + FloatToStr(S.fr) + " Hz and " + FloatToStr(S.obsrf) + " MHz, " +
+      D.ShowMessage(second + " was taken at " + FloatToStr(S.fr) + " Hz and " + FloatToStr(S.obsrf) + " MHz, " +
                       ExtractFileName(keptFile) + " at " + FloatToStr(fr) + " Hz and " + FloatToStr(obsrf) +
                       " MHz: nothing was added.");
-      Reopen(A, before);
+      Reopen(S, reader, before);
     } else {
       S.points = std::min(N, S.points);
       for (std::int32_t k = 1; k <= S.points; ++k) {
         S.sigr[k] = x * S.sigr[k] + before.sigr[k];
         S.sigi[k] = x * S.sigi[k] + before.sigi[k];
       }
-      A.Plot->cls();
-      A.Plot->Plot_FID();
+      plot.cls();
+      plot.Plot_FID();
       GoBackPanel.visible = false;
       Caption = keptCaption + (x > 0 ? "+" : "-") + second;
     }
   }
   S.DataFile = keptFile;
-  A.D.Repaint();
+  D.Repaint();
   Changed();
 }
 

@@ -2,18 +2,18 @@
 #include <algorithm>
 
 #include "dialogs/ShiftDialog.h"
-#include "app/App.h"
 #include "dialogs/MainWindowLogic.h"
-#include "session/UndoHistory.h"
+#include "dialogs/ProcessingUndo.h"
 #include "dialogs/ExpandDialog.h"
 #include "display/Plot1D.h"
 #include "session/FidReader.h"
 #include "dialogs/FTConditionsDialog.h"
 #include "dialogs/PhaseDialog.h"
 #include "dialogs/FidConditioning.h"
+#include "dialogs/SessionTransform.h"
+#include "session/Data2D.h"
 #include "dsp/ProcessingChain.h"
 #include "session/ProcessingConditions.h"
-#include "session/Data2D.h"
 #include "dialogs/Slices2D.h"
 #include "dialogs/TwoDWindow.h"
 #include "basics/TextFormat.h"
@@ -29,7 +29,6 @@ void defaultWidth(Control& c, int w) {
 }  // namespace
 
 void MainWindowLogic::FT1Click() {
-  Session& S = A.S;
   Hide_Dialogs();
   GoBackPanel.visible = false;
   EqualPanel.visible = false;
@@ -38,7 +37,7 @@ void MainWindowLogic::FT1Click() {
   XYBarPanels[2].clear();
   Changed();
 
-  FTConditionsDialog& dlg = *A.ftDialog;
+  FTConditionsDialog& dlg = ftDialog;
   const ModalResult mr = dlg.ShowModal();
   dlg.FormClose();
   FTConditionsDialog::FTResult result = dlg.Result;
@@ -46,7 +45,7 @@ void MainWindowLogic::FT1Click() {
     result = mr == ModalResult::OK ? FTConditionsDialog::FTResult::FT : FTConditionsDialog::FTResult::Close;
 
   if (result == FTConditionsDialog::FTResult::FT2D) {
-    A.Plot->cls();
+    plot.cls();
     S.ON_Screen = 1;
     S.points = S.t1_points;
     Caption = "  Sorvel (Ver.1.71)  :" + ExtractFileName(S.DataFile) + "（Slice at t2=" + I(S.phase_center) + "/" +
@@ -57,15 +56,15 @@ void MainWindowLogic::FT1Click() {
       ShowMaxF1();
     } else {
       // The t1 interferogram at the phase centre, to set up the F1 processing on.
-      ShowT1Slice(A, S.phase_center);
+      if (TwoD.showT1Slice) TwoD.showT1Slice(S.phase_center);
       S.o_points = S.Dim1.o_points0;
       S.status = status_type::FID;
-      A.Plot->Plot_FID();
+      plot.Plot_FID();
       Phase.enabled = false;
       S.Pick_Phase_Center = true;
       S.Array_Process = false;
     }
-    A.D.Repaint();
+    D.Repaint();
   } else if (result == FTConditionsDialog::FTResult::FT && S.status == status_type::FID) {
     if (S.Two_Dim) {
       S.ON_Screen = 1;
@@ -78,10 +77,10 @@ void MainWindowLogic::FT1Click() {
     } else {
       S.ON_Screen = 0;
     }
-    if (A.undo) A.undo->Record("transform");  // back to the FID with its conditions
-    A.Plot->cls();
+    undo.Record("transform");  // back to the FID with its conditions
+    plot.cls();
     if (!TransformOnScreen(true)) {
-      A.Plot->Plot_FID();  // the chain refused: the data stay an FID
+      plot.Plot_FID();  // the chain refused: the data stay an FID
     } else {
       S.status = status_type::SPEC;
       SpectrumReady(true);
@@ -90,8 +89,8 @@ void MainWindowLogic::FT1Click() {
     // declared a spectrum: everything but the transform
     if (!TransformOnScreen(false)) {
       S.status = status_type::FID;
-      A.Plot->cls();
-      A.Plot->Plot_FID();
+      plot.cls();
+      plot.Plot_FID();
     } else {
       SpectrumReady(false);
     }
@@ -102,7 +101,6 @@ void MainWindowLogic::FT1Click() {
 }
 
 bool MainWindowLogic::TransformOnScreen(bool transform) {
-  Session& S = A.S;
   // The conditioning is on the FID already (the dialog applied it step by step).
   dsp::Conditions c;
   c.fr = S.fr;
@@ -112,11 +110,11 @@ bool MainWindowLogic::TransformOnScreen(bool transform) {
   c.phase = {S.p0, S.p1, 1, S.pdiz, 0};
   c.pivot = dsp::Conditions::Pivot::AsFTCommand;
   c.rpp = S.Pick_Phase_Center ? -1 : S.rpp;
-  c.magnitude = A.phaseDialog->Absolute_Mode;
+  c.magnitude = phaseDialog.Absolute_Mode;
   dsp::Spectrum spec;
   const dsp::Status st = dsp::Process(FidOf(S, S.points), c, spec);
   if (!st) {
-    A.D.ShowMessage(ChainFaultText(st, S.fr, S.obsrf));
+    desktop.ShowMessage(ChainFaultText(st, S.fr, S.obsrf));
     return false;
   }
   TakeSpectrum(S, spec, false);
@@ -127,8 +125,7 @@ bool MainWindowLogic::TransformOnScreen(bool transform) {
 }
 
 void MainWindowLogic::SpectrumReady(bool fresh) {
-  Session& S = A.S;
-  ShiftDialog& sh = *A.shiftDialog;
+  ShiftDialog& sh = shiftDialog;
   S.get_maxi();
   sh.Base_x0 = 1;
   sh.Base_x1 = std::max(1, S.points / 16);
@@ -143,18 +140,19 @@ void MainWindowLogic::SpectrumReady(bool fresh) {
   S.Store_Par(S.Dim0);
   S.ppm_per_point = S.Dim0.ppm_per_point0;
   S.Hz_per_point = S.Dim0.Hz_per_point0;
-  A.Plot->Plot_Axis();
-  if (fresh) A.Plot->Calc_yp();
-  A.phaseDialog->AcculatePhase();
-  A.phaseDialog->p_center();
-  A.expandDialog->ResetSpc('Y');
+  plot.Plot_Axis();
+  if (fresh) plot.Calc_yp();
+  phaseDialog.AcculatePhase();
+  phaseDialog.p_center();
+  expandDialog.ResetSpc('Y');
   Phase.enabled = true;
 }
 
-void MainWindowLogic::ShowMaxF1() { ShowMaxF1Trace(A); }
+void MainWindowLogic::ShowMaxF1() {
+  if (TwoD.showMaxF1Trace) TwoD.showMaxF1Trace();
+}
 
 void MainWindowLogic::Set_Panels() {
-  Session& S = A.S;
   const bool spec = S.status == status_type::SPEC;
   const bool none = S.status == status_type::none;
   defaultWidth(ExpBtn, 25);
@@ -214,17 +212,14 @@ void MainWindowLogic::Set_Panels() {
 }
 
 void MainWindowLogic::ResetFTBool() {
-  A.conditioning->ResetApplied();
-  if (A.ftDialog) {
-    A.ftDialog->WndGrp.itemIndex = 0;  // "Exponential"
-    A.ftDialog->Changed();
-  }
+  conditioning.ResetApplied();
+  ftDialog.WndGrp.itemIndex = 0;  // "Exponential"
+  ftDialog.Changed();
 }
 
 void MainWindowLogic::Reset_2D() {
-  Session& S = A.S;
-  if (S.Two_Dim && A.data2D) A.data2D->Remove_2D_Mem();
-  Close_Spec_2D(A);
+  if (S.Two_Dim) data2D.Remove_2D_Mem();
+  CloseTwoDWindow(window2D);
   S.Two_Dim = false;
   S.T1_FTed = false;
   S.T2_FTed = false;

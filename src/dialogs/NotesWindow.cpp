@@ -4,10 +4,8 @@
 
 #include <cstdint>
 
-#include "dialogs/ShiftDialog.h"
-#include "app/App.h"
-#include "basics/Paths.h"
 #include "basics/Files.h"
+#include "basics/Paths.h"
 
 namespace sorvel {
 
@@ -74,7 +72,7 @@ std::string unifyLineEnds(std::string_view s) {
 
 }  // namespace
 
-NotesWindow::NotesWindow(App& app) : DialogBase(app.D, "Peak Informations"), A(app) {
+NotesWindow::NotesWindow(Session& session, Desktop& desktop) : DialogBase(desktop, "Peak Informations"), S(session) {
   Width = 488;
   Height = 275;
   reg(Memo, "Memo", ControlKind::Memo);
@@ -85,16 +83,13 @@ NotesWindow::NotesWindow(App& app) : DialogBase(app.D, "Peak Informations"), A(a
   CloseItem.OnClick = [this] { CloseClick(); };
 }
 
-NotesWindow& NotesWindow::Open(App& A) {
-  if (!A.notes) A.notes = std::make_unique<NotesWindow>(A);
-  NotesWindow& N = *A.notes;
-  if (!A.S.MemoExist) N.FormCreate();
-  N.Show();
-  return N;
+NotesWindow& NotesWindow::Open() {
+  if (!S.MemoExist) FormCreate();
+  Show();
+  return *this;
 }
 
 void NotesWindow::FormCreate() {
-  Session& S = A.S;
   S.MemoSaved = false;
   S.MemoExist = true;
   Memo.text.clear();
@@ -103,9 +98,9 @@ void NotesWindow::FormCreate() {
   loadFailed_ = false;
   Caption = "Peak Informations";
   NoteFileName = S.DataFile.empty() ? std::string() : ChangeFileExt(S.DataFile, ".peak");
-  if (A.shiftDialog) {
-    Top = A.shiftDialog->Top + A.shiftDialog->Height;
-    Left = A.shiftDialog->Left;
+  if (Beneath) {
+    Top = Beneath->Top + Beneath->Height;
+    Left = Beneath->Left;
   }
   if (!NoteFileName.empty() && FileExists(NoteFileName)) {
     std::string bytes, text;
@@ -130,7 +125,6 @@ void NotesWindow::FormShow() {
 }
 
 void NotesWindow::FormHide() {
-  Session& S = A.S;
   // Hidden without a confirmed close (by the host, say) the notes are kept for the next reading.
   if (closing_ || S.MemoSaved || !Modified) S.MemoExist = false;
   closing_ = false;
@@ -175,7 +169,6 @@ bool NotesWindow::writeTo(const std::string& path) {
 }
 
 bool NotesWindow::SaveClick() {
-  Session& S = A.S;
   std::string path = NoteFileName;
   if (path.empty()) {
     FileDialogOptions o;
@@ -200,7 +193,7 @@ bool NotesWindow::SaveClick() {
 }
 
 bool NotesWindow::FormCloseQuery() {
-  if (A.S.MemoSaved || !Modified) return true;
+  if (S.MemoSaved || !Modified) return true;
   return D.Question("File not saved, OK?", "Confirm") == ModalResult::Yes;
 }
 
@@ -212,7 +205,6 @@ void NotesWindow::CloseClick() {
 }
 
 void NotesWindow::MainFormClosing() {
-  Session& S = A.S;
   if (!S.MemoExist) return;
   if (!S.MemoSaved && Modified) {
     bool toFile = !NoteFileName.empty() &&

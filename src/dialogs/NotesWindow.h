@@ -9,12 +9,13 @@
 
 namespace sorvel {
 
-class App;
-
 class NotesWindow : public DialogBase {
  public:
-  explicit NotesWindow(App& app);
+  NotesWindow(Session& session, Desktop& desktop);
   std::string Kind() const override { return "Note"; }
+
+  // The window opens below this one (the shift dialog), when set.
+  const DialogBase* Beneath = nullptr;
 
   // --- controls ---
   Control Memo;                 // the text: lines separated by "\n"
@@ -24,8 +25,9 @@ class NotesWindow : public DialogBase {
   std::string NoteFileName;
   bool Modified = false;        // the text changed since it was loaded or saved
 
-  // The window for the open data set: created when it does not exist, then shown.
-  static NotesWindow& Open(App& A);
+  // The window for the open data set: it comes into existence (reading the data set's notes)
+  // when it does not exist, then shows.
+  NotesWindow& Open();
 
   void FormCreate();            // the window comes into existence (see Open)
   void FormShow() override;
@@ -51,7 +53,7 @@ class NotesWindow : public DialogBase {
   static std::string EncodeNotes(const std::vector<std::string>& lines);
 
  private:
-  App& A;
+  Session& S;
   bool closing_ = false;        // a confirmed close is under way
   bool loadFailed_ = false;     // the existing file could not be read as text
   bool writeTo(const std::string& path);

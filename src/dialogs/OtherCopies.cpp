@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "app/App.h"
-#include "dialogs/MainWindowLogic.h"
-#include "dialogs/ExpandDialog.h"
 #include "basics/TextFormat.h"
+#include "dialogs/ExpandDialog.h"
+#include "dialogs/MainWindowLogic.h"
 
 namespace sorvel {
 
@@ -41,9 +40,9 @@ std::vector<std::string> MessageFields(const std::string& message) {
 
 void MainWindowLogic::OtherCopyMessage(const std::string& message) {
   const std::vector<std::string> f = MessageFields(message);
-  if (f.size() == 5 && f[0] == "Equalize" && A.expandDialog) {
+  if (f.size() == 5 && f[0] == "Equalize") {
     // As if typed into this copy's expand dialog and "Do" pressed.
-    ExpandDialog& E = *A.expandDialog;
+    ExpandDialog& E = expandDialog;
     E.L_point.text = f[1];
     E.R_point.text = f[2];
     E.Y_100.text = f[3];
@@ -51,7 +50,7 @@ void MainWindowLogic::OtherCopyMessage(const std::string& message) {
     Del_Line();
     E.DoBtnClick();
     E.Changed();
-    A.D.Repaint();
+    D.Repaint();
     Changed();
   } else if (f.size() == 3 && f[0] == "SameSize") {
     long long w = 0, h = 0;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/App.h"
-#include "dialogs/MainWindowLogic.h"
 #include "dialogs/PreviewDialog.h"
 #include "display/PrintPage.h"
 #include "session/TraceExport.h"
@@ -24,7 +22,16 @@ const std::vector<std::string> FidItems = {"dat", "smd", "sm2d"};
 std::string fixed2(double v) { return FloatToStrF(v, FloatFormat::Fixed, 15, 2); }
 }  // namespace
 
-OutputDialog::OutputDialog(App& app) : DialogBase(app.D, "Output"), A(app) {
+OutputDialog::OutputDialog(Session& session, Desktop& desktop, IniFile& settings, Plot1D& mainPlot, ShiftDialog& shift,
+                           SeriesDialog& series, NotesWindow& notesWindow, const DialogBase& main)
+    : DialogBase(desktop, "Output"),
+      S(session),
+      Ini(settings),
+      plot(mainPlot),
+      shiftDialog(shift),
+      seriesDialog(series),
+      notes(notesWindow),
+      mainWindow(main) {
   Width = 430;
   Height = 330;
   reg(Pages, "Pages", ControlKind::PageControl).itemIndex = ToFileIndex;
@@ -136,23 +143,21 @@ OutputDialog::OutputDialog(App& app) : DialogBase(app.D, "Output"), A(app) {
   OKBtn.OnClick = [this] { OKBtnClick(); };
 }
 
-PrintDevice* OutputDialog::Printer() const { return A.S.Printer_Exist ? A.D.Printer() : nullptr; }
+PrintDevice* OutputDialog::Printer() const { return S.Printer_Exist ? D.Printer() : nullptr; }
 
-bool OutputDialog::IsSpectrum() const { return A.S.status == status_type::SPEC; }
+bool OutputDialog::IsSpectrum() const { return S.status == status_type::SPEC; }
 
 void OutputDialog::FormShow() {
-  const MainWindowLogic& F = *A.mainWindow;
+  const DialogBase& F = mainWindow;
   Left = F.Left + F.Width / 2;
   Top = F.Top + 20;
   Reset_Notebook();
-  std::string dir = A.S.FID_Dir.empty() ? ExtractFileDir(A.S.DataFile) : A.S.FID_Dir;
+  std::string dir = S.FID_Dir.empty() ? ExtractFileDir(S.DataFile) : S.FID_Dir;
   if (dir.empty() || dir.back() != '/') dir += '/';
   Out_Dir.text = dir;
 }
 
 void OutputDialog::Reset_Notebook() {
-  const Session& S = A.S;
-  const IniFile& Ini = *A.Ini;
   const bool fid = S.status == status_type::FID;
   const bool series = S.todat > 1;
   // 1. what shows for this kind of data
@@ -197,7 +202,6 @@ void OutputDialog::Reset_Notebook() {
 }
 
 void OutputDialog::ResetCheckBox() {
-  const Session& S = A.S;
   const bool spec = IsSpectrum();
   const int f = spc_format.itemIndex;
   AsIsBox.visible = spec;
@@ -215,7 +219,6 @@ void OutputDialog::ResetCheckBox() {
 }
 
 void OutputDialog::Out_Ini() {
-  IniFile& Ini = *A.Ini;
   Ini.WriteString(Section, "X Oigin", Origin_X.text);
   Ini.WriteString(Section, "X Size", Size_X.text);
   Ini.WriteString(Section, "Y Origin", Origin_Y.text);
@@ -227,19 +230,18 @@ void OutputDialog::Out_Ini() {
   if (IsSpectrum())
     Ini.WriteString(Section, "SPC file format", SpcFormatName(static_cast<SpcFormat>(std::clamp(spc_format.itemIndex, 0, 4))));
   std::string why;
-  if (!Ini.UpdateFile(&why)) A.D.ShowMessage("The settings cannot be saved.\n" + Ini.FileName() + ": " + why);
+  if (!Ini.UpdateFile(&why)) D.ShowMessage("The settings cannot be saved.\n" + Ini.FileName() + ": " + why);
 }
 
 void OutputDialog::OKBtnClick() { Out_Ini(); }
 
 void OutputDialog::Check_Values() {
-  Session& S = A.S;
   range_error = false;
   PrintDevice* P = Printer();
   if (!P) return;
   auto message = [this](const std::string& m) {
     range_error = true;
-    A.D.ShowMessage(m);
+    D.ShowMessage(m);
   };
   // 1. the page of the printer in the chosen orientation, at its real resolution
   P->SetLandscape(OrientationGrp.itemIndex == 1);
@@ -334,12 +336,12 @@ void OutputDialog::Check_Values() {
 
 void OutputDialog::PreviewBtnClick() {
   if (!Printer()) {
-    A.D.ShowMessage("Printer is not installed!");
+    D.ShowMessage("Printer is not installed!");
     return;
   }
   Check_Values();
   if (range_error) return;
-  PreviewDialog P(A, *this);
+  PreviewDialog P(S, D, plot, *this);
   if (P.ShowModal() != ModalResult::OK) return;
   if (Print_Out(P)) Close(ModalResult::OK);
 }
@@ -347,13 +349,13 @@ void OutputDialog::PreviewBtnClick() {
 void OutputDialog::AdoptPrinter() {
   PrintDevice* P = Printer();
   if (!P) return;
-  const double before = A.S.DPcm;
+  const double before = S.DPcm;
   OrientationGrp.itemIndex = P->Landscape() ? 1 : 0;
   Check_Values();
   // Annotations are kept in printer pixels: on a printer of another resolution they move with it.
-  const double ratio = before > 0 ? A.S.DPcm / before : 1;
+  const double ratio = before > 0 ? S.DPcm / before : 1;
   if (std::fabs(ratio - 1) > 1e-12) {
-    RTextOut& T = A.S.Text_Out;
+    RTextOut& T = S.Text_Out;
     for (int k = 1; k <= T.count; ++k) {
       T.texts[k].x = static_cast<std::int32_t>(Round(T.texts[k].x * ratio));
       T.texts[k].y = static_cast<std::int32_t>(Round(T.texts[k].y * ratio));
@@ -380,7 +382,7 @@ bool OutputDialog::Print_Out(PreviewDialog& P) {
     }
     error = job.error();
   }
-  if (!ok) A.D.ShowMessage("Printing failed: nothing was printed.\n" + dev->Target() + ": " + error);
+  if (!ok) D.ShowMessage("Printing failed: nothing was printed.\n" + dev->Target() + ": " + error);
   Out_Ini();
   PreviewBtn.enabled = true;
   for (Control* c : {&Origin_X, &Origin_Y, &Size_X, &Size_Y, &OrientationGrp, &PenWidth, &Mode}) c->enabled = true;

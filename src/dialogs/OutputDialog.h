@@ -9,14 +9,21 @@
 
 namespace sorvel {
 
-class App;
+class IniFile;
+class NotesWindow;
+class Plot1D;
 class PrintDevice;
 class PreviewDialog;
+class SeriesDialog;
+class ShiftDialog;
 struct SpcOptions;
 
 class OutputDialog : public DialogBase {
  public:
-  explicit OutputDialog(App& app);
+  // `series` reads and processes the other FIDs of a series; the shift dialog gives the baseline
+  // of the spectrum files; the dialog opens over `mainWindow`.
+  OutputDialog(Session& session, Desktop& desktop, IniFile& settings, Plot1D& plot, ShiftDialog& shift,
+               SeriesDialog& series, NotesWindow& notes, const DialogBase& mainWindow);
   std::string Kind() const override { return "OutPut"; }
 
   static constexpr int ToFileIndex = 0, ToPrinterIndex = 1, IntensityIndex = 2;
@@ -106,7 +113,13 @@ class OutputDialog : public DialogBase {
   void ProcessAll_BtnClick();
 
  private:
-  App& A;
+  Session& S;
+  IniFile& Ini;
+  Plot1D& plot;
+  ShiftDialog& shiftDialog;
+  SeriesDialog& seriesDialog;
+  NotesWindow& notes;
+  const DialogBase& mainWindow;
   // The file-name stem the user typed, "" (message shown) when there is none.
   std::string Stem(const std::string& name);
   bool writeFile(const std::string& path, const std::string& bytes, const std::string& message,

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/App.h"
 #include "session/Session.h"
 #include "display/Plot1D.h"
-#include "dialogs/PictureFile.h"
 #include "display/PrintPage.h"
 #include "io/IniFile.h"
 #include "session/Data2D.h"
@@ -26,7 +24,8 @@ int Px(double v) { return static_cast<int>(Round(std::clamp(v, -1e9, 1e9))); }
 std::string Line(const std::string& s) { return s + "\r\n"; }
 }  // namespace
 
-OutputDialog2D::OutputDialog2D(App& app, TwoDWindow& window) : DialogBase(app.D, "Output 2D spectrum"), A(app), W(window) {
+OutputDialog2D::OutputDialog2D(Session& session, Desktop& desktop, IniFile& settings, Data2D& data, TwoDWindow& window)
+    : DialogBase(desktop, "Output 2D spectrum"), S(session), ini(settings), data2D(data), W(window) {
   HelpContext = 202;
   reg(Pages, "Pages", ControlKind::PageControl).itemIndex = SetUpPage;
   reg(PageSetUp, "PageSetUp", ControlKind::Page, "Pages").caption = "Set up";
@@ -117,7 +116,6 @@ OutputDialog2D::OutputDialog2D(App& app, TwoDWindow& window) : DialogBase(app.D,
 // Settings and showing
 
 void OutputDialog2D::FormCreate() {
-  const IniFile& ini = *A.Ini;
   OriX.text = ini.ReadString("OutPut2D", "Origin X", "0.0");
   OriY.text = ini.ReadString("OutPut2D", "Origin Y", "0.0");
   Width2DEdit.text = ini.ReadString("OutPut2D", "X Size", "10.0");
@@ -136,7 +134,6 @@ void OutputDialog2D::FormCreate() {
 }
 
 void OutputDialog2D::WriteSettings() {
-  IniFile& ini = *A.Ini;
   ini.WriteString("OutPut2D", "Origin X", OriX.text);
   ini.WriteString("OutPut2D", "Origin Y", OriY.text);
   ini.WriteString("OutPut2D", "X Size", Width2DEdit.text);
@@ -151,7 +148,6 @@ void OutputDialog2D::WriteSettings() {
 }
 
 void OutputDialog2D::FormShow() {
-  const Session& S = A.S;
   Out_Dir.text = Out_Dir1.text = S.FID_Dir;
   fname = ChangeFileExt(ExtractFileName(S.DataFile), "");
   file_name.text = fname + ".svg";
@@ -250,7 +246,7 @@ void OutputDialog2D::PlotF2BoxClick() {
 // The page
 
 bool OutputDialog2D::Get_Sizes() {
-  const Data2D& P = *A.data2D;
+  const Data2D& P = data2D;
   long long pw = 0;
   if (!StrToIntStrict(P_Width.text, pw) || pw < 1 || pw > 1000) {
     P_Width.text = "8";
@@ -288,15 +284,15 @@ bool OutputDialog2D::Get_Sizes() {
 }
 
 void OutputDialog2D::Plot_2D(Canvas& C) {
-  const Data2D& P = *A.data2D;
+  const Data2D& P = data2D;
   TwoDWindow& w = W;
   // The axes place their captions by the session's centimetre: the device's while it draws.
   struct KeepDPcm {
     double& d;
     double old;
     ~KeepDPcm() { d = old; }
-  } keep{A.S.DPcm, A.S.DPcm};
-  A.S.DPcm = DPcm;
+  } keep{S.DPcm, S.DPcm};
+  S.DPcm = DPcm;
   const int Wd = Px(Spect2D.Width), H = Px(Spect2D.Height);
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 1.0; };
   C.setPen(Black, PWidth, PenStyle::Solid, PenMode::Copy);
@@ -304,29 +300,31 @@ void OutputDialog2D::Plot_2D(Canvas& C) {
   // 2. room for the F1 trace, or a 1 cm margin
   xo += PlotF1Box.checked ? Px(SliceF1.Width) : Px(DPcm);
   // 3. the F2 axis under the map
-  w.sclX = ratio(AxisF2.Width, w.Ax2_Image.width);
-  w.scl_Font = w.sclX;
-  w.sclY = ratio(AxisF2.Height, w.Ax2_Image.height);
+  w.Plot.sclX = ratio(AxisF2.Width, w.Ax2_Image.width);
+  w.Plot.scl_Font = w.Plot.sclX;
+  w.Plot.sclY = ratio(AxisF2.Height, w.Ax2_Image.height);
   w.Plot.Reset_F2_Axis(C, xo, yo);
   // 4.-5. the F1 trace left of the map
   xo -= Px(SliceF1.Width);
   yo -= Px(SliceF1.Height);
   if (PlotF1Box.checked) {
-    w.sclX = ratio(SliceF1.Width, w.F1_Image.width);
-    w.sclY = ratio(SliceF1.Height, w.Image2D.height);
+    w.Plot.sclX = ratio(SliceF1.Width, w.F1_Image.width);
+    w.Plot.sclY = ratio(SliceF1.Height, w.Image2D.height);
     w.Plot.Plot_F1(C, w.Current_f1, xo, yo);
   }
   // 6.-8. the map in its frame
   xo += Px(SliceF1.Width);
-  w.sclX = ratio(Spect2D.Width, w.Image2D.width);
-  w.sclY = ratio(Spect2D.Height, w.Image2D.height);
+  w.Plot.sclX = ratio(Spect2D.Width, w.Image2D.width);
+  w.Plot.sclY = ratio(Spect2D.Height, w.Image2D.height);
   C.setPen(Black, PWidth, PenStyle::Solid, PenMode::Copy);
   C.moveTo(xo, yo);
   C.lineTo(xo, yo + H);
   C.lineTo(xo + Wd, yo + H);
   C.lineTo(xo + Wd, yo);
   C.lineTo(xo, yo);
+  D.SetBusyCursor(true);
   w.Plot.Plot_2D_Spectrum(C, xo, yo);
+  D.SetBusyCursor(false);
   // 9.-11. marker lines through the map at the traces' positions
   TLStyle ls = TLStyle::lsDash;
   PenStyle ps = PenStyle::Dash;
@@ -359,15 +357,15 @@ void OutputDialog2D::Plot_2D(Canvas& C) {
   C.setPen(Black, PWidth, PenStyle::Solid, PenMode::Copy);
   yo -= Px(SliceF2.Height);
   if (PlotF2Box.checked) {
-    w.sclX = ratio(SliceF2.Width, w.Image2D.width);
-    w.sclY = ratio(SliceF2.Height, w.F2_Image.height);
+    w.Plot.sclX = ratio(SliceF2.Width, w.Image2D.width);
+    w.Plot.sclY = ratio(SliceF2.Height, w.F2_Image.height);
     w.Plot.Plot_F2(C, w.Current_f2, xo, yo);
   }
   // 14. the F1 axis right of the map
   xo += Px(SliceF2.Width);
   yo += Px(SliceF2.Height);
-  w.sclX = ratio(AxisF1.Width, w.Ax1_Image.width);
-  w.sclY = ratio(AxisF1.Height, w.Ax1_Image.height);
+  w.Plot.sclX = ratio(AxisF1.Width, w.Ax1_Image.width);
+  w.Plot.sclY = ratio(AxisF1.Height, w.Ax1_Image.height);
   w.Plot.Reset_F1_Axis(C, xo, yo);
 }
 
@@ -408,36 +406,36 @@ std::string SliceText(const std::vector<double>& temp, std::int32_t n, std::int3
 }  // namespace
 
 std::string OutputDialog2D::OutSlice1() {
-  const Data2D& P = *A.data2D;
+  const Data2D& P = data2D;
   std::vector<double> temp(static_cast<std::size_t>(P.RR.Rows()) + 1);
   const std::int32_t c = std::clamp(W.Current_f1, 1, P.RR.Cols());
   for (std::int32_t k = 1; k <= P.RR.Rows(); ++k) {
     const auto u = static_cast<std::size_t>(k);
     temp[u] = W.F1Mode == FMode::Indiv ? P.RR(k, c) : W.F1Mode == FMode::Sum ? P.Sum_F1[u] * 1e-6 : P.Proj_F1[u];
   }
-  return SliceText(temp, P.RR.Rows(), P.f1_start, P.f1_stop, A.S.Dim1, P.Base_Value);
+  return SliceText(temp, P.RR.Rows(), P.f1_start, P.f1_stop, S.Dim1, P.Base_Value);
 }
 
 std::string OutputDialog2D::OutSlice2() {
-  const Data2D& P = *A.data2D;
+  const Data2D& P = data2D;
   std::vector<double> temp(static_cast<std::size_t>(P.RR.Cols()) + 1);
   const std::int32_t r = std::clamp(W.Current_f2, 1, P.RR.Rows());
   for (std::int32_t k = 1; k <= P.RR.Cols(); ++k) {
     const auto u = static_cast<std::size_t>(k);
     temp[u] = W.F2Mode == FMode::Indiv ? P.RR(r, k) : W.F2Mode == FMode::Sum ? P.Sum_F2[u] : P.Proj_F2[u];
   }
-  return SliceText(temp, P.RR.Cols(), P.f2_start, P.f2_stop, A.S.Dim2, P.Base_Value);
+  return SliceText(temp, P.RR.Cols(), P.f2_start, P.f2_stop, S.Dim2, P.Base_Value);
 }
 
 std::string OutputDialog2D::XYZText() {
-  const Data2D& P = *A.data2D;
+  const Data2D& P = data2D;
   std::string t;
   const std::size_t lines = static_cast<std::size_t>(P.f1_stop - P.f1_start + 1) * (P.f2_stop - P.f2_start + 1);
   t.reserve(lines * 73);
   std::vector<std::string> f2(static_cast<std::size_t>(P.f2_stop - P.f2_start + 1));
-  for (std::int32_t i = P.f2_start; i <= P.f2_stop; ++i) f2[static_cast<std::size_t>(i - P.f2_start)] = E23(W.Point2F2(i));
+  for (std::int32_t i = P.f2_start; i <= P.f2_stop; ++i) f2[static_cast<std::size_t>(i - P.f2_start)] = E23(W.F2Value(i));
   for (std::int32_t j = P.f1_start; j <= P.f1_stop; ++j) {
-    const std::string f1 = E23(W.Point2F1(j));
+    const std::string f1 = E23(W.F1Value(j));
     for (std::int32_t i = P.f2_start; i <= P.f2_stop; ++i)
       t += f2[static_cast<std::size_t>(i - P.f2_start)] + " " + f1 + " " + E23(P.RR(j, i)) + "\r\n";
   }
@@ -445,8 +443,7 @@ std::string OutputDialog2D::XYZText() {
 }
 
 bool OutputDialog2D::SaveBinary(const std::string& paramPath, std::string& error) {
-  const Session& S = A.S;
-  const Data2D& P = *A.data2D;
+  const Data2D& P = data2D;
   bool ok = true;
   std::string why;
   if (!WriteFileAtomically(ChangeFileExt(paramPath, ".2dd"), Saved2DData(P.RR), &why)) {
@@ -494,7 +491,7 @@ bool OutputDialog2D::SavePicture(const std::string& path, std::string& error) {
     write = [this](const std::string& kind, int w, int h, const std::function<void(Canvas&)>& draw,
                    const std::string& file, std::string& why) {
       std::string reason;
-      switch (MakePictureFile(A.D, kind, w, h, draw, file, reason)) {
+      switch (MakePictureFile(D, kind, w, h, draw, file, reason)) {
         case PictureFault::None: return true;
         case PictureFault::Unsupported: why = "Sorry, No printer!"; break;
         default: why = file + ": the picture cannot be written" + (reason.empty() ? "" : " (" + reason + ")"); break;
@@ -519,7 +516,7 @@ bool OutputDialog2D::SavePicture(const std::string& path, std::string& error) {
     C.setBrush(0xFFFFFF, BrushStyle::Clear);
     Plot_2D(C);
   }, path, error);
-  W.sclX = W.sclY = W.scl_Font = 1;
+  W.Plot.ResetScales();
   return ok;
 }
 
@@ -539,7 +536,6 @@ bool OutputDialog2D::Write(const std::string& path, const std::string& text) {
 }
 
 void OutputDialog2D::OutToFileBtnClick() {
-  const Session& S = A.S;
   D.SetBusyCursor(true);
   const std::string dir = Dir(Out_Dir, S.FID_Dir), dir1 = Dir(Out_Dir1, S.FID_Dir);
   if (FilePages.itemIndex == WholePage) {
@@ -555,7 +551,7 @@ void OutputDialog2D::OutToFileBtnClick() {
         Write(dir + file_name.text, XYZText());
         break;
     }
-    W.sclX = W.sclY = W.scl_Font = 1;
+    W.Plot.ResetScales();
   } else {
     const bool f1 = SliceGrp.itemIndex != 1, f2 = SliceGrp.itemIndex != 0;
     // A file that cannot be written stops the command; the files before it stay.
@@ -571,7 +567,7 @@ void OutputDialog2D::PlotBtnClick() {
     if (PrintDevice* dev = D.Printer())
       // The desktop's printer: its dialog first (print to PDF always among its printers).
       print = [this, dev](const std::function<void(Canvas&, double)>& draw, std::string& why) {
-        if (!dev->Setup(ChangeFileExt(A.S.DataFile, ".pdf"))) return false;
+        if (!dev->Setup(ChangeFileExt(S.DataFile, ".pdf"))) return false;
         PrintJob job(*dev);
         if (!job.canvas()) {
           why = job.error();
@@ -591,7 +587,7 @@ void OutputDialog2D::PlotBtnClick() {
     Get_Sizes();
     Plot_2D(C);
   }, error);
-  W.sclX = W.sclY = W.scl_Font = 1;
+  W.Plot.ResetScales();
   if (!ok && !error.empty()) D.ShowMessage(error);
   Close(ModalResult::OK);
 }

@@ -12,7 +12,9 @@
 
 namespace sorvel {
 
-class App;
+class Data2D;
+class IniFile;
+struct Session;
 class TwoDWindow;
 
 struct Size2D {
@@ -21,7 +23,7 @@ struct Size2D {
 
 class OutputDialog2D : public DialogBase {
  public:
-  OutputDialog2D(App& app, TwoDWindow& window);
+  OutputDialog2D(Session& session, Desktop& desktop, IniFile& settings, Data2D& data, TwoDWindow& window);
   std::string Kind() const override { return "OutPut2D"; }
 
   static constexpr int SetUpPage = 0, FilePage = 1, OptionPage = 2;
@@ -91,7 +93,9 @@ class OutputDialog2D : public DialogBase {
   void PlotF2BoxClick();
 
  private:
-  App& A;
+  Session& S;
+  IniFile& ini;
+  Data2D& data2D;
   TwoDWindow& W;
   static std::string Dir(const Control& c, const std::string& fallback);
   bool Write(const std::string& path, const std::string& text);

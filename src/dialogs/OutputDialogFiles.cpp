@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "dialogs/ShiftDialog.h"
-#include "app/App.h"
 #include "display/Plot1D.h"
 #include "dialogs/OutputDialog.h"
-#include "dialogs/PictureFile.h"
+#include "display/PictureFile.h"
+#include "io/ExportLayouts.h"
 #include "session/TraceExport.h"
 #include "io/IniFile.h"
 #include "basics/Numbers.h"
@@ -18,6 +18,34 @@
 namespace sorvel {
 
 namespace {
+
+// Writes the main plot to `path` as a picture of kind `kind`. False with `error` set when the
+// desktop cannot make such pictures or the file cannot be written; an existing file then stays.
+bool SavePlotPicture(Session& S, Desktop& D, Plot1D& plot, const std::string& path, const std::string& kind,
+                     std::string& error) {
+  Canvas* screen = S.Bitmap;
+  if (!screen || screen->width() < 1 || screen->height() < 1) {
+    error = "there is no plot to save";
+    return false;
+  }
+  const int w = screen->width(), h = screen->height();
+  const PictureFault f = MakePictureFile(D, kind, w, h, [&](Canvas& C) {
+    if (kind == "png" || kind == "bmp") {
+      // The picture is what the screen shows, pixel for pixel.
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) C.setPixel(x, y, screen->pixel(x, y));
+    } else {
+      plot.DrawView(C);
+    }
+  }, path, error);
+  switch (f) {
+    case PictureFault::None: return true;
+    case PictureFault::Unsupported: error = "pictures of this kind cannot be made here"; break;
+    case PictureFault::Encoding: error = "the picture could not be encoded"; break;
+    case PictureFault::Writing: break;
+  }
+  return false;
+}
 const char* const FidExt[] = {".dat", ".smd", ".sm2d"};
 
 // "path: reason", whether or not the reason names the path already.
@@ -41,7 +69,7 @@ std::string OutputDialog::Stem(const std::string& name) {
   const std::string stem = ChangeFileExt(Trim(name), "");
   const std::string base = ExtractFileName(stem);
   if (base.empty() || base.find_first_of("*?") != std::string::npos) {
-    A.D.ShowMessage("Please type a file name: \"" + name + "\" has none.");
+    D.ShowMessage("Please type a file name: \"" + name + "\" has none.");
     return "";
   }
   return stem;
@@ -51,12 +79,11 @@ bool OutputDialog::writeFile(const std::string& path, const std::string& bytes, 
                            const std::string& context) {
   std::string why;
   if (WriteFileAtomically(path, bytes, &why)) return true;
-  A.D.ShowMessage(message + "\n" + about(path, why) + (context.empty() ? "" : "\n" + context));
+  D.ShowMessage(message + "\n" + about(path, why) + (context.empty() ? "" : "\n" + context));
   return false;
 }
 
 void OutputDialog::Reset_Names() {
-  const Session& S = A.S;
   Fname = ChangeFileExt(ExtractFileName(S.DataFile), "");
   if (S.todat > 1) Fname += SeriesSuffix(S.datano, S.todat);
   bmp_file_name.text = Fname + ".png";
@@ -80,7 +107,7 @@ void OutputDialog::AsIsBoxClick() {
 void OutputDialog::ProcessAllBoxClick() {
   if (!FName_Modified) {
     // The series' files are named stem_001, stem_002, ... after the data set.
-    const std::string base = ChangeFileExt(ExtractFileName(A.S.DataFile), "");
+    const std::string base = ChangeFileExt(ExtractFileName(S.DataFile), "");
     spc_file_name.text = (ProcessAllBox.checked ? base : Fname) + FormatExtension();
   }
   Changed();
@@ -88,14 +115,13 @@ void OutputDialog::ProcessAllBoxClick() {
 
 void OutputDialog::SymCenterEditEnter() {
   double c = 0;
-  if (!StrToFloatStrict(SymCenterEdit.text, c) || c <= 0) c = A.S.points / 2 + 1;
+  if (!StrToFloatStrict(SymCenterEdit.text, c) || c <= 0) c = S.points / 2 + 1;
   const auto m = Trunc(c);
   SymCenterEdit.text = I(m) + (c != static_cast<double>(m) ? ".5" : "");
   Changed();
 }
 
 bool OutputDialog::SaveSpc(const std::string& path, const std::string& context) {
-  Session& S = A.S;
   if (!IsSpectrum()) {
     long long cull = 0;
     if (!StrToIntStrict(CullEdit.text, cull) || cull < 0) cull = 0;
@@ -113,21 +139,19 @@ bool OutputDialog::SaveSpc(const std::string& path, const std::string& context) 
     double c = 0;
     o.symCenter = StrToFloatStrict(SymCenterEdit.text, c) && c > 0 ? c : 0;
   }
-  A.shiftDialog->ppm_calc();
-  if (!o.asItIs && (o.format == SpcFormat::Sequential || o.format == SpcFormat::Column)) A.shiftDialog->Calc_Baseline();
-  if (o.asItIs) A.Plot->Calc_yp();
+  if (!o.asItIs && (o.format == SpcFormat::Sequential || o.format == SpcFormat::Column)) shiftDialog.Calc_Baseline();
+  if (o.asItIs) plot.Calc_yp();
   // Symmetrising changes the displayed spectrum too: the old trace goes first.
-  if (o.symmetrize) A.Plot->cls();
+  if (o.symmetrize) plot.cls();
   const std::string text = SpectrumText(S, o);
   if (o.symmetrize) {
-    A.Plot->Plot_Spec();
-    A.D.Repaint();
+    plot.Plot_Spec();
+    D.Repaint();
   }
   return writeFile(path, text, "SPC FileOutput Access Error!!", context);
 }
 
 void OutputDialog::spc_saveClick() {
-  Session& S = A.S;
   const bool all = ProcessAllBox.visible && ProcessAllBox.checked && S.todat > 1;
   bool ok = false;
   if (!IsSpectrum() && spc_format.itemIndex == 2) {
@@ -139,8 +163,8 @@ void OutputDialog::spc_saveClick() {
     if (all) ok = SaveSeries(stem, ext);
     else ok = SaveSpc(TargetFile(stem, ext));
     if (ok && IsSpectrum()) {
-      A.Ini->WriteString("OutPut", "SPC file format", SpcFormatName(static_cast<SpcFormat>(std::clamp(spc_format.itemIndex, 0, 4))));
-      A.Ini->UpdateFile();
+      Ini.WriteString("OutPut", "SPC file format", SpcFormatName(static_cast<SpcFormat>(std::clamp(spc_format.itemIndex, 0, 4))));
+      Ini.UpdateFile();
     }
   }
   if (ok && (S.todat == 1 || all)) {
@@ -151,10 +175,9 @@ void OutputDialog::spc_saveClick() {
 }
 
 bool OutputDialog::sm2d_out() {
-  Session& S = A.S;
   long long cull = 0;
   if (StrToIntStrict(CullEdit.text, cull) && cull != 0) {
-    A.D.ShowMessage("No culling in this case, sorry.");
+    D.ShowMessage("No culling in this case, sorry.");
     CullEdit.text = "0";
   }
   cull_points = 0;
@@ -184,11 +207,11 @@ void OutputDialog::Bmp_saveClick() {
   }
   const std::string path = TargetFile(name, ExtractFileExt(name));
   std::string why;
-  if (!SavePlotPicture(A, path, kind, why)) {
-    A.D.ShowMessage("The picture cannot be written.\n" + about(path, why));
+  if (!SavePlotPicture(S, D, plot, path, kind, why)) {
+    D.ShowMessage("The picture cannot be written.\n" + about(path, why));
     return;
   }
-  if (A.S.todat == 1) {
+  if (S.todat == 1) {
     Out_Ini();
     Close(ModalResult::OK);
   }

@@ -3,7 +3,6 @@
 #include <span>
 
 #include "dialogs/NotesWindow.h"
-#include "app/App.h"
 #include "dsp/MagnitudeSum.h"
 #include "dialogs/OutputDialog.h"
 #include "dialogs/PhaseDialog.h"
@@ -16,20 +15,19 @@ bool intOf(const std::string& t, long long& v) { return StrToIntStrict(t, v); }
 }  // namespace
 
 bool OutputDialog::IntegrateRange(double& R) {
-  const Session& S = A.S;
   long long p1 = 0, p2 = 0;
   for (auto [edit, v] : {std::pair{&FID_P1_Edit, &p1}, std::pair{&FID_P2_Edit, &p2}}) {
     if (!intOf(edit->text, *v)) {
-      A.D.ShowMessage("'" + edit->text + "' is not a valid integer value");
+      D.ShowMessage("'" + edit->text + "' is not a valid integer value");
       return false;
     }
   }
   if (p2 < p1) {
-    A.D.ShowMessage("The range " + I(p1) + " to " + I(p2) + " is empty: \"to\" must not be below \"from\".");
+    D.ShowMessage("The range " + I(p1) + " to " + I(p2) + " is empty: \"to\" must not be below \"from\".");
     return false;
   }
   if (p1 < 1 || p2 > S.points) {
-    A.D.ShowMessage("The range " + I(p1) + " to " + I(p2) + " lies outside the FID: its points are 1 to " +
+    D.ShowMessage("The range " + I(p1) + " to " + I(p2) + " lies outside the FID: its points are 1 to " +
                     I(S.points) + ".");
     return false;
   }
@@ -48,7 +46,7 @@ void OutputDialog::Integ_FID() {
 
 void OutputDialog::FID_Intensity_LabelClick() {
   if (FID_Intensity_Label.caption.empty()) return;
-  NotesWindow::Open(A).Append(FID_Intensity_Label.caption);
+  notes.Open().Append(FID_Intensity_Label.caption);
 }
 
 }  // namespace sorvel

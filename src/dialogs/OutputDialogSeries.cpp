@@ -1,7 +1,6 @@
 // The output dialog's runs over every FID of a series: one file per FID ("Process all"), the
 // series binary file, and the magnitude sums listed against a computed abscissa.
 #include "dialogs/NotesWindow.h"
-#include "app/App.h"
 #include "display/Plot1D.h"
 #include "dialogs/OutputDialog.h"
 #include "session/TraceExport.h"
@@ -12,35 +11,34 @@
 namespace sorvel {
 
 bool OutputDialog::LoadMember(int k) {
-  if (!IsSpectrum()) return A.seriesDialog->GetTheFID(k);
-  if (!A.seriesDialog->ProcessFID(k)) return false;
-  A.S.GetMaxMin();
+  if (!IsSpectrum()) return seriesDialog.GetTheFID(k);
+  if (!seriesDialog.ProcessFID(k)) return false;
+  S.GetMaxMin();
   return true;
 }
 
 void OutputDialog::RestoreMember(int k) {
   if (!IsSpectrum()) {
-    A.seriesDialog->GetTheFID(k);
+    seriesDialog.GetTheFID(k);
     return;
   }
   // The spectrum on screen again, with the trace's points for the plot.
-  A.seriesDialog->ProcessFID(k);
-  A.S.GetMaxMin();
-  A.Plot->Calc_yp();
+  seriesDialog.ProcessFID(k);
+  S.GetMaxMin();
+  plot.Calc_yp();
 }
 
 bool OutputDialog::SaveSeries(const std::string& stem, const std::string& ext) {
-  Session& S = A.S;
   const int todat = S.todat, current = S.datano;
   bool ok = true;
   for (int k = 1; k <= todat && ok; ++k) {
     spc_save.caption = I(k);
     Changed();
-    A.D.ProcessEvents();
+    D.ProcessEvents();
     const std::string where = "Process all stopped at FID " + I(k) + " of " + I(todat) +
                               (k > 1 ? "; the files of FIDs 1 to " + I(k - 1) + " are written." : ".");
     if (!LoadMember(k)) {
-      A.D.ShowMessage(where);
+      D.ShowMessage(where);
       ok = false;
       break;
     }
@@ -53,16 +51,15 @@ bool OutputDialog::SaveSeries(const std::string& stem, const std::string& ext) {
 }
 
 bool OutputDialog::SeriesFIDs(std::string& bytes) {
-  Session& S = A.S;
   const int todat = S.todat, current = S.datano;
   spc_save.caption = "Wait!";
   Changed();
   bool ok = true;
   for (int k = 1; k <= todat && ok; ++k) {
-    A.D.ProcessEvents();
+    D.ProcessEvents();
     ok = LoadMember(k);
     if (ok) AppendSm2d(S, bytes);
-    else A.D.ShowMessage("The series file is not written: FID " + I(k) + " of " + I(todat) + " cannot be read.");
+    else D.ShowMessage("The series file is not written: FID " + I(k) + " of " + I(todat) + " cannot be read.");
   }
   RestoreMember(current);
   spc_save.caption = "Save";
@@ -71,22 +68,21 @@ bool OutputDialog::SeriesFIDs(std::string& bytes) {
 }
 
 void OutputDialog::ProcessAll_BtnClick() {
-  Session& S = A.S;
   double init = 0, step = 0;
   for (auto [edit, v] : {std::pair{&InitialEdit, &init}, std::pair{&StepEdit, &step}}) {
     if (!StrToFloatStrict(edit->text, *v)) {
-      A.D.ShowMessage("'" + edit->text + "' is not a valid floating point value");
+      D.ShowMessage("'" + edit->text + "' is not a valid floating point value");
       return;
     }
   }
   double R = 0;
   if (!IntegrateRange(R)) return;
-  NotesWindow& N = NotesWindow::Open(A);
+  NotesWindow& N = notes.Open();
   const int todat = S.todat, current = S.datano;
   for (int g = 1; g <= todat; ++g) {
-    A.D.ProcessEvents();
+    D.ProcessEvents();
     if (!LoadMember(g)) {
-      A.D.ShowMessage("The list stops at FID " + I(g) + " of " + I(todat) + ".");
+      D.ShowMessage("The list stops at FID " + I(g) + " of " + I(todat) + ".");
       break;
     }
     if (!IntegrateRange(R)) break;

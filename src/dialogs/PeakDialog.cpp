@@ -8,21 +8,18 @@
 #include <span>
 #include <sstream>
 
+#include "basics/Color.h"
+#include "basics/Files.h"
+#include "basics/Numbers.h"
+#include "basics/Paths.h"
+#include "basics/TextFormat.h"
+#include "dialogs/MainWindowLogic.h"
 #include "dialogs/NotesWindow.h"
 #include "dialogs/ShiftDialog.h"
-#include "app/App.h"
-#include "dialogs/MainWindowLogic.h"
 #include "display/AxisTicks.h"
-#include "display/Plot1D.h"
 #include "dsp/Integrals.h"
 #include "dsp/Peaks.h"
-#include "dialogs/PhaseDialog.h"
 #include "io/IniFile.h"
-#include "basics/Color.h"
-#include "basics/Numbers.h"
-#include "basics/TextFormat.h"
-#include "basics/Paths.h"
-#include "basics/Files.h"
 
 namespace sorvel {
 
@@ -47,7 +44,13 @@ std::string valueText(double v) { return TickText(v, 2); }
 
 }  // namespace
 
-PeakDialog::PeakDialog(App& app) : DialogBase(app.D, "Peaks and Integrals"), A(app) {
+PeakDialog::PeakDialog(Session& session, Desktop& desktop, Plot1D& mainPlot, NotesWindow& notesWindow,
+                       const DialogBase& phasingDialog)
+    : DialogBase(desktop, "Peaks and Integrals"),
+      S(session),
+      plot(mainPlot),
+      notes(notesWindow),
+      phasing(phasingDialog) {
   Width = 320;
   Height = 420;
   reg(PeakGroup, "PeakGroup", ControlKind::GroupBox).caption = " Peaks ";
@@ -104,7 +107,6 @@ PeakDialog::PeakDialog(App& app) : DialogBase(app.D, "Peaks and Integrals"), A(a
 // Peaks and areas
 
 double PeakDialog::TopIntensity() const {
-  const Session& S = A.S;
   const std::int32_t a = std::max(S.start_p, 1), b = std::min(S.stop_p, S.points);
   double top = 0;
   for (std::int32_t i = a; i <= b; ++i) top = std::max(top, S.yr[static_cast<std::size_t>(i)] - S.baseline);
@@ -114,11 +116,10 @@ double PeakDialog::TopIntensity() const {
 double PeakDialog::ThresholdLevel() const {
   const double top = TopIntensity();
   if (!(top > 0)) return HUGE_VAL;  // nothing rises above the baseline
-  return A.S.baseline + Threshold * top;
+  return S.baseline + Threshold * top;
 }
 
 void PeakDialog::PickPeaks() {
-  const Session& S = A.S;
   peaks.clear();
   peaksFound = 0;
   if (S.status != status_type::SPEC || S.points < 3) return;
@@ -137,7 +138,6 @@ void PeakDialog::PickPeaks() {
 }
 
 bool PeakDialog::RegionPoints(const Region& r, std::int32_t& first, std::int32_t& last) const {
-  const Session& S = A.S;
   if (S.points < 1 || !(S.ppm_per_point != 0) || !std::isfinite(S.ppm_per_point)) return false;
   auto toPoint = [&](double ppm) {
     const double p = S.ref_point - (ppm - S.ppm0) / S.ppm_per_point;
@@ -152,7 +152,6 @@ bool PeakDialog::RegionPoints(const Region& r, std::int32_t& first, std::int32_t
 }
 
 std::vector<double> PeakDialog::Areas() const {
-  const Session& S = A.S;
   std::vector<double> out;
   std::vector<double> run;
   for (const Region& r : regions) {
@@ -178,7 +177,6 @@ std::vector<double> PeakDialog::Relative() const {
 // Regions
 
 void PeakDialog::AddRegion(std::int32_t x0, std::int32_t x1) {
-  const Session& S = A.S;
   if (S.points < 1) return;
   if (x1 < x0) std::swap(x0, x1);
   x0 = std::clamp(x0, 1, S.points);
@@ -231,232 +229,38 @@ void PeakDialog::RegionsChanged() {
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
-namespace {
-
-// Row of a value with the current vertical scale, clipped to the plot area as the trace is.
-int rowOf(const Session& S, double v) {
-  double yScale = S.Ymax / (S.Y_top - S.Y_bottom);
-  if (!std::isfinite(yScale)) yScale = 0;
-  const int bottom = S.Ymax + S.Yoff;
-  const double h = (v - S.Y_bottom) * yScale;
-  if (!(h > -1e9)) return bottom;
-  if (h > 1e9) return S.Yoff;
-  return std::clamp(bottom - static_cast<int>(Round(h)), S.Yoff, bottom);
-}
-
-double xOf(const Session& S, double point) {
-  const double w = S.stop_p - S.start_p;
-  return w > 0 ? (point - S.start_p) * S.ImageWidth / w : 0.0;
-}
-
-// Keeps the first, lowest, highest and last row of each pixel column, as the trace does.
-void appendColumn(std::vector<CanvasPoint>& pts, int x, int y) {
-  if (pts.size() >= 2 && pts.back().x == x && pts[pts.size() - 2].x == x) {
-    // a third point in the column: keep only the extremes and the latest
-    const std::size_t start = [&] {
-      std::size_t s = pts.size();
-      while (s > 0 && pts[s - 1].x == x) --s;
-      return s;
-    }();
-    int lo = y, hi = y;
-    for (std::size_t k = start; k < pts.size(); ++k) {
-      lo = std::min(lo, pts[k].y);
-      hi = std::max(hi, pts[k].y);
-    }
-    const int first = pts[start].y;
-    pts.resize(start);
-    pts.push_back({x, first});
-    if (lo != first && lo != y) pts.push_back({x, lo});
-    if (hi != first && hi != y) pts.push_back({x, hi});
-    pts.push_back({x, y});
-    return;
-  }
-  if (!pts.empty() && pts.back().x == x && pts.back().y == y) return;
-  pts.push_back({x, y});
-}
-
-}  // namespace
-
-std::vector<double> SpreadLabels(const std::vector<double>& want, double step, double lo, double hi) {
-  // Clusters of touching labels, each placed so that its labels stand on average where they
-  // want to be; a cluster that then touches the one before merges with it.
-  struct Cluster {
-    double start = 0, sum = 0;  // sum of (wanted place - step x place in the cluster)
-    std::size_t first = 0, n = 0;
-  };
-  std::vector<Cluster> cs;
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    cs.push_back({want[i], want[i], i, 1});
-    for (;;) {
-      Cluster& c = cs.back();
-      c.start = std::max(lo, std::min(c.sum / static_cast<double>(c.n), hi - static_cast<double>(c.n) * step));
-      if (cs.size() < 2) break;
-      Cluster& p = cs[cs.size() - 2];
-      if (p.start + static_cast<double>(p.n) * step <= c.start) break;
-      p.sum += c.sum - static_cast<double>(c.n * p.n) * step;
-      p.n += c.n;
-      cs.pop_back();
-    }
-  }
-  std::vector<double> at(want.size());
-  for (const Cluster& c : cs)
-    for (std::size_t k = 0; k < c.n; ++k) at[c.first + k] = c.start + static_cast<double>(k) * step;
-  return at;
-}
-
-PeakDialog::Overlay PeakDialog::Layout(Canvas& C) const {
-  const Session& S = A.S;
-  Overlay o;
-  if (S.status != status_type::SPEC || S.points < 1 || S.stop_p <= S.start_p) return o;
-  CanvasFont font;
-  font.name = S.Axis_Font.Name;
-  font.height = std::max(8, static_cast<int>(Round(0.85 * S.Axis_Font.Size)));
-  font.bold = S.Axis_Font.Style == "b";
-  font.color = S.Colors[8];
-  const CanvasFont keep = C.font;
-  C.setFont(font);
-  const int th = C.textHeight("0");
-  const int bottom = S.Ymax + S.Yoff;
-
+SpectrumMarks PeakDialog::Layout(Canvas& C) const {
+  std::vector<IntegralCurve> curves;
+  double biggest = 0;
   if (ShowIntegrals && !regions.empty()) {
     const std::vector<double> areas = Areas();
     const std::vector<double> rel = dsp::Relative(areas, Reference, ReferenceValue).values;
-    double biggest = 0;
     for (double a : areas) biggest = std::max(biggest, std::fabs(a));
-    // The curves rise from a little above the baseline; the largest climbs a third of the plot.
-    const int base = std::min(rowOf(S, S.baseline), bottom) - th - 4;
-    const double height = S.Ymax / 3.0;
-    std::vector<double> run;
     for (std::size_t k = 0; k < regions.size(); ++k) {
-      std::int32_t f = 0, l = 0;
-      if (!RegionPoints(regions[k], f, l)) continue;
-      const std::int32_t v0 = std::max(f, S.start_p), v1 = std::min(l, S.stop_p);
-      if (v1 < v0) continue;  // outside the displayed range
-      const std::span<const double> y(S.yr.data() + f, static_cast<std::size_t>(l - f + 1));
-      run.resize(y.size());
-      dsp::RunningIntegral(y, S.baseline, run);
-      Stroke s;
-      s.color = S.Colors[4];
-      for (std::int32_t p = v0; p <= v1; ++p) {
-        const double h = biggest > 0 ? run[static_cast<std::size_t>(p - f)] / biggest * height : 0;
-        const int row = std::clamp(base - static_cast<int>(Round(std::clamp(h, -1e6, 1e6))), S.Yoff, bottom);
-        appendColumn(s.pts, static_cast<int>(Round(xOf(S, p))), row);
-      }
-      o.strokes.push_back(std::move(s));
-      if (k < rel.size()) {
-        Text t;
-        t.text = valueText(rel[k]);
-        t.font = font;
-        t.font.color = S.Colors[4];
-        const int w = C.textWidth(t.text);
-        const double xc = 0.5 * (xOf(S, v0) + xOf(S, v1));
-        t.x = std::clamp(static_cast<int>(Round(xc)) - w / 2, 0, std::max(0, S.ImageWidth - w));
-        t.y = std::min(base + 2, bottom - th);
-        o.texts.push_back(std::move(t));
-      }
+      IntegralCurve c;
+      if (!RegionPoints(regions[k], c.first, c.last)) continue;
+      if (std::min(c.last, S.stop_p) < std::max(c.first, S.start_p)) continue;  // outside the displayed range
+      const std::span<const double> y(S.yr.data() + c.first, static_cast<std::size_t>(c.last - c.first + 1));
+      c.run.resize(y.size());
+      dsp::RunningIntegral(y, S.baseline, c.run);
+      if (k < rel.size()) c.value = valueText(rel[k]);
+      curves.push_back(std::move(c));
     }
   }
-
-  if (ShowPeaks && !peaks.empty()) {
-    // Labels stand upright above their peaks. Where they would crowd, neighbours move apart as
-    // little as they must, stand at a common height above the highest of them, and a leader
-    // line bends from each peak to its label. More labels than the width holds: the highest.
-    CanvasFont up = font;
-    up.angle = 90;
-    const int step = th + 2;
-    const std::size_t room = static_cast<std::size_t>(std::max(0, S.ImageWidth / step));
-    std::vector<std::size_t> order(peaks.size());
-    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-    if (order.size() > room) {
-      std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(room), order.end(),
-                       [&](std::size_t a, std::size_t b) { return peaks[a].intensity > peaks[b].intensity; });
-      order.resize(room);
-    }
-    struct Item {
-      int px, py, len;
-      std::string text;
-    };
-    std::vector<Item> items;
-    for (std::size_t k : order) {
-      const PeakMark& p = peaks[k];
-      Item it{static_cast<int>(Round(xOf(S, p.point))), rowOf(S, p.intensity + S.baseline), 0, PositionText(p.position)};
-      it.len = C.textWidth(it.text);
-      items.push_back(std::move(it));
-    }
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.px < b.px; });
-    std::vector<double> want;
-    for (const Item& it : items) want.push_back(it.px - th / 2.0);
-    const std::vector<double> at = SpreadLabels(want, step, 0, S.ImageWidth);
-    // Clusters: labels that touch share one height.
-    const int gap = 6, elbow = 10;
-    std::size_t k = 0;
-    while (k < items.size()) {
-      std::size_t e = k + 1;
-      while (e < items.size() && at[e] - at[e - 1] < step + 0.5) ++e;
-      const bool moved = e - k > 1 || std::abs(at[k] - want[k]) > 1;
-      int top = bottom, longest = 0;
-      for (std::size_t j = k; j < e; ++j) {
-        top = std::min(top, items[j].py);
-        longest = std::max(longest, items[j].len);
-      }
-      // the label's foot; on a peak too tall for it the label stands at the top over the trace
-      const int foot = std::max(top - gap - (moved ? elbow : 0), longest + 1);
-      for (std::size_t j = k; j < e; ++j) {
-        const Item& it = items[j];
-        Text t;
-        t.x = static_cast<int>(Round(at[j]));
-        t.y = foot;
-        t.text = it.text;
-        t.font = up;
-        const int lc = t.x + th / 2;
-        o.texts.push_back(std::move(t));
-        if (it.py - 2 <= foot + 2) continue;  // the label stands on its peak: no leader
-        Stroke s;
-        s.color = S.Colors[8];
-        if (!moved || lc == it.px) {
-          s.pts = {{it.px, it.py - 2}, {it.px, foot + 2}};
-        } else {
-          // up from the peak to the knee, then aslant to the label's foot
-          if (it.py - 2 > foot + elbow) s.pts = {{it.px, it.py - 2}, {it.px, foot + elbow}, {lc, foot + 2}};
-          else s.pts = {{it.px, it.py - 2}, {lc, foot + 2}};
-        }
-        o.strokes.push_back(std::move(s));
-      }
-      k = e;
-    }
-  }
-  C.setFont(keep);
-  return o;
-}
-
-void PeakDialog::Paint(Canvas& C, const Overlay& o, const Color* erase) {
-  const CanvasFont keepFont = C.font;
-  const Color keepPen = C.penColor;
-  for (const Stroke& s : o.strokes) {
-    C.setPen(erase ? *erase : s.color, 1, PenStyle::Solid, PenMode::Copy);
-    if (s.pts.size() == 1) C.setPixel(s.pts[0].x, s.pts[0].y, C.penColor);
-    else C.polyline(s.pts);
-  }
-  for (const Text& t : o.texts) {
-    CanvasFont f = t.font;
-    if (erase) f.color = *erase;
-    C.setFont(f);
-    C.textOut(t.x, t.y, t.text);
-  }
-  C.setFont(keepFont);
-  C.setPen(keepPen, 1, PenStyle::Solid, PenMode::Copy);
+  std::vector<PeakLabel> labels;
+  if (ShowPeaks)
+    for (const PeakMark& p : peaks) labels.push_back({p.point, p.intensity, PositionText(p.position)});
+  return LayOutMarks(C, S, curves, biggest, labels);
 }
 
 int PeakDialog::ThresholdRow() const {
-  const Session& S = A.S;
   if (!ShowPeaks || !Visible || S.status != status_type::SPEC) return -1;
   const double level = ThresholdLevel();
   if (!std::isfinite(level)) return -1;
-  return rowOf(S, level);
+  return RowOfValue(S, level);
 }
 
 void PeakDialog::ToggleLine(int row) {
-  Session& S = A.S;
   Canvas* C = S.Bitmap;
   if (!C || row < 0) return;
   C->setPen(S.NotXorColors[3], 1, PenStyle::Dash, PenMode::NotXor);
@@ -466,13 +270,12 @@ void PeakDialog::ToggleLine(int row) {
 }
 
 void PeakDialog::Plot_Overlay() {
-  Session& S = A.S;
   Canvas* C = S.Bitmap;
   if (!C || overlayOn_ || S.status != status_type::SPEC) return;
-  if (A.phaseDialog && A.phaseDialog->Visible) return;  // the phasing preview stands alone
+  if (phasing.Visible) return;  // the phasing preview stands alone
   if (ShowPeaks) PickPeaks();
   drawn_ = Layout(*C);
-  Paint(*C, drawn_, nullptr);
+  PaintMarks(*C, drawn_, nullptr);
   overlayOn_ = true;
   lineRow_ = dragging_ ? lineRow_ : ThresholdRow();
   if (lineRow_ >= 0) ToggleLine(lineRow_);
@@ -480,10 +283,10 @@ void PeakDialog::Plot_Overlay() {
 }
 
 void PeakDialog::Clr_Overlay() {
-  Canvas* C = A.S.Bitmap;
+  Canvas* C = S.Bitmap;
   if (lineRow_ >= 0) ToggleLine(lineRow_);
   lineRow_ = -1;
-  if (overlayOn_ && C) Paint(*C, drawn_, &A.S.Colors[0]);
+  if (overlayOn_ && C) PaintMarks(*C, drawn_, &S.Colors[0]);
   drawn_ = {};
   overlayOn_ = false;
 }
@@ -495,18 +298,17 @@ void PeakDialog::ForgetOverlay() {
 }
 
 void PeakDialog::DrawOverlay(Canvas& C) {
-  if (A.S.status != status_type::SPEC) return;
+  if (S.status != status_type::SPEC) return;
   if (ShowPeaks) PickPeaks();
-  Paint(C, Layout(C), nullptr);
+  PaintMarks(C, Layout(C), nullptr);
 }
 
 void PeakDialog::RedrawOverlay() {
-  Session& S = A.S;
   if (S.status != status_type::SPEC || !S.Bitmap) return;
-  if (A.phaseDialog && A.phaseDialog->Visible) return;
-  if (A.mainWindow) A.mainWindow->Del_Line();
+  if (phasing.Visible) return;
+  if (MainWindow) MainWindow->Del_Line();
   // Erasing may cut through the trace: it is drawn again, then the new overlay over it.
-  A.Plot->Plot_Spec();
+  plot.Plot_Spec();
   D.Repaint();
 }
 
@@ -514,7 +316,6 @@ void PeakDialog::RedrawOverlay() {
 // Dragging the threshold line
 
 double PeakDialog::LevelAtRow(int row) const {
-  const Session& S = A.S;
   const double yScale = S.Ymax / (S.Y_top - S.Y_bottom);
   if (!std::isfinite(yScale) || yScale == 0) return S.baseline;
   return S.Y_bottom + (S.Ymax + S.Yoff - row) / yScale;
@@ -528,7 +329,6 @@ bool PeakDialog::ThresholdMouseDown(int, int Y) {
 
 void PeakDialog::ThresholdMouseMove(int Y) {
   if (!dragging_) return;
-  const Session& S = A.S;
   const int row = std::clamp(Y, S.Yoff, S.Ymax + S.Yoff);
   if (row == lineRow_) return;
   if (lineRow_ >= 0) ToggleLine(lineRow_);
@@ -543,7 +343,6 @@ void PeakDialog::ThresholdMouseMove(int Y) {
 
 void PeakDialog::ThresholdMouseUp(int Y) {
   if (!dragging_) return;
-  const Session& S = A.S;
   dragging_ = false;
   const int row = std::clamp(Y, S.Yoff, S.Ymax + S.Yoff);
   const double top = TopIntensity();
@@ -557,7 +356,7 @@ void PeakDialog::ThresholdMouseUp(int Y) {
 // Files and settings
 
 std::string PeakDialog::RegionFileName() const {
-  const std::string& f = A.S.DataFile;
+  const std::string& f = S.DataFile;
   return f.empty() ? std::string() : ChangeFileExt(f, ".integrals");
 }
 
@@ -609,7 +408,7 @@ void PeakDialog::LoadRegions() {
 }
 
 bool PeakDialog::SaveRegions() {
-  if (!A.WriteParamFiles) return true;
+  if (!S.WriteParamFiles) return true;
   const std::string path = RegionFileName();
   if (path.empty()) return true;
   if (regions.empty()) {
@@ -647,7 +446,7 @@ void PeakDialog::WriteSettings(IniFile& ini) const {
 // Texts
 
 std::string PeakDialog::PositionText(double position) const {
-  switch (A.S.Uaxis) {
+  switch (S.Uaxis) {
     case Axis_Unit::ppm: return TickText(position, 3);
     case Axis_Unit::kHz: return TickText(position, 4);
     case Axis_Unit::Hz: return TickText(position, 1);
@@ -659,7 +458,7 @@ std::string PeakDialog::PositionText(double position) const {
 std::vector<std::string> PeakDialog::PeakLines() const {
   std::vector<std::string> out;
   out.push_back("Peaks above " + percentText(Threshold) + " % of the largest: " + I(static_cast<long long>(peaks.size())));
-  const std::string u = unitText(A.S.Uaxis);
+  const std::string u = unitText(S.Uaxis);
   for (const PeakMark& p : peaks) out.push_back(PositionText(p.position) + u + " -> " + ShiftDialog::Exp7(p.intensity));
   return out;
 }
@@ -679,7 +478,6 @@ std::vector<std::string> PeakDialog::IntegralLines() const {
 // Events
 
 void PeakDialog::Refresh() {
-  const Session& S = A.S;
   PeakBox.checked = ShowPeaks;
   IntegralBox.checked = ShowIntegrals;
   ThresholdEdit.text = percentText(Threshold);
@@ -720,8 +518,8 @@ void PeakDialog::Refresh() {
 }
 
 void PeakDialog::FormShow() {
-  if (A.mainWindow) A.mainWindow->SetOrigin(*this);
-  if (A.S.status == status_type::SPEC && ShowPeaks) PickPeaks();
+  if (MainWindow) MainWindow->SetOrigin(*this);
+  if (S.status == status_type::SPEC && ShowPeaks) PickPeaks();
   Refresh();
   RedrawOverlay();  // the threshold line shows while this dialog does
 }
@@ -762,9 +560,9 @@ void PeakDialog::ThresholdEnter() {
 }
 
 void PeakDialog::PeakNoteBtnClick() {
-  if (A.S.status != status_type::SPEC) return;
+  if (S.status != status_type::SPEC) return;
   PickPeaks();
-  NotesWindow& N = NotesWindow::Open(A);
+  NotesWindow& N = notes.Open();
   for (const std::string& l : PeakLines()) N.Append(l);
   Refresh();
 }
@@ -812,8 +610,8 @@ void PeakDialog::ClearBtnClick() {
 }
 
 void PeakDialog::IntegralNoteBtnClick() {
-  if (A.S.status != status_type::SPEC || regions.empty()) return;
-  NotesWindow& N = NotesWindow::Open(A);
+  if (S.status != status_type::SPEC || regions.empty()) return;
+  NotesWindow& N = notes.Open();
   for (const std::string& l : IntegralLines()) N.Append(l);
 }
 

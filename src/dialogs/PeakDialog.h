@@ -10,23 +10,26 @@
 #include <string>
 #include <vector>
 
+#include "basics/Color.h"
 #include "dialogs/DialogBase.h"
 #include "display/Canvas.h"
-#include "basics/Color.h"
+#include "display/Plot1D.h"
+#include "display/SpectrumMarks.h"
 
 namespace sorvel {
 
-class App;
 class IniFile;
+class MainWindowLogic;
+class NotesWindow;
 
-// Left edges for labels `step` wide wanted at `want` (in order): each as near its place as the
-// others allow, none overlapping, all within [lo, hi - step] (when they fit there at all).
-std::vector<double> SpreadLabels(const std::vector<double>& want, double step, double lo, double hi);
-
-class PeakDialog : public DialogBase {
+class PeakDialog : public DialogBase, public TraceOverlay {
  public:
-  explicit PeakDialog(App& app);
+  // `plot` draws the spectrum the marks stand on; `notes` takes the lists; while the phasing
+  // preview (`phasing`) shows, nothing is drawn over it.
+  PeakDialog(Session& session, Desktop& desktop, Plot1D& plot, NotesWindow& notes, const DialogBase& phasing);
   std::string Kind() const override { return "Peaks"; }
+  // The main window: its cursor line goes before a redraw, and dialogs open beside it.
+  MainWindowLogic* MainWindow = nullptr;
 
   // --- controls ---
   Control PeakGroup, PeakBox, ThresholdLabel, ThresholdEdit, PercentLabel, PeakCount, PeakNoteBtn;
@@ -90,6 +93,9 @@ class PeakDialog : public DialogBase {
   void Clr_Overlay();
   // The surface was cleared: nothing drawn is left to remove.
   void ForgetOverlay();
+  void Draw() override { Plot_Overlay(); }
+  void Erase() override { Clr_Overlay(); }
+  void Forget() override { ForgetOverlay(); }
   // The labels and curves drawn once on any canvas laid out like the main surface (pictures,
   // pages): no threshold line, nothing remembered for erasing.
   void DrawOverlay(Canvas& C);
@@ -133,28 +139,17 @@ class PeakDialog : public DialogBase {
   void Refresh();
 
  private:
-  App& A;
-  struct Stroke {
-    std::vector<CanvasPoint> pts;
-    Color color = 0;
-  };
-  struct Text {
-    int x = 0, y = 0;
-    std::string text;
-    CanvasFont font;
-  };
-  struct Overlay {
-    std::vector<Stroke> strokes;
-    std::vector<Text> texts;
-  };
-  Overlay drawn_;       // what Plot_Overlay put on the main surface
+  Session& S;
+  Plot1D& plot;
+  NotesWindow& notes;
+  const DialogBase& phasing;
+  SpectrumMarks drawn_;  // what Plot_Overlay put on the main surface
   bool overlayOn_ = false;
   int lineRow_ = -1;    // row of the threshold line drawn (not-xor), -1 when none
   bool dragging_ = false;
   bool regionFileFailed_ = false;
 
-  Overlay Layout(Canvas& C) const;
-  static void Paint(Canvas& C, const Overlay& o, const Color* erase);
+  SpectrumMarks Layout(Canvas& C) const;
   void ToggleLine(int row);
   void RedrawOverlay();
   double LevelAtRow(int row) const;

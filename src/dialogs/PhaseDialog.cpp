@@ -11,6 +11,7 @@
 #include "dialogs/ShiftDialog.h"
 #include "app/App.h"
 #include "dialogs/MainWindowLogic.h"
+#include "dialogs/ProcessingLines.h"
 #include "display/Canvas.h"
 #include "dialogs/ExpandDialog.h"
 #include "display/Plot1D.h"
@@ -22,175 +23,6 @@
 #include "basics/Files.h"
 
 namespace sorvel {
-
-// ---------------------------------------------------------------------------------------------
-// Number texts
-
-namespace {
-
-std::string expText(double mant, int e, int mantDecimals, int expDigits, bool plusSign) {
-  std::string m = fmt::format("{:.{}f}", mant, mantDecimals);
-  std::string es = fmt::format("{:0{}d}", std::abs(e), expDigits < 1 ? 1 : expDigits);
-  return m + "E" + (e < 0 ? "-" : (plusSign ? "+" : "")) + es;
-}
-
-// Splits |x| rounded to `precision` significant digits into a mantissa 1 <= m < 10 and exponent.
-void splitRounded(double x, int precision, double& mant, int& e) {
-  if (x == 0) {
-    mant = 0;
-    e = 0;
-    return;
-  }
-  std::string s = fmt::format("{:.{}e}", x, precision - 1);
-  auto p = s.find('e');
-  mant = std::strtod(s.substr(0, p).c_str(), nullptr);
-  e = std::atoi(s.c_str() + p + 1);
-}
-
-std::string trimZeros(std::string s) {
-  if (s.find('.') == std::string::npos) return s;
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s;
-}
-
-}  // namespace
-
-std::string FloatToStrF(double x, FloatFormat format, int precision, int digits) {
-  if (std::isnan(x)) return "NAN";
-  if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
-  precision = std::clamp(precision, 1, 18);
-  double mant = 0;
-  int e = 0;
-  splitRounded(x, precision, mant, e);
-  const double rounded = mant * std::pow(10.0, e);
-  switch (format) {
-    case FloatFormat::Exponent:
-      return expText(mant, e, precision - 1, digits, true);
-    case FloatFormat::Fixed: {
-      if (e >= precision) return expText(mant, e, precision - 1, std::clamp(digits, 0, 4), true);
-      std::string s = fmt::format("{:.{}f}", rounded, std::max(digits, 0));
-      if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-      return s;
-    }
-    case FloatFormat::General:
-      break;
-  }
-  if (x == 0) return "0";
-  if (e >= precision || e < -5) {
-    std::string m = trimZeros(fmt::format("{:.{}f}", mant, precision - 1));
-    return m + "E" + (e < 0 ? "-" : "") + fmt::format("{:0{}d}", std::abs(e), std::max(digits, 1));
-  }
-  const int dec = std::max(0, precision - 1 - e);
-  return trimZeros(fmt::format("{:.{}f}", rounded, dec));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Processing lines
-
-namespace {
-
-struct TextLine {
-  std::string body;
-  std::string end;  // "\r\n", "\n", "\r" or "" for a last line without an end
-};
-
-std::vector<TextLine> splitLines(const std::string& s) {
-  std::vector<TextLine> out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    std::size_t j = s.find_first_of("\r\n", i);
-    if (j == std::string::npos) {
-      out.push_back({s.substr(i), ""});
-      break;
-    }
-    std::string end = (s[j] == '\r' && j + 1 < s.size() && s[j + 1] == '\n') ? "\r\n" : std::string(1, s[j]);
-    out.push_back({s.substr(i, j - i), end});
-    i = j + end.size();
-  }
-  return out;
-}
-
-bool startsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
-
-bool writable(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  // Permission bits first: a privileged user could write anyway, but the owner asked not to.
-  if ((st.st_mode & 0222) == 0) return false;
-  return ::access(path.c_str(), W_OK) == 0;
-}
-
-}  // namespace
-
-std::string RewriteParamText(const std::string& content, const std::vector<ParamLine>& lines, bool smd) {
-  std::vector<TextLine> in = splitLines(content);
-  std::string nl = "\n";
-  for (const auto& l : in)
-    if (!l.end.empty()) {
-      nl = l.end;
-      break;
-    }
-  bool present = false;
-  long lastHash = -1;  // last "#" line before the first zero-order line
-  std::vector<TextLine> out;
-  out.reserve(in.size() + lines.size());
-  for (std::size_t k = 0; k < in.size(); ++k) {
-    TextLine l = in[k];
-    bool replaced = false;
-    for (std::size_t p = 0; p < lines.size() && !replaced; ++p)
-      if (startsWith(l.body, lines[p].prefix)) {
-        if (p == 0) present = true;
-        l.body = lines[p].line;
-        replaced = true;
-      }
-    if (!present && !replaced && !l.body.empty() && l.body[0] == '#') lastHash = static_cast<long>(k);
-    out.push_back(l);
-  }
-  if (!present) {
-    std::vector<TextLine> add;
-    for (const auto& p : lines) add.push_back({p.line, nl});
-    if (!smd) {
-      if (!out.empty() && out.back().end.empty()) out.back().end = nl;
-      out.insert(out.end(), add.begin(), add.end());
-    } else if (lastHash >= 0) {
-      out.insert(out.begin() + lastHash, add.begin(), add.end());
-    }
-  }
-  std::string r;
-  r.reserve(content.size() + 128);
-  for (const auto& l : out) r += l.body + l.end;
-  return r;
-}
-
-bool RewriteParamFile(const std::string& path, const std::vector<ParamLine>& lines, bool smd, std::string& error,
-                      bool create, const std::string& header, const std::function<bool()>& beforeWrite) {
-  std::string old;
-  const bool fresh = create && !FileExists(path);
-  if (!fresh && !ReadWholeFile(path, old)) {
-    error = "Can not read the parameter file " + path;
-    return false;
-  }
-  std::string now = RewriteParamText(fresh ? header : old, lines, smd);
-  if (!fresh && now == old) return true;
-  if (beforeWrite) beforeWrite();
-  if (!fresh && !writable(path)) {
-    error = "The parameter file is read-only: " + path;
-    return false;
-  }
-  std::string dir = ExtractFileDir(path);
-  if (dir.empty()) dir = ".";
-  if (!writable(dir)) {
-    error = "The folder of the parameter file is read-only: " + dir;
-    return false;
-  }
-  std::string why;
-  if (!WriteFileAtomically(path, now, &why)) {
-    error = "Can not write the parameter file " + why;
-    return false;
-  }
-  return true;
-}
 
 // ---------------------------------------------------------------------------------------------
 // The dialog
@@ -546,21 +378,10 @@ void PhaseDialog::FormMouseMove() {
 }
 
 bool PhaseDialog::WritePhaseLines() {
-  Session& S = A.S;
-  if (S.DataFile.empty() || S.points < 1) return true;
-  const ProcessingFile where = ProcessingLinesFile(S);
-  if (where.path.empty()) return true;
-  const bool smd = where.smd;
-  const std::string& P = where.path;
-  const double rpp = static_cast<double>(S.phase_center - 1) / S.points;
-  const std::vector<ParamLine> lines = PhaseLines(S.p0, S.p1, rpp, S.Two_Dim && S.T2_FTed && !smd);
-  std::string error;
-  if (!A.WriteParamFiles) return true;
-  if (!RewriteParamFile(P, lines, smd, error, where.companion, CompanionHeader, [&] { return A.reader->MakeWritable(P); })) {
-    D.ShowMessage(error);
-    return false;
-  }
-  return true;
+  const Session& S = A.S;
+  const double rpp = S.points > 0 ? static_cast<double>(S.phase_center - 1) / S.points : 0;
+  return WriteProcessingLines(S, D, *A.reader, LinesOf::Phase, PhaseLines(S.p0, S.p1, rpp, false),
+                              PhaseLines(S.p0, S.p1, rpp, true));
 }
 
 void PhaseDialog::FormHide() {

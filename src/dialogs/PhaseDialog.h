@@ -7,34 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "basics/TextFormat.h"
 #include "dialogs/DialogBase.h"
+#include "dialogs/ProcessingLines.h"
 #include "session/ProcessingConditions.h"
 
 namespace sorvel {
 
 class App;
-
-// --- number texts of the dialogs (locale-independent, "." as separator) ---
-enum class FloatFormat { General, Fixed, Exponent };
-// As the toolkit's FloatToStrF: the value is rounded to `precision` significant digits, then
-// written with `digits` decimals (Fixed), in the shorter plain or scientific form (General), or
-// in scientific form with `digits` exponent digits at least (Exponent). Fixed falls back to
-// scientific when the integer part needs more than `precision` digits.
-std::string FloatToStrF(double x, FloatFormat format, int precision, int digits);
-
-// --- processing lines in parameter files (ParamLine, PhaseLines, ReferenceLines: ProcessingConditions.h) ---
-// Rewrites text `content`: every line starting with one of the prefixes is replaced by its new
-// line. When no line starts with the first prefix, the new lines are appended at the end; with
-// `smd` they are instead inserted before the last line starting with "#" (nothing when there is
-// none). Line ends are kept; added lines take the file's first line end ("\n" if it has none).
-std::string RewriteParamText(const std::string& content, const std::vector<ParamLine>& lines, bool smd);
-// Applies RewriteParamText to a file, replacing it atomically. On failure the file is untouched
-// and `error` tells why (unreadable, read-only file or folder, write failure). With `create` a
-// missing file is made, starting with `header`. `beforeWrite`, when given, runs only when the
-// file is about to change (the window's read-only reset).
-bool RewriteParamFile(const std::string& path, const std::vector<ParamLine>& lines, bool smd, std::string& error,
-                      bool create = false, const std::string& header = {},
-                      const std::function<bool()>& beforeWrite = nullptr);
 
 class PhaseDialog : public DialogBase {
  public:

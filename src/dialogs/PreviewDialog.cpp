@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dialogs/ShiftDialog.h"
-#include "app/App.h"
 #include "display/Plot1D.h"
 #include "dialogs/OutputDialog.h"
 #include "display/PrintPage.h"
@@ -20,7 +18,8 @@ constexpr Color Black = 0x000000, White = 0xFFFFFF;
 int Px(double v) { return static_cast<int>(Round(std::clamp(v, -1e9, 1e9))); }
 }  // namespace
 
-PreviewDialog::PreviewDialog(App& app, OutputDialog& out) : DialogBase(app.D, "Preview"), A(app), Out(out) {
+PreviewDialog::PreviewDialog(Session& session, Desktop& desktop, Plot1D& mainPlot, OutputDialog& out)
+    : DialogBase(desktop, "Preview"), S(session), plot(mainPlot), Out(out) {
   reg(TextGroup, "TextGroup", ControlKind::GroupBox).caption = "Input Text";
   reg(TextIn, "TextIn", ControlKind::Edit, "TextGroup");
   TextIn.hint = "Type a text, then click on the page to place it. Drag a text to move it, off the page to "
@@ -39,7 +38,7 @@ PreviewDialog::PreviewDialog(App& app, OutputDialog& out) : DialogBase(app.D, "P
 PreviewDialog::~PreviewDialog() = default;
 
 int PreviewDialog::Size(const Font_Type& F) const {
-  const auto perPoint = Round(A.S.DPcm * 3.81 / 72);
+  const auto perPoint = Round(S.DPcm * 3.81 / 72);
   const long long scl = std::max(1, Out.scl);
   return static_cast<int>((-perPoint * F.Size) / scl);
 }
@@ -48,7 +47,7 @@ void PreviewDialog::FormShow() {
   Activate();
   drawing = found = false;
   movingIndex = editing = 0;
-  current = A.S.Axis_Font;
+  current = S.Axis_Font;
   current.Name = "Arial";
   TextIn.text.clear();
   TextIn.enabled = true;
@@ -56,7 +55,7 @@ void PreviewDialog::FormShow() {
 }
 
 void PreviewDialog::Activate() {
-  const double ss = A.S.ScreenScale > 0 ? A.S.ScreenScale : 1.0;
+  const double ss = S.ScreenScale > 0 ? S.ScreenScale : 1.0;
   const bool wide = Out.page_width > Out.page_height;
   w = Px((wide ? 490 : 340) * ss);
   h = Px((wide ? 340 : 490) * ss);
@@ -65,13 +64,12 @@ void PreviewDialog::Activate() {
   Top = 20;
   Width = w + 4;
   Height = h + Px(110 * ss);
-  auto s = A.D.NewSurface(w, h);
+  auto s = D.NewSurface(w, h);
   surface_ = s ? std::move(s) : std::make_unique<MemCanvas>(w, h);
   Calc_Spec();
 }
 
 void PreviewDialog::Calc_Spec() {
-  const Session& S = A.S;
   const int scl = std::max(1, Out.scl);
   xmm = Out.XM / scl;
   ymm = Out.YM / scl;
@@ -100,20 +98,18 @@ void PreviewDialog::Print_Spec(Canvas& C) {
 }
 
 void PreviewDialog::Print_Axis(Canvas& C) {
-  const Session& S = A.S;
   const int scl = std::max(1, Out.scl);
   const double DPcm = S.DPcm;
   auto dv = [scl](double v) { return Px(v / scl); };
-  A.shiftDialog->ppm_calc();
   double a = 0, b = 0;
-  double k = A.Plot->Get_TickStep(S.Dim0, S.start_p, S.stop_p, a, b);
+  double k = plot.Get_TickStep(S.Dim0, S.start_p, S.stop_p, a, b);
   C.setPenColor(Black);
   C.font.color = Black;
   // axis line and unit name
   const int Y = Px(0.2 * DPcm) + Out.YO;
   C.moveTo(xoo, dv(Y));
   C.lineTo(xoo + xmm, dv(Y));
-  A.Plot->Make_Font(C, S.Axis_Font, std::max(1, std::abs(Size(S.Axis_Font))));
+  plot.Make_Font(C, S.Axis_Font, std::max(1, std::abs(Size(S.Axis_Font))));
   const std::string& unit = Axis_Name[static_cast<std::size_t>(std::clamp(static_cast<int>(S.Uaxis), 0, 3))];
   C.textOut((xmm - C.textWidth(unit)) / 2 + xoo, dv(Px(1.5 * DPcm) + Y), unit);
   // ticks need a step and a finite, non-empty range
@@ -137,7 +133,7 @@ void PreviewDialog::Print_Axis(Canvas& C) {
     }
     Font_Type tf = S.Axis_Font;
     tf.Size = static_cast<std::int32_t>(Round(0.85 * S.Axis_Font.Size));
-    A.Plot->Make_Font(C, tf, std::max(1, std::abs(Size(tf))));
+    plot.Make_Font(C, tf, std::max(1, std::abs(Size(tf))));
     const int major = Px(0.3 * DPcm), labelRow = (Px(0.5 * DPcm) + Y) / scl, minor = Px(0.15 * DPcm);
     for (long long j = 1; j <= n + 1; ++j) {
       const long long p = Round(k * u * static_cast<double>(j - 1)) + g + Out.XO;
@@ -168,7 +164,7 @@ void PreviewDialog::Print_Axis(Canvas& C) {
 void PreviewDialog::DrawAnnotation(Canvas& C, int x, int y, const TOut& t) {
   const Color colour = C.font.color;
   auto select = [&](const Font_Type& f) {
-    A.Plot->Make_Font(C, f, std::max(1, std::abs(Size(f))));
+    plot.Make_Font(C, f, std::max(1, std::abs(Size(f))));
     C.font.color = colour;
   };
   Font_Type small = t.Font;
@@ -231,13 +227,13 @@ void PreviewDialog::drawText(const TOut& t, int x, int y, Color c) {
 }
 
 int PreviewDialog::Pick(int X, int Y) {
-  const RTextOut& T = A.S.Text_Out;
+  const RTextOut& T = S.Text_Out;
   const int scl = std::max(1, Out.scl);
   Canvas& C = Surface();
   for (int i = 1; i <= T.count; ++i) {
     const int ax = T.texts[i].x / scl, ay = T.texts[i].y / scl;
     const double d = std::hypot(X - ax, Y - ay);
-    A.Plot->Make_Font(C, T.texts[i].Font, std::max(1, std::abs(Size(T.texts[i].Font))));
+    plot.Make_Font(C, T.texts[i].Font, std::max(1, std::abs(Size(T.texts[i].Font))));
     const bool onText = X >= ax && X < ax + C.textWidth(T.texts[i].text) && Y >= ay && Y < ay + C.textHeight(T.texts[i].text);
     if (d < 10 || onText) return i;
   }
@@ -246,7 +242,7 @@ int PreviewDialog::Pick(int X, int Y) {
 
 void PreviewDialog::finishEditing() {
   if (editing == 0) return;
-  RTextOut& T = A.S.Text_Out;
+  RTextOut& T = S.Text_Out;
   if (editing <= T.count) {
     if (TextIn.text.empty()) {
       for (int i = editing; i < T.count; ++i) T.texts[i] = T.texts[i + 1];
@@ -264,26 +260,26 @@ void PreviewDialog::finishEditing() {
 
 void PreviewDialog::PageMouseDown(int X, int Y) {
   finishEditing();
-  RTextOut& T = A.S.Text_Out;
+  RTextOut& T = S.Text_Out;
   if (!TextIn.text.empty()) {
     if (T.count >= MaxTexts) {
-      A.D.ShowMessage("A page holds at most " + I(MaxTexts) + " texts.");
+      D.ShowMessage("A page holds at most " + I(MaxTexts) + " texts.");
       return;
     }
-    zi = TOut{X, Y, TextIn.text, current};
+    placing = TOut{X, Y, TextIn.text, current};
     grabX = grabY = 0;
     drawing = true;
     found = false;
     TextIn.enabled = false;
-    drawText(zi, X, Y, Black);
+    drawText(placing, X, Y, Black);
   } else if (const int k = Pick(X, Y)) {
     const int scl = std::max(1, Out.scl);
     movingIndex = k;
-    zi = T.texts[k];
-    zi.x /= scl;
-    zi.y /= scl;
-    grabX = X - zi.x;
-    grabY = Y - zi.y;
+    placing = T.texts[k];
+    placing.x /= scl;
+    placing.y /= scl;
+    grabX = X - placing.x;
+    grabY = Y - placing.y;
     drawing = found = true;
   }
   Changed();
@@ -291,30 +287,30 @@ void PreviewDialog::PageMouseDown(int X, int Y) {
 
 void PreviewDialog::PageMouseMove(int X, int Y) {
   if (!drawing) return;
-  drawText(zi, zi.x, zi.y, White);
-  zi.x = X - grabX;
-  zi.y = Y - grabY;
-  drawText(zi, zi.x, zi.y, Black);
+  drawText(placing, placing.x, placing.y, White);
+  placing.x = X - grabX;
+  placing.y = Y - grabY;
+  drawText(placing, placing.x, placing.y, Black);
   Changed();
 }
 
 void PreviewDialog::PageMouseUp(int X, int Y) {
   if (!drawing) return;
   drawing = false;
-  RTextOut& T = A.S.Text_Out;
+  RTextOut& T = S.Text_Out;
   const int scl = std::max(1, Out.scl);
   const bool inside = X > 0 && X < w && Y > 0 && Y < h;
-  zi.x = X - grabX;
-  zi.y = Y - grabY;
+  placing.x = X - grabX;
+  placing.y = Y - grabY;
   if (!found) {
     if (inside && T.count < MaxTexts) {
       ++T.count;
-      T.texts[T.count] = TOut{zi.x * scl, zi.y * scl, zi.text, zi.Font};
+      T.texts[T.count] = TOut{placing.x * scl, placing.y * scl, placing.text, placing.Font};
     }
   } else if (movingIndex >= 1 && movingIndex <= T.count) {
     if (inside) {
-      T.texts[movingIndex].x = zi.x * scl;
-      T.texts[movingIndex].y = zi.y * scl;
+      T.texts[movingIndex].x = placing.x * scl;
+      T.texts[movingIndex].y = placing.y * scl;
     } else {
       for (int i = movingIndex; i < T.count; ++i) T.texts[i] = T.texts[i + 1];
       T.texts[T.count] = TOut{};
@@ -332,9 +328,9 @@ void PreviewDialog::PageDblClick(int X, int Y) {
   const int k = Pick(X, Y);
   if (k == 0) return;
   editing = k;
-  TextIn.text = A.S.Text_Out.texts[k].text;
+  TextIn.text = S.Text_Out.texts[k].text;
   TextIn.enabled = true;
-  current = A.S.Text_Out.texts[k].Font;
+  current = S.Text_Out.texts[k].Font;
   Changed();
 }
 
@@ -344,12 +340,12 @@ void PreviewDialog::TextInEnter() {
 
 void PreviewDialog::FontBtnClick() {
   Font_Type f = current;
-  auto chosen = A.D.ChooseFont(f);
+  auto chosen = D.ChooseFont(f);
   if (!chosen) return;
   current.Name = chosen->Name;
   current.Size = chosen->Size;
   current.Style = chosen->Style == "b" ? "b" : "n";
-  if (editing >= 1 && editing <= A.S.Text_Out.count) A.S.Text_Out.texts[editing].Font = current;
+  if (editing >= 1 && editing <= S.Text_Out.count) S.Text_Out.texts[editing].Font = current;
   Re_Plot();
 }
 
@@ -357,7 +353,7 @@ void PreviewDialog::OKBtnClick() {
   finishEditing();
   PrintDevice* P = Out.Printer();
   if (!P) {
-    A.D.ShowMessage("Printer is not installed!");
+    D.ShowMessage("Printer is not installed!");
     return;
   }
   // The printer and paper are chosen now; a cancelled dialog leaves the preview open.

@@ -15,12 +15,13 @@
 
 namespace sorvel {
 
-class App;
 class OutputDialog;
+class Plot1D;
 
 class PreviewDialog : public DialogBase {
  public:
-  PreviewDialog(App& app, OutputDialog& out);
+  // The page of `out`, with the spectrum as `plot` draws it.
+  PreviewDialog(Session& session, Desktop& desktop, Plot1D& plot, OutputDialog& out);
   ~PreviewDialog() override;
   std::string Kind() const override { return "Preview"; }
 
@@ -37,7 +38,7 @@ class PreviewDialog : public DialogBase {
   std::int32_t xmm = 0, ymm = 0, xoo = 0, yoo = 0;  // the plot box: width, height, left, bottom
   int w = 490, h = 340;                 // the page area in pixels
   Font_Type current;                    // the font of new annotations
-  TOut zi;                              // the annotation being placed or moved
+  TOut placing;                         // the annotation being placed or moved
   int movingIndex = 0;                        // index of the annotation being moved (1-based)
   int editing = 0;                      // index of the annotation whose text is in TextIn
   bool drawing = false;                 // an annotation follows the mouse
@@ -71,7 +72,8 @@ class PreviewDialog : public DialogBase {
   int Pick(int X, int Y);
 
  private:
-  App& A;
+  Session& S;
+  Plot1D& plot;
   OutputDialog& Out;
   std::unique_ptr<Canvas> surface_;
   void Activate();

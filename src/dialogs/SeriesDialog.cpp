@@ -393,7 +393,7 @@ void SeriesDialog::FormShow() {
 void SeriesDialog::FormHide() {
   A.S.Array_Process = false;
   // Batch runs leave the user's settings as they are.
-  if (!A.WriteParamFiles) return;
+  if (!A.S.WriteParamFiles) return;
   WriteSettings();
   std::string why;
   if (!A.Ini->UpdateFile(&why)) D.ShowMessage(why);
@@ -672,7 +672,7 @@ bool SeriesDialog::FitSeries() {
   }
   const RelaxationModel m = static_cast<RelaxationModel>(FitGrp.itemIndex - 1);
   LastFit = dsp::FitRelaxation(m, SeriesX, SeriesY);
-  NotesWindow& note = NotesWindow::Open(A);
+  NotesWindow& note = A.notes->Open();
   note.Append(ExtractFileName(A.S.DataFile) + ": " + I(static_cast<long long>(SeriesY.size())) + " FIDs, x = " + XName +
               (XUnit.empty() ? "" : " / " + XUnit));
   for (const std::string& l : FitReport(*LastFit, XUnit)) note.Append(l);
@@ -680,7 +680,7 @@ bool SeriesDialog::FitSeries() {
     D.ShowMessage("The " + ModelName(m) + " fit failed: " + LastFit->error);
     return false;
   }
-  if (!FitWindow) FitWindow = std::make_unique<FitPlotWindow>(A);
+  if (!FitWindow) FitWindow = std::make_unique<FitPlotWindow>(A.D, A.S);
   FitWindow->SetData({SeriesX, SeriesY, LastFit, XName, XUnit, ExtractFileName(A.S.DataFile)});
   return true;
 }

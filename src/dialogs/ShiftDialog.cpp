@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/App.h"
 #include "session/UndoHistory.h"
 #include "dialogs/MainWindowLogic.h"
 #include "display/Plot1D.h"
@@ -12,12 +11,27 @@
 #include "io/IniFile.h"
 #include "dialogs/Slices2D.h"
 #include "basics/Numbers.h"
-#include "basics/TextFormat.h"
 #include "basics/Paths.h"
+#include "basics/TextFormat.h"
+#include "dialogs/MainWindowLogic.h"
+#include "dialogs/ProcessingLines.h"
+#include "dialogs/ProcessingUndo.h"
+#include "display/Plot1D.h"
+#include "io/IniFile.h"
 
 namespace sorvel {
 
-ShiftDialog::ShiftDialog(App& app) : DialogBase(app.D, "Chemical Shift"), A(app) {
+ShiftDialog::ShiftDialog(Session& session, Desktop& desktop, IniFile& settings, Plot1D& mainPlot, FidReader& fidReader,
+                         ProcessingUndo& undoHistory, SeriesDialog& series, PeakDialog& peaks, NotesWindow& notesWindow)
+    : DialogBase(desktop, "Chemical Shift"),
+      S(session),
+      ini(settings),
+      plot(mainPlot),
+      reader(fidReader),
+      undo(undoHistory),
+      seriesDialog(series),
+      peakDialog(peaks),
+      notes(notesWindow) {
   reg(PageControl1, "PageControl1", ControlKind::PageControl).itemIndex = ShiftPageIndex;
 
   reg(ShiftPage, "ShiftPage", ControlKind::Page, "PageControl1").caption = "Shift";
@@ -97,49 +111,44 @@ ShiftDialog::ShiftDialog(App& app) : DialogBase(app.D, "Chemical Shift"), A(app)
 // Conversions
 
 double ShiftDialog::GetPPM(double x) const {
-  const Session& S = A.S;
   return (S.ref_point - x) * S.ppm_per_point + S.ppm0;
 }
 
-void ShiftDialog::CS_from_Point(std::int32_t x) {
-  const Session& S = A.S;
+void ShiftDialog::ShiftAtPoint(std::int32_t x) {
   switch (S.Uaxis) {
     case Axis_Unit::ppm:
     case Axis_Unit::pointNO:
-      CS = GetPPM(x);
-      u = "ppm";
+      CursorShift = GetPPM(x);
+      CursorUnit = "ppm";
       return;
     case Axis_Unit::Hz:
     case Axis_Unit::kHz: {
       double hz = S.AbsOffset ? S.Hz_per_point * (S.points / 2 - x + 1) : GetPPM(x) * S.obsrf;
       if (S.Uaxis == Axis_Unit::kHz) {
-        CS = hz / 1000;
-        u = "kHz";
+        CursorShift = hz / 1000;
+        CursorUnit = "kHz";
       } else {
-        CS = hz;
-        u = "Hz";
+        CursorShift = hz;
+        CursorUnit = "Hz";
       }
       return;
     }
   }
 }
 
-void ShiftDialog::Get_CPCSU(int X) {
-  const Session& S = A.S;
-  if (S.Xmax > 1) Xscl = static_cast<double>(S.stop_p - S.start_p) / (S.Xmax - 1);
-  CP = static_cast<std::int32_t>(Round(X * Xscl)) + S.start_p;
-  CS_from_Point(CP);
+void ShiftDialog::ReadCursor(int X) {
+  if (S.Xmax > 1) PointsPerPixel = static_cast<double>(S.stop_p - S.start_p) / (S.Xmax - 1);
+  CursorPoint = static_cast<std::int32_t>(Round(X * PointsPerPixel)) + S.start_p;
+  ShiftAtPoint(CursorPoint);
 }
 
 void ShiftDialog::ppm_default() {
-  Session& S = A.S;
   S.RefPointFromRmp();
   S.Store_Par(S.Dim0);
   RewriteShiftEdit();
 }
 
 void ShiftDialog::ppm_calc() {
-  const Session& S = A.S;
   ppmstart = GetPPM(S.start_p);
   ppmend = GetPPM(S.stop_p);
   if (S.AbsOffset) {
@@ -152,7 +161,6 @@ void ShiftDialog::ppm_calc() {
 }
 
 void ShiftDialog::RewriteShiftEdit() {
-  const Session& S = A.S;
   Ref_Po.text = I(S.ref_point);
   Shift_Val.text = FloatToStrF(S.ppm0, FloatFormat::Fixed, 15, 3);
   rmpEdit.text = FloatToStrF(S.rmp, FloatFormat::Fixed, 15, 6);
@@ -163,11 +171,10 @@ void ShiftDialog::RewriteShiftEdit() {
 // Applying a reference
 
 void ShiftDialog::Reset_Ref(const Control* Sender) {
-  Session& S = A.S;
   const std::int32_t N = S.points;
   if (N < 1) return;
-  if (A.undo) A.undo->Record("reference");
-  A.Plot->Clr_Axis();
+  undo.Record("reference");
+  plot.Clr_Axis();
   if (Sender == &rmpEdit) {
     double v = 0;
     if (StrToFloatStrict(rmpEdit.text, v) && v >= 0 && v <= 1) S.rmp = v;
@@ -191,40 +198,22 @@ void ShiftDialog::Reset_Ref(const Control* Sender) {
   RewriteShiftEdit();
   S.Store_Par(S.Dim0);
   Modify_Param_File();
-  Store2DReference(A);
-  A.Plot->Plot_Axis();
+  if (ReferenceChanged) ReferenceChanged();
+  plot.Plot_Axis();
   SetRefBtn.enabled = false;
   Changed();
 }
 
 bool ShiftDialog::Modify_Param_File() {
-  const Session& S = A.S;
-  if (S.DataFile.empty() || S.points < 1) return true;
-  const ProcessingFile where = ProcessingLinesFile(S);
-  // OPP parameter files take phase lines only.
-  if (where.path.empty() || (!where.companion && ToLower(ExtractFileExt(where.path)) == ".opp")) return true;
-  const bool smd = where.smd;
-  const std::string& P = where.path;
-  const double rmp = static_cast<double>(S.ref_point - 1) / S.points;
-  std::vector<ParamLine> lines;
-  if (S.Two_Dim && S.T2_FTed && !smd)
-    lines = {{"rmp1=", "rmp1=" + E23(rmp)}, {"rmv1=", "rmv1=" + E23(S.ppm0) + "p"}};
-  else
-    lines = {{"rmp=", "rmp=" + E23(rmp)}, {"rmv=", "rmv=" + E23(S.ppm0) + "p"}};
-  std::string error;
-  if (!A.WriteParamFiles) return true;
-  if (!RewriteParamFile(P, lines, smd, error, where.companion, CompanionHeader, [&] { return A.reader->MakeWritable(P); })) {
-    D.ShowMessage(error);
-    return false;
-  }
-  return true;
+  const double rmp = S.points > 0 ? static_cast<double>(S.ref_point - 1) / S.points : 0;
+  return WriteProcessingLines(S, D, reader, LinesOf::Reference, ReferenceLines(rmp, S.ppm0, false),
+                              ReferenceLines(rmp, S.ppm0, true));
 }
 
 void ShiftDialog::Ref_Set(int X) {
-  const Session& S = A.S;
   SetRefBtn.enabled = true;
   ReferenceBox.caption = "Click Set! Button to set this";
-  Ref_Po.text = I(Round(X * Xscl) + S.start_p);
+  Ref_Po.text = I(Round(X * PointsPerPixel) + S.start_p);
   Changed();
 }
 
@@ -247,20 +236,18 @@ void ShiftDialog::SetRefBtnClick() {
 }
 
 void ShiftDialog::OkBtnClick() {
-  Session& S = A.S;
   Reset_Ref(&OkBtn);
-  A.Ini->WriteInteger("Shift", "Reference point", S.ref_point);
-  A.Ini->WriteInteger("Shift", "Total point", S.points);
-  A.Ini->WriteFloat("Shift", "Reference value", S.ppm0);
+  ini.WriteInteger("Shift", "Reference point", S.ref_point);
+  ini.WriteInteger("Shift", "Total point", S.points);
+  ini.WriteFloat("Shift", "Reference value", S.ppm0);
   std::string error;
-  if (!A.Ini->UpdateFile(&error)) D.ShowMessage(error);
+  if (!ini.UpdateFile(&error)) D.ShowMessage(error);
 }
 
 void ShiftDialog::Set_prev_refClick() {
-  Session& S = A.S;
-  const long long point = A.Ini->ReadInteger("Shift", "Reference point", 1);
-  long long total = A.Ini->ReadInteger("Shift", "Total point", 512);
-  const double value = A.Ini->ReadFloat("Shift", "Reference value", 0);
+  const long long point = ini.ReadInteger("Shift", "Reference point", 1);
+  long long total = ini.ReadInteger("Shift", "Total point", 512);
+  const double value = ini.ReadFloat("Shift", "Reference value", 0);
   if (total < 1) total = 512;  // a damaged entry must not divide by zero
   S.ppm0 = value;
   const double r = Round(static_cast<double>(point - 1) * S.points / static_cast<double>(total)) + 1.0;
@@ -280,14 +267,13 @@ void ShiftDialog::RShiftBtnClick() { xshift(-1); }
 
 // ">" (dir +1): yr[i] <- yr[i-1], yr[1] <- yr[N]; "<" (dir -1) the other way.
 void ShiftDialog::xshift(int dir) {
-  Session& S = A.S;
   const std::int32_t N = S.points;
   if (N < 1) return;
-  if (A.undo) A.undo->Record("X-Shift");
-  if (A.mainWindow) A.mainWindow->Del_Line();  // a redraw would leave half of it behind
-  A.Plot->cls();
-  A.Plot->Clr_Axis();
-  A.Plot->Del_Base();
+  undo.Record("X-Shift");
+  if (MainWindow) MainWindow->Del_Line();  // a redraw would leave half of it behind
+  plot.cls();
+  plot.Clr_Axis();
+  plot.Del_Base();
   double* yr = S.yr.data();
   if (dir > 0) std::rotate(yr + 1, yr + N, yr + N + 1);
   else std::rotate(yr + 1, yr + 2, yr + N + 1);
@@ -298,20 +284,20 @@ void ShiftDialog::xshift(int dir) {
 void ShiftDialog::xshiftDone() {
   ShiftLabel.caption = I(XShiftCount);
   // Phasing would rebuild the spectrum from the unshifted data.
-  if (A.mainWindow) {
-    A.mainWindow->Phase.enabled = XShiftCount == 0;
-    A.mainWindow->Changed();
+  if (MainWindow) {
+    MainWindow->Phase.enabled = XShiftCount == 0;
+    MainWindow->Changed();
   }
-  A.Plot->Plot_Axis();
-  A.Plot->Plot_Spec();
+  plot.Plot_Axis();
+  plot.Plot_Spec();
   Changed();
 }
 
 // ---------------------------------------------------------------------------------------------
 
 void ShiftDialog::Calc_Baseline() {
-  if (A.S.points < 1) return;
-  if (const auto level = dsp::BaselineLevel(Spectrum(), CurrentBaselineRegion())) A.S.baseline = *level;
+  if (S.points < 1) return;
+  if (const auto level = dsp::BaselineLevel(Spectrum(), CurrentBaselineRegion())) S.baseline = *level;
 }
 
 dsp::BaselineRegion ShiftDialog::CurrentBaselineRegion() const {
@@ -326,13 +312,12 @@ dsp::BaselineRegion ShiftDialog::CurrentBaselineRegion() const {
     r.rows = Rows();
     r.rowTop = Base_y0;
     r.rowBottom = Base_y1;
-    r.scaleToExtremes = !A.S.Reset_Y_When_Phasing;
+    r.scaleToExtremes = !S.Reset_Y_When_Phasing;
   }
   return r;
 }
 
 void ShiftDialog::FormShow() {
-  Session& S = A.S;
   DrawBaseLineBox.checked = S.DrawBaseLine;
   if (!S.ShowShiftLine) S.Shift_Prev = -1;
   S.ShiftDlgFlag = true;
@@ -340,9 +325,9 @@ void ShiftDialog::FormShow() {
   Do_ProcessBtn.enabled = false;
   Do_ProcessBtn.visible = S.todat >= 2 && !S.Two_Dim;
   if (S.Xmax == 1) D.ShowMessage("Error in ShiftDlg: XMax=1??");
-  else if (S.Xmax > 1) Xscl = static_cast<double>(S.stop_p - S.start_p) / (S.Xmax - 1);
+  else if (S.Xmax > 1) PointsPerPixel = static_cast<double>(S.stop_p - S.start_p) / (S.Xmax - 1);
   PageControl1.itemIndex = ShiftPageIndex;
-  if (A.mainWindow) A.mainWindow->SetOrigin(*this);
+  if (MainWindow) MainWindow->SetOrigin(*this);
   Selected_P.text.clear();
   Selected_S.caption.clear();
   Selected_I.caption.clear();
@@ -355,16 +340,15 @@ void ShiftDialog::FormShow() {
 }
 
 void ShiftDialog::FormHide() {
-  Session& S = A.S;
-  if (A.mainWindow) A.mainWindow->Del_Line();
+  if (MainWindow) MainWindow->Del_Line();
   SetMeasureArea(false);
   BaselineBox.checked = false;
   EnableRefControls(true);
   S.ShiftDlgFlag = false;
-  if (A.mainWindow) {
-    A.mainWindow->ppmBtn.checked = false;
-    A.mainWindow->ExpBtn.checked = true;
-    A.mainWindow->Changed();
+  if (MainWindow) {
+    MainWindow->ppmBtn.checked = false;
+    MainWindow->ExpBtn.checked = true;
+    MainWindow->Changed();
   }
 }
 

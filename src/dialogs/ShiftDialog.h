@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "dialogs/DialogBase.h"
@@ -11,12 +12,27 @@
 
 namespace sorvel {
 
-class App;
+class FidReader;
+class IniFile;
+class MainWindowLogic;
+class NotesWindow;
+class PeakDialog;
+class Plot1D;
+class ProcessingUndo;
+class SeriesDialog;
 
 class ShiftDialog : public DialogBase {
  public:
-  explicit ShiftDialog(App& app);
+  // `reader` makes a read-only parameter file writable for the reference lines; a measured area
+  // becomes an integral region of `peaks`; "Process array" opens `series`.
+  ShiftDialog(Session& session, Desktop& desktop, IniFile& settings, Plot1D& plot, FidReader& reader,
+              ProcessingUndo& undo, SeriesDialog& series, PeakDialog& peaks, NotesWindow& notes);
   std::string Kind() const override { return "Shift"; }
+
+  // The main window: its cursor line, mouse mode, status bar and "&Phase" item follow this dialog.
+  MainWindowLogic* MainWindow = nullptr;
+  // A new reference was set (the 2D set's dimension records and axes follow it).
+  std::function<void()> ReferenceChanged;
 
   // --- controls ---
   Control PageControl1;
@@ -44,18 +60,21 @@ class ShiftDialog : public DialogBase {
   double Current_Intensity = 0;
   std::int32_t first_p = 1, second_p = 1;
   double Diff = 0;
-  std::int32_t CP = 1;
-  double CS = 0;
-  std::string u = "ppm";
-  double Xscl = 1;
+  // The point under the cursor, its shift and the unit of that shift; points per pixel column.
+  std::int32_t CursorPoint = 1;
+  double CursorShift = 0;
+  std::string CursorUnit = "ppm";
+  double PointsPerPixel = 1;
   bool Editing = false;
   double ppmstart = 0, ppmend = 0, Hzstart = 0, Hzend = 0;
   int XShiftCount = 0;  // the X-Shift counter shown in ShiftLabel
 
   // --- referencing ---
   double GetPPM(double x) const;
-  void CS_from_Point(std::int32_t x);
-  void Get_CPCSU(int X);
+  // CursorShift and CursorUnit for point x, in the unit of the axis (ppm for the point axis).
+  void ShiftAtPoint(std::int32_t x);
+  // The cursor at pixel column X: CursorPoint, CursorShift, CursorUnit.
+  void ReadCursor(int X);
   void ppm_default();
   void ppm_calc();
   void Reset_Ref(const Control* Sender);
@@ -111,7 +130,14 @@ class ShiftDialog : public DialogBase {
   void CloseBtnClick();
 
  private:
-  App& A;
+  Session& S;
+  IniFile& ini;
+  Plot1D& plot;
+  FidReader& reader;
+  ProcessingUndo& undo;
+  SeriesDialog& seriesDialog;
+  PeakDialog& peakDialog;
+  NotesWindow& notes;
   void xshiftDone();
   void xshift(int dir);
   void InitReadouts();  // wires the handlers of the read-out controls

@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dialogs/NotesWindow.h"
-#include "dialogs/PeakDialog.h"
-#include "dialogs/ShiftDialog.h"
-#include "app/App.h"
-#include "session/UndoHistory.h"
-#include "dialogs/MainWindowLogic.h"
-#include "display/Plot1D.h"
-#include "dialogs/PhaseDialog.h"
-#include "dialogs/SeriesDialog.h"
 #include "basics/Numbers.h"
 #include "basics/TextFormat.h"
+#include "dialogs/MainWindowLogic.h"
+#include "dialogs/NotesWindow.h"
+#include "dialogs/PeakDialog.h"
+#include "dialogs/ProcessingUndo.h"
+#include "dialogs/SeriesDialog.h"
+#include "dialogs/ShiftDialog.h"
+#include "display/Plot1D.h"
 
 namespace sorvel {
 
@@ -38,19 +36,16 @@ void ShiftDialog::InitReadouts() {
 // Geometry
 
 std::int32_t ShiftDialog::PointAt(int X) const {
-  const Session& S = A.S;
   const double w = S.Xmax > 1 ? S.Xmax - 1 : 1;
   const double p = std::clamp(X / w * (S.stop_p - S.start_p), -4.0 * MaxPoints, 4.0 * MaxPoints);
   return std::clamp<std::int32_t>(static_cast<std::int32_t>(Round(p)) + S.start_p, 1, std::max(S.points, 1));
 }
 
 dsp::RowScale ShiftDialog::Rows() const {
-  const Session& S = A.S;
   return {S.Y_bottom, S.Ymax / (S.Y_top - S.Y_bottom), S.Yoff, S.Ymax + S.Yoff};
 }
 
 std::span<const double> ShiftDialog::Spectrum() const {
-  const Session& S = A.S;
   return {S.yr.data() + 1, static_cast<std::size_t>(std::clamp(S.points, 0, S.Capacity()))};
 }
 
@@ -66,28 +61,27 @@ bool ShiftDialog::EnclosedMean(std::int32_t x0, std::int32_t x1, int y0, int y1,
 // Cursor, clicks and drags from the main plot
 
 void ShiftDialog::MMove(int X) {
-  Session& S = A.S;
   if (S.points < 1) return;
-  Get_CPCSU(X);
-  CP = std::clamp<std::int32_t>(CP, 1, S.points);  // the cursor may stand beyond the data
-  CS_from_Point(CP);
-  const double inten = S.yr[CP] - S.baseline;
-  if (MainWindowLogic* M = A.mainWindow.get()) {
-    M->XYBarPanels[0] = I(CP) + "/" + I(S.points);
-    M->XYBarPanels[1] = Fix3(CS);
+  ReadCursor(X);
+  CursorPoint = std::clamp<std::int32_t>(CursorPoint, 1, S.points);  // the cursor may stand beyond the data
+  ShiftAtPoint(CursorPoint);
+  const double inten = S.yr[CursorPoint] - S.baseline;
+  if (MainWindowLogic* M = MainWindow) {
+    M->XYBarPanels[0] = I(CursorPoint) + "/" + I(S.points);
+    M->XYBarPanels[1] = Fix3(CursorShift);
     M->XYBarPanels[2] = FloatToStrF(inten, FloatFormat::General, 8, 0);
     M->XYBarPanels[3] = " " + FloatToStrF(S.obsrf, FloatFormat::Fixed, 15, 8) + " MHz";
     M->Changed();
   }
   if (!S.ShiftDlgFlag) return;
   if (PageControl1.itemIndex == ShiftPageIndex) {
-    current_point.caption = I(CP);
-    Current_Shift.caption = Fix3(CS) + u;
+    current_point.caption = I(CursorPoint);
+    Current_Shift.caption = Fix3(CursorShift) + CursorUnit;
     Current_Inten.caption = Gen7(inten);
   } else if (PageControl1.itemIndex == DiffPageIndex) {
-    Current_Position.caption = Fix3(CS) + u;
-    second_p = CP;
-    Diff = std::abs(first_p - CP) * S.ppm_per_point;
+    Current_Position.caption = Fix3(CursorShift) + CursorUnit;
+    second_p = CursorPoint;
+    Diff = std::abs(first_p - CursorPoint) * S.ppm_per_point;
     Diff_ppm.caption = Fix3(Diff) + " ppm";
     Diff = Diff * S.obsrf;
     Diff_Hz.caption = Gen7(Diff) + " Hz";
@@ -96,33 +90,31 @@ void ShiftDialog::MMove(int X) {
 }
 
 void ShiftDialog::EnableProcess() {
-  if (A.S.todat > 1 && !A.S.PhaseDlgFlag) Do_ProcessBtn.enabled = true;
+  if (S.todat > 1 && !S.PhaseDlgFlag) Do_ProcessBtn.enabled = true;
 }
 
-void ShiftDialog::AppendNote(const std::string& line) { NotesWindow::Open(A).Append(line); }
+void ShiftDialog::AppendNote(const std::string& line) { notes.Open().Append(line); }
 
 void ShiftDialog::Set_P(int X, bool Shift) {
-  Session& S = A.S;
   if (S.points < 1) return;
   Selected.caption = " Clicked Position ";
   Label14.caption = "Intensity =";
-  Get_CPCSU(X);
-  CP = std::clamp<std::int32_t>(CP, 1, S.points);
-  CS_from_Point(CP);
-  Selected_Point = CP;
-  Selected_P.text = I(CP);
-  Selected_S.caption = Fix3(CS) + u;
-  Current_Intensity = S.yr[CP] - S.baseline;
+  ReadCursor(X);
+  CursorPoint = std::clamp<std::int32_t>(CursorPoint, 1, S.points);
+  ShiftAtPoint(CursorPoint);
+  Selected_Point = CursorPoint;
+  Selected_P.text = I(CursorPoint);
+  Selected_S.caption = Fix3(CursorShift) + CursorUnit;
+  Current_Intensity = S.yr[CursorPoint] - S.baseline;
   Selected_I.caption = Gen7(Current_Intensity);
   EnableProcess();
-  first_p = CP;
-  firstp.caption = Fix3(CS) + u;
+  first_p = CursorPoint;
+  firstp.caption = Fix3(CursorShift) + CursorUnit;
   Changed();
   if (Shift) AppendNote(Selected_S.caption + " -> " + Exp7(Current_Intensity));
 }
 
 void ShiftDialog::Calc_Area(std::int32_t x0, std::int32_t x1) {
-  Session& S = A.S;
   if (S.points < 1) return;
   if (x1 < x0) std::swap(x0, x1);
   x0 = std::clamp(x0, 1, S.points);
@@ -135,10 +127,10 @@ void ShiftDialog::Calc_Area(std::int32_t x0, std::int32_t x1) {
   Arealabel.visible = Selected_P1.visible = true;
   Selected_P.text = I(x0);
   Selected_P1.text = I(x1);
-  CS_from_Point(x0);
-  const std::string s0 = Fix3(CS);
-  CS_from_Point(x1);
-  Selected_S.caption = s0 + "<->" + Fix3(CS);
+  ShiftAtPoint(x0);
+  const std::string s0 = Fix3(CursorShift);
+  ShiftAtPoint(x1);
+  Selected_S.caption = s0 + "<->" + Fix3(CursorShift);
   Selected_I.caption = Gen7(Current_Intensity);
   EnableProcess();
   Changed();
@@ -147,16 +139,15 @@ void ShiftDialog::Calc_Area(std::int32_t x0, std::int32_t x1) {
 void ShiftDialog::Measure_Area(int st0X, int, int st1X, int, bool Shift) {
   const std::int32_t a = PointAt(st0X), b = PointAt(st1X);
   Calc_Area(std::min(a, b), std::max(a, b));
-  if (A.peakDialog) A.peakDialog->AddRegion(Selected_Point, Selected_Point1);
-  if (Shift) AppendNote(Selected_S.caption + u + " -> " + Selected_I.caption);
+  peakDialog.AddRegion(Selected_Point, Selected_Point1);
+  if (Shift) AppendNote(Selected_S.caption + CursorUnit + " -> " + Selected_I.caption);
 }
 
 void ShiftDialog::Set_Baseline(int st0X, int st0Y, int st1X, int st1Y) {
-  Session& S = A.S;
   if (S.points < 1) return;
-  if (A.undo) A.undo->Record("baseline");
-  if (A.mainWindow) A.mainWindow->Del_Line();
-  A.Plot->Del_Base();
+  undo.Record("baseline");
+  if (MainWindow) MainWindow->Del_Line();
+  plot.Del_Base();
   EnableRefControls(true);
   std::int32_t x0 = PointAt(st0X), x1 = PointAt(st1X);
   if (x1 < x0) std::swap(x0, x1);
@@ -186,7 +177,7 @@ void ShiftDialog::Set_Baseline(int st0X, int st0Y, int st1X, int st1Y) {
       }
     }
   }
-  A.Plot->Plot_Spec();
+  plot.Plot_Spec();
   Changed();
 }
 
@@ -200,22 +191,21 @@ void ShiftDialog::EnableRefControls(bool on) {
 
 void ShiftDialog::SetMeasureArea(bool on) {
   MeasureAreaBox.checked = on;
-  A.S.MeasureArea = on;
+  S.MeasureArea = on;
   Selected_P1.visible = Arealabel.visible = on;
   if (on) Selected_P1.text = Selected_P.text;
 }
 
 void ShiftDialog::DrawBaseLineBoxClick() {
-  Session& S = A.S;
-  if (A.mainWindow) A.mainWindow->Del_Line();
+  if (MainWindow) MainWindow->Del_Line();
   if (DrawBaseLineBox.checked && !S.DrawBaseLine) {
     S.DrawBaseLine = true;
-    A.Plot->Plot_Base();
+    plot.Plot_Base();
   } else if (!DrawBaseLineBox.checked && S.DrawBaseLine) {
     if (S.ShiftDlgFlag) {
-      A.Plot->Del_Base();
+      plot.Del_Base();
       S.DrawBaseLine = false;
-      A.Plot->Plot_Spec();  // the erased line may have cut through the trace
+      plot.Plot_Spec();  // the erased line may have cut through the trace
     }
   }
   S.DrawBaseLine = DrawBaseLineBox.checked;
@@ -250,7 +240,6 @@ void ShiftDialog::PageControl1Change() {
 }
 
 void ShiftDialog::Selected_PEnter() {
-  Session& S = A.S;
   if (S.points < 1) return;
   auto read = [&](const Control& c, long long& v) {
     if (StrToIntStrict(c.text, v)) return true;
@@ -263,28 +252,28 @@ void ShiftDialog::Selected_PEnter() {
     if (b < a) std::swap(a, b);
     Calc_Area(static_cast<std::int32_t>(std::clamp<long long>(a, 1, S.points)),
               static_cast<std::int32_t>(std::clamp<long long>(b, 1, S.points)));
-    if (A.seriesDialog->Visible) A.seriesDialog->Reset_ProcessDlg();
-    if (A.peakDialog) A.peakDialog->AddRegion(Selected_Point, Selected_Point1);
+    if (seriesDialog.Visible) seriesDialog.Reset_ProcessDlg();
+    peakDialog.AddRegion(Selected_Point, Selected_Point1);
     return;
   }
   if (!read(Selected_P, a)) return;
-  CP = static_cast<std::int32_t>(std::clamp<long long>(a, 1, S.points));
-  Selected_P.text = I(CP);
+  CursorPoint = static_cast<std::int32_t>(std::clamp<long long>(a, 1, S.points));
+  Selected_P.text = I(CursorPoint);
   // the series evaluates the point shown
-  Selected_Point = CP;
-  CS_from_Point(CP);
-  Selected_S.caption = Fix3(CS) + u;
-  Current_Intensity = S.yr[CP] - S.baseline;
+  Selected_Point = CursorPoint;
+  ShiftAtPoint(CursorPoint);
+  Selected_S.caption = Fix3(CursorShift) + CursorUnit;
+  Current_Intensity = S.yr[CursorPoint] - S.baseline;
   Selected_I.caption = Gen7(Current_Intensity);
   EnableProcess();
-  if (A.seriesDialog->Visible) A.seriesDialog->Reset_ProcessDlg();
+  if (seriesDialog.Visible) seriesDialog.Reset_ProcessDlg();
   Changed();
 }
 
 void ShiftDialog::ReadoutDblClick(const Control& Sender) {
   std::string line;
   if (&Sender == &Selected_P || &Sender == &Selected_P1)
-    line = A.S.MeasureArea ? Selected_P.text + " <-> " + Selected_P1.text : Sender.text;
+    line = S.MeasureArea ? Selected_P.text + " <-> " + Selected_P1.text : Sender.text;
   else
     line = Sender.caption;
   if (line.empty()) return;  // nothing read out yet
@@ -292,7 +281,7 @@ void ShiftDialog::ReadoutDblClick(const Control& Sender) {
   AppendNote(line);
 }
 
-void ShiftDialog::Do_ProcessBtnClick() { A.seriesDialog->Show(); }
+void ShiftDialog::Do_ProcessBtnClick() { seriesDialog.Show(); }
 
 void ShiftDialog::FormClick(bool onEdit) { Editing = onEdit; }
 

@@ -144,7 +144,7 @@ void ShowTraceInMainWindow(App& A, bool f1, std::int32_t n) {
 
 bool Open_Saved_2D(App& A, const std::string& path) {
   Session& S = A.S;
-  auto w = std::make_unique<TwoDWindow>(A);
+  auto w = A.NewTwoDWindow();
   // Only a readable file replaces what is open.
   Saved2D saved;
   dsp::Matrix2D m;

@@ -3,18 +3,16 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "dialogs/PeakDialog.h"
-#include "app/App.h"
-#include "dialogs/OtherCopies.h"
+#include "basics/Color.h"
+#include "basics/Numbers.h"
+#include "basics/Paths.h"
+#include "basics/TextFormat.h"
 #include "dialogs/MainWindowLogic.h"
+#include "dialogs/OtherCopies.h"
 #include "display/Canvas.h"
 #include "display/Plot1D.h"
 #include "session/FidReader.h"
 #include "io/IniFile.h"
-#include "basics/Color.h"
-#include "basics/Numbers.h"
-#include "basics/TextFormat.h"
-#include "basics/Paths.h"
 
 namespace sorvel {
 
@@ -81,7 +79,9 @@ const std::array<Color, 10> StyleDialog::DefaultColors = {
     0xFFFFFF,  // 9 background as chosen
 };
 
-StyleDialog::StyleDialog(App& app) : DialogBase(app.D, "Styles"), A(app) {
+StyleDialog::StyleDialog(Session& session, Desktop& desktop, IniFile& settings, Plot1D& mainPlot,
+                         std::string executable)
+    : DialogBase(desktop, "Styles"), S(session), Ini(settings), plot(mainPlot), exePath(std::move(executable)) {
   HelpContext = 2;
   reg(PageControl1, "PageControl1", ControlKind::PageControl).itemIndex = 0;
   reg(StylesPage, "StylesPage", ControlKind::Page, "PageControl1").caption = "Styles";
@@ -151,12 +151,10 @@ StyleDialog::StyleDialog(App& app) : DialogBase(app.D, "Styles"), A(app) {
 }
 
 void StyleDialog::DefaultSetup() {
-  Session& S = A.S;
-  IniFile& Ini = *A.Ini;
-  MainWindowLogic& F = *A.mainWindow;
+  MainWindowLogic& F = *MainWindow;
 
   // 1. printer resolution for fonts, ticks and dashes on paper
-  if (auto dpi = A.D.PrinterPixelsPerInch(); dpi && *dpi > 0) {
+  if (auto dpi = D.PrinterPixelsPerInch(); dpi && *dpi > 0) {
     S.Printer_Exist = true;
     S.DPcm = *dpi / 2.54;
   } else {
@@ -165,7 +163,7 @@ void StyleDialog::DefaultSetup() {
   }
 
   // 2. window position: a position on a monitor that is gone comes back on screen
-  const ScreenRect vs = A.D.VirtualScreen();
+  const ScreenRect vs = D.VirtualScreen();
   long long top = Ini.ReadInteger("Form", "Top", 20);
   long long left = Ini.ReadInteger("Form", "Left", 20);
   if (left < vs.left || left > static_cast<long long>(vs.left) + vs.width) left = 20;
@@ -179,7 +177,7 @@ void StyleDialog::DefaultSetup() {
   F.Height = (h >= 100 && h <= 100000) ? static_cast<int>(h) : 400;
 
   // 3. folder and filter of the open dialog
-  S.FID_Dir = Ini.ReadString("Form", "FID directory", A.ResourceDir());
+  S.FID_Dir = Ini.ReadString("Form", "FID directory", ResourceDirOf(exePath));
   S.FID_Filter = Ini.ReadString("Style", "Machine", FidStyleFilters[0]);
   FidStyle.itemIndex = 0;
   bool known = false;
@@ -280,9 +278,7 @@ void StyleDialog::DefaultSetup() {
 }
 
 void StyleDialog::Out_Ini() {
-  Session& S = A.S;
-  IniFile& Ini = *A.Ini;
-  const MainWindowLogic& F = *A.mainWindow;
+  const MainWindowLogic& F = *MainWindow;
   Ini.WriteInteger("Form", "Top", F.Top);
   Ini.WriteInteger("Form", "Left", F.Left);
   Ini.WriteInteger("Form", "Width", F.Width);
@@ -325,16 +321,15 @@ void StyleDialog::Out_Ini() {
 
 bool StyleDialog::writeSettings() {
   std::string error;
-  if (A.Ini->UpdateFile(&error)) return true;
+  if (Ini.UpdateFile(&error)) return true;
   if (!saveFailureShown_) {
     saveFailureShown_ = true;
-    A.D.ShowMessage("The settings cannot be saved (" + error + ").");
+    D.ShowMessage("The settings cannot be saved (" + error + ").");
   }
   return false;
 }
 
 void StyleDialog::FormShow() {
-  const Session& S = A.S;
   G_Mode.itemIndex = S.Gmode;
   U_axis.itemIndex = static_cast<int>(S.Uaxis);
   P_Mode.itemIndex = S.Plot_Mode == sorvel::P_Mode::line ? 0 : 1;
@@ -344,7 +339,6 @@ void StyleDialog::FormShow() {
 }
 
 void StyleDialog::OKBtnClick() {
-  Session& S = A.S;
   const Axis_Unit oldUnit = S.Uaxis;
   const int oldG = S.Gmode;
   const sorvel::P_Mode oldP = S.Plot_Mode;
@@ -358,21 +352,20 @@ void StyleDialog::OKBtnClick() {
   if (S.Gmode != oldG || S.Plot_Mode != oldP || S.FPmode != oldF || S.PhaseDlgFlag) Reset_Image();
   if (newUnit != oldUnit && S.status == status_type::SPEC) {
     if (S.Bitmap) S.Bitmap->setPenColor(S.Colors[8]);
-    A.Plot->Clr_Axis();
+    plot.Clr_Axis();
     S.Uaxis = newUnit;
     S.Dim0.UAxis0 = S.Uaxis;
-    A.Plot->Plot_Axis();
-    A.D.Repaint();
+    plot.Plot_Axis();
+    D.Repaint();
   }
 }
 
 void StyleDialog::Set_FID_Filter() {
   if (FidStyle.itemIndex >= 0 && FidStyle.itemIndex < static_cast<int>(FidStyleFilters.size()))
-    A.S.FID_Filter = FidStyleFilters[FidStyle.itemIndex];
+    S.FID_Filter = FidStyleFilters[FidStyle.itemIndex];
 }
 
 void StyleDialog::GetSetFilter() {
-  const Session& S = A.S;
   if (S.DataFile.empty()) return;
   const std::string ext = ToLower(ExtractFileExt(S.DataFile));
   int k = -1;
@@ -416,25 +409,13 @@ void StyleDialog::GetSetFilter() {
 }
 
 void StyleDialog::ResetNotXorColor() {
-  Session& S = A.S;
   for (int k = 2; k <= 6; ++k) S.NotXorColors[k] = (S.Colors[k] ^ 0xFFFFFF ^ S.Colors[9]) & 0xFFFFFF;
 }
 
-void StyleDialog::ClearScreen() {
-  Session& S = A.S;
-  Canvas* C = S.Bitmap;
-  if (!C) return;
-  C->setBrush(S.Colors[0]);
-  C->setPen(S.Colors[0]);
-  C->fillRect(0, 0, C->width(), C->height());
-  if (A.peakDialog) A.peakDialog->ForgetOverlay();
-  C->setPen(S.Colors[8]);
-  C->font.color = S.Colors[8];
-}
+void StyleDialog::ClearScreen() { plot.ClearScreen(); }
 
 void StyleDialog::Reset_Image() {
-  Session& S = A.S;
-  MainWindowLogic& F = *A.mainWindow;
+  MainWindowLogic& F = *MainWindow;
   // 1. the old picture goes; the image shows only when something is open. The new surface is
   // cleared whole below, so nothing is erased stroke by stroke first: on a picture or a page
   // such strokes would stay as white lines.
@@ -455,106 +436,100 @@ void StyleDialog::Reset_Image() {
   S.Xmax = S.ImageWidth;
   // 6. redraw
   if (S.status == status_type::FID) {
-    A.Plot->Plot_FID();
+    plot.Plot_FID();
   } else if (S.status == status_type::SPEC) {
-    A.Plot->Plot_Spec();
-    A.Plot->Plot_Axis();
+    plot.Plot_Spec();
+    plot.Plot_Axis();
   }
-  A.D.Repaint();
+  D.Repaint();
 }
 
 void StyleDialog::redrawAll() {
-  Session& S = A.S;
   ClearScreen();
   if (S.status == status_type::SPEC) {
-    A.Plot->Plot_Axis();
-    A.Plot->Plot_Spec();
+    plot.Plot_Axis();
+    plot.Plot_Spec();
   } else if (S.status == status_type::FID) {
-    A.Plot->Plot_FID();
+    plot.Plot_FID();
   }
 }
 
 void StyleDialog::FontBtnClick() {
-  Session& S = A.S;
-  auto f = A.D.ChooseFont(S.Axis_Font);
+  auto f = D.ChooseFont(S.Axis_Font);
   if (!f) return;
   const bool spec = S.status == status_type::SPEC;
-  if (spec) A.Plot->Clr_Axis();
+  if (spec) plot.Clr_Axis();
   S.Axis_Font.Name = f->Name;
   S.Axis_Font.Size = std::max<std::int32_t>(1, f->Size);
   Axis_Area = static_cast<std::int32_t>(Round(S.Axis_Font.Size * 2.3));
   S.Axis_Font.Style = f->Style == "b" ? "b" : "n";
-  if (spec) A.Plot->Plot_Axis();
-  A.D.Repaint();
+  if (spec) plot.Plot_Axis();
+  D.Repaint();
 }
 
 void StyleDialog::ColorGrpClick() {
-  Session& S = A.S;
   const int k = ColorGrp.itemIndex + 1;
   if (k < 1 || k > 9) return;
-  if (auto c = A.D.ChooseColor(S.Colors[k])) {
+  if (auto c = D.ChooseColor(S.Colors[k])) {
     S.Colors[k] = *c & 0xFFFFFF;
     ResetNotXorColor();
     if (k >= 7) {
-      A.Plot->cls();
-      if (S.status == status_type::SPEC) A.Plot->Clr_Axis();
+      plot.cls();
+      if (S.status == status_type::SPEC) plot.Clr_Axis();
       S.Colors[0] = S.Colors[9];
       redrawAll();
     }
   }
-  A.Plot->Plot_Base();
+  plot.Plot_Base();
   ColorGrp.itemIndex = -1;
-  A.D.Repaint();
+  D.Repaint();
 }
 
 void StyleDialog::DefaultBtnClick() {
-  Session& S = A.S;
-  A.Plot->cls();
-  if (S.status == status_type::SPEC) A.Plot->Clr_Axis();
+  plot.cls();
+  if (S.status == status_type::SPEC) plot.Clr_Axis();
   S.Colors[1] = DefaultColors[1];
-  A.Plot->Plot_Base();
+  plot.Plot_Base();
   for (int k = 2; k <= 9; ++k) S.Colors[k] = DefaultColors[k];
   S.Colors[0] = DefaultColors[0];
   ResetNotXorColor();
   redrawAll();
-  A.D.Repaint();
+  D.Repaint();
 }
 
-void StyleDialog::ShowCursorBoxClick() { A.S.ShowShiftLine = ShowCursorBox.checked; }
+void StyleDialog::ShowCursorBoxClick() { S.ShowShiftLine = ShowCursorBox.checked; }
 
 // The Qt layer reads ShowHintBox.checked for every hint it would show.
 void StyleDialog::ShowHintBoxClick() {}
 
-void StyleDialog::AutoYBoxClick() { A.S.AutoY = AutoYBox.checked; }
+void StyleDialog::AutoYBoxClick() { S.AutoY = AutoYBox.checked; }
 
 void StyleDialog::ThinFIDBoxClick() {
-  Session& S = A.S;
   S.ThinFID = ThinFIDBox.checked;
   if (S.status == status_type::FID) {
-    A.Plot->cls();
-    A.Plot->Plot_FID();
-    A.D.Repaint();
+    plot.cls();
+    plot.Plot_FID();
+    D.Repaint();
   }
 }
 
-void StyleDialog::EqualPhaseCheckBoxClick() { A.S.Equal_Phase = EqualPhaseCheckBox.checked; }
+void StyleDialog::EqualPhaseCheckBoxClick() { S.Equal_Phase = EqualPhaseCheckBox.checked; }
 
 void StyleDialog::AbsOffsetBoxClick() {
-  Session& S = A.S;
   if (S.status != status_type::SPEC) return;
-  A.Plot->Clr_Axis();
+  plot.Clr_Axis();
   S.AbsOffset = AbsOffsetBox.checked;
-  A.Plot->Plot_Axis();
-  A.D.Repaint();
+  plot.Plot_Axis();
+  D.Repaint();
 }
 
 void StyleDialog::SameSizeBtnClick() {
-  const MainWindowLogic& F = *A.mainWindow;
+  const MainWindowLogic& F = *MainWindow;
   Horizontal = F.Width;
   Vertical = F.Height;
-  A.D.TellOtherCopies(SameSizeMessage(Horizontal, Vertical));
-  A.Ini->WriteInteger("Form", "Width", Horizontal);
-  A.Ini->WriteInteger("Form", "Height", Vertical);
+  D.TellOtherCopies(SameSizeMessage(Horizontal, Vertical));
+  Ini.WriteInteger("Form", "Width", Horizontal);
+  Ini.WriteInteger("Form", "Height", Vertical);
   writeSettings();
   Close(ModalResult::Cancel);
 }

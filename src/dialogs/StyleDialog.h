@@ -11,12 +11,20 @@
 
 namespace sorvel {
 
-class App;
+class IniFile;
+class MainWindowLogic;
+class Plot1D;
 
 class StyleDialog : public DialogBase {
  public:
-  explicit StyleDialog(App& app);
+  // `executable`: the running program, beside which its examples are (the open dialog's first
+  // folder).
+  StyleDialog(Session& session, Desktop& desktop, IniFile& settings, Plot1D& plot, std::string executable);
   std::string Kind() const override { return "Setup"; }
+
+  // The main window, whose place and size are kept in the settings and whose client area the
+  // drawing surface fills.
+  MainWindowLogic* MainWindow = nullptr;
 
   // --- controls, page by page ---
   Control PageControl1, StylesPage, GraphicPage, OptionsPage;
@@ -73,7 +81,10 @@ class StyleDialog : public DialogBase {
   void redrawAll();
   bool writeSettings();
 
-  App& A;
+  Session& S;
+  IniFile& Ini;
+  Plot1D& plot;
+  std::string exePath;
   bool saveFailureShown_ = false;
 };
 

@@ -5,7 +5,6 @@
 
 #include "dialogs/NotesWindow.h"
 #include "dialogs/ShiftDialog.h"
-#include "app/App.h"
 #include "display/Plot1D.h"
 #include "dialogs/PhaseDialog.h"
 #include "io/IniFile.h"
@@ -20,6 +19,15 @@
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
 #include "basics/Files.h"
+#include "dialogs/ContourDialog.h"
+#include "session/Data2D.h"
+#include "dialogs/ExpandDialog2D.h"
+#include "dialogs/NotesWindow.h"
+#include "dialogs/OutputDialog2D.h"
+#include "dialogs/ShiftDialog.h"
+#include "display/Plot1D.h"
+#include "io/IniFile.h"
+#include "io/Saved2D.h"
 
 namespace sorvel {
 
@@ -29,7 +37,15 @@ std::int32_t Ix(double v) { return static_cast<std::int32_t>(Round(std::clamp(v,
 std::string UnitWord(Axis_Unit u) { return u == Axis_Unit::kHz ? "kHz" : u == Axis_Unit::Hz ? "Hz" : "ppm"; }
 }  // namespace
 
-TwoDWindow::TwoDWindow(App& app) : DialogBase(app.D), Plot(app, *this), A(app) {
+TwoDWindow::TwoDWindow(Session& session, Desktop& desktop, IniFile& settings, Plot1D& mainPlot, Data2D& data,
+                       NotesWindow& notesWindow)
+    : DialogBase(desktop),
+      Plot(session, mainPlot, *this),
+      S(session),
+      ini(settings),
+      axes(mainPlot),
+      data2D(data),
+      notes(notesWindow) {
   Width = 516;
   Height = 535;
   reg(OutPutBtn, "OutPutBtn", ControlKind::Button).caption = "OutPut";
@@ -73,6 +89,56 @@ TwoDWindow::TwoDWindow(App& app) : DialogBase(app.D), Plot(app, *this), A(app) {
 
 TwoDWindow::~TwoDWindow() = default;
 
+Spectrum2DView TwoDWindow::Spectrum() const {
+  const Data2D& P = data2D;
+  Spectrum2DView v;
+  v.RR = &P.RR;
+  v.sumF1 = &P.Sum_F1;
+  v.projF1 = &P.Proj_F1;
+  v.sumF2 = &P.Sum_F2;
+  v.projF2 = &P.Proj_F2;
+  v.max = P.Max_2D;
+  v.min = P.Min_2D;
+  v.base = P.Base_Value;
+  v.f1Start = P.f1_start;
+  v.f1Stop = P.f1_stop;
+  v.f2Start = P.f2_start;
+  v.f2Stop = P.f2_stop;
+  return v;
+}
+
+namespace {
+// The whole number in a tick edit, 0 when there is none.
+std::int32_t TypedTick(const Control* edit) {
+  long long v = 0;
+  if (edit && StrToIntStrict(edit->text, v) && v > 0 && v <= 1000000000) return static_cast<std::int32_t>(v);
+  return 0;
+}
+}  // namespace
+
+Pictures2D TwoDWindow::Pictures() const {
+  Pictures2D w;
+  w.mapWidth = Image2D.width;
+  w.mapHeight = Image2D.height;
+  w.f1Width = F1_Image.width;
+  w.f2Height = F2_Image.height;
+  w.axis1Width = Ax1_Image.width;
+  w.axis1Height = Ax1_Image.height;
+  w.axis2Width = Ax2_Image.width;
+  w.axis2Height = Ax2_Image.height;
+  w.map = Bitmap2D.get();
+  w.f1 = BitmapF1.get();
+  w.f2 = BitmapF2.get();
+  w.axis1 = BitmapAX1.get();
+  w.axis2 = BitmapAX2.get();
+  w.f1Mode = F1Mode;
+  w.f2Mode = F2Mode;
+  w.tickStep1 = TypedTick(ContourDlg ? &ContourDlg->F1_TickStepEdit : nullptr);
+  w.tickStep2 = TypedTick(ContourDlg ? &ContourDlg->F2_TickStepEdit : nullptr);
+  w.labelsElsewhere = !OutPut2DDlg || OutPut2DDlg->AxisLabelBox.checked;
+  return w;
+}
+
 std::unique_ptr<Canvas> TwoDWindow::NewBitmap(int w, int h) {
   w = std::max(w, 1);
   h = std::max(h, 1);
@@ -85,8 +151,6 @@ std::unique_ptr<Canvas> TwoDWindow::NewBitmap(int w, int h) {
 // Set-up
 
 void TwoDWindow::FormCreate() {
-  Session& S = A.S;
-  IniFile& ini = *A.Ini;
   Replot = false;
   Top = static_cast<int>(ini.ReadInteger("Form2D", "Top", 20));
   Left = static_cast<int>(ini.ReadInteger("Form2D", "Left", 20));
@@ -94,32 +158,31 @@ void TwoDWindow::FormCreate() {
   Height = static_cast<int>(std::clamp<long long>(ini.ReadInteger("Form2D", "Height", 535), 200, 10000));
   if (S.LowerLevel < 0.0001) S.LowerLevel = S.UpperLevel / 2;
   Plot.CMode = ini.ReadBool("Form2D", "Mode", true) ? dsp::LevelSpacing::Linear : dsp::LevelSpacing::Log;
-  A.data2D->Sum_All = ini.ReadBool("Option", "Sum whole", false);
+  data2D.Sum_All = ini.ReadBool("Option", "Sum whole", false);
   const int sw = D.ScreenWidth();
   if (Left >= sw - Width) Left = std::max(0, sw - Width);
 }
 
 void TwoDWindow::Create_DLGs() {
   if (!OutPut2DDlg) {
-    OutPut2DDlg = std::make_unique<OutputDialog2D>(A, *this);
+    OutPut2DDlg = std::make_unique<OutputDialog2D>(S, D, ini, data2D, *this);
     OutPut2DDlg->FormCreate();
   }
   if (!ContourDlg) {
-    ContourDlg = std::make_unique<ContourDialog>(A, *this);
+    ContourDlg = std::make_unique<ContourDialog>(S, D, axes, data2D, *this);
     ContourDlg->FormCreate();
   }
   if (!Expand_2D) {
-    Expand_2D = std::make_unique<ExpandDialog2D>(A, *this);
+    Expand_2D = std::make_unique<ExpandDialog2D>(S, D, data2D, *this);
     Expand_2D->FormCreate();
   }
 }
 
 std::int32_t TwoDWindow::SuggestedTick(bool f1) const {
-  const Session& S = A.S;
-  const Data2D& P = *A.data2D;
+  const Data2D& P = data2D;
   double a = 0, b = 0;
-  if (f1) return 2 * A.Plot->Get_TickStep(S.Dim1, P.f1_start, P.f1_stop, a, b);
-  return 2 * A.Plot->Get_TickStep(S.Dim2, P.f2_start, P.f2_stop, a, b);
+  if (f1) return 2 * axes.Get_TickStep(S.Dim1, P.f1_start, P.f1_stop, a, b);
+  return 2 * axes.Get_TickStep(S.Dim2, P.f2_start, P.f2_stop, a, b);
 }
 
 void TwoDWindow::ShowF1Group() {
@@ -130,10 +193,8 @@ void TwoDWindow::ShowF1Group() {
 }
 
 void TwoDWindow::Default_SetUp() {
-  Session& S = A.S;
-  Data2D& P = *A.data2D;
+  Data2D& P = data2D;
   Replot = false;
-  Temp.assign(static_cast<std::size_t>(std::max(S.t1_points, S.t2_points)) + 1, 0.0);
   P.f1_start = 1;
   P.f1_stop = S.t1_points;
   P.f2_start = 1;
@@ -143,7 +204,7 @@ void TwoDWindow::Default_SetUp() {
   New_f1 = Current_f1 = P.Max_2D_f1;
   New_f2 = Current_f2 = P.Max_2D_f2;
   Get_Base = false;
-  sclX = sclY = scl_Font = 1;
+  Plot.ResetScales();
   MDown = false;
   Prev_Cursor = {-1, -1};
   Create_DLGs();
@@ -160,8 +221,7 @@ void TwoDWindow::Default_SetUp() {
 }
 
 void TwoDWindow::ApplySaved(const Saved2D& s) {
-  Session& S = A.S;
-  Data2D& P = *A.data2D;
+  Data2D& P = data2D;
   S.t1_points = s.t1_points;
   S.t2_points = s.t2_points;
   // A window outside the matrix (a file edited by hand) shows the whole matrix.
@@ -200,7 +260,7 @@ void TwoDWindow::ApplySaved(const Saved2D& s) {
 }
 
 bool TwoDWindow::LoadSaved(const std::string& f, Saved2D& saved, dsp::Matrix2D& m) {
-  Data2D& P = *A.data2D;
+  Data2D& P = data2D;
   std::string text, error;
   if (!ReadWholeFile(f, text)) {
     D.ShowMessage(f + " does not exist!");
@@ -228,8 +288,7 @@ bool TwoDWindow::LoadSaved(const std::string& f, Saved2D& saved, dsp::Matrix2D& 
 }
 
 void TwoDWindow::ApplyLoaded(const Saved2D& saved, dsp::Matrix2D&& m) {
-  Session& S = A.S;
-  Data2D& P = *A.data2D;
+  Data2D& P = data2D;
   Replot = false;
   Create_DLGs();
   P.Remove_2D_Mem();
@@ -239,12 +298,11 @@ void TwoDWindow::ApplyLoaded(const Saved2D& saved, dsp::Matrix2D&& m) {
   F1Mode = F2Mode = FMode::Indiv;
   F1_Mode.itemIndex = F2_Mode.itemIndex = 0;
   Get_Base = false;
-  sclX = sclY = scl_Font = 1;
+  Plot.ResetScales();
   MDown = false;
   Prev_Cursor = {-1, -1};
   S.points = S.t1_points;
   P.Adopt(std::move(m));
-  Temp.assign(static_cast<std::size_t>(std::max(S.t1_points, S.t2_points)) + 1, 0.0);
   ContourDlg->ContourMode.itemIndex = static_cast<int>(Plot.CMode);
   ContourDlg->SetUp_Contours();
   ShowF1Group();
@@ -255,8 +313,8 @@ void TwoDWindow::ApplyLoaded(const Saved2D& saved, dsp::Matrix2D&& m) {
   P.Calc_Sum();
   P.Calc_Projection();
   Replot = true;
-  ShowMaxF1Trace(A);
-  if (A.mainWindow) A.mainWindow->Set_Panels();
+  if (ShowMaxF1Trace) ShowMaxF1Trace();
+  if (MainWindow) MainWindow->Set_Panels();
 }
 
 bool TwoDWindow::GetRR(const std::string& f) {
@@ -268,7 +326,7 @@ bool TwoDWindow::GetRR(const std::string& f) {
 }
 
 void TwoDWindow::FormShow() {
-  Caption = ExtractFileName(A.S.DataFile);
+  Caption = ExtractFileName(S.DataFile);
   Changed();
 }
 
@@ -286,7 +344,7 @@ void TwoDWindow::FormResize() { Replot_Whole(); }
 // Redraws
 
 void TwoDWindow::Replot_Whole() {
-  if (!Replot || !A.data2D || A.data2D->RR.Empty()) return;
+  if (!Replot || data2D.RR.Empty()) return;
   auto remake = [&](std::unique_ptr<Canvas>& c, const Control& img) {
     if (!c || c->width() != std::max(img.width, 1) || c->height() != std::max(img.height, 1))
       c = NewBitmap(img.width, img.height);
@@ -301,7 +359,9 @@ void TwoDWindow::Replot_Whole() {
   remake(BitmapAX2, Ax2_Image);
   Bitmap_Created = true;
   Prev_Cursor = {-1, -1};
+  D.SetBusyCursor(true);
   Plot.Plot_2D_Spectrum(*Bitmap2D, 0, 0);
+  D.SetBusyCursor(false);
   Plot.Plot_F1(*BitmapF1, Current_f1, 0, 0);
   Plot.Plot_F2(*BitmapF2, Current_f2, 0, 0);
   Plot.Reset_F1_Axis(*BitmapAX1, 0, 0);
@@ -333,7 +393,9 @@ void TwoDWindow::Replot_2D() {
   C.setBrush(White);
   C.rectangle(1, 1, C.width(), C.height());
   C.setPen(Black, 1);
+  D.SetBusyCursor(true);
   Plot.Plot_2D_Spectrum(C, 0, 0);
+  D.SetBusyCursor(false);
   Plot.Plot_VerticalBar(Current_f1);
   Plot.Plot_HorizontalBar(Current_f2);
   Changed();
@@ -394,7 +456,7 @@ void TwoDWindow::Replot_F2Axis() {
 }
 
 std::array<std::int32_t, 4> TwoDWindow::Bounds() const {
-  const Data2D& T = *A.data2D;
+  const Data2D& T = data2D;
   return {T.f1_start, T.f1_stop, T.f2_start, T.f2_stop};
 }
 
@@ -406,8 +468,8 @@ void TwoDWindow::EraseTraces() {
 // ---------------------------------------------------------------------------------------------
 // Coordinates and read-outs
 
-CanvasPoint TwoDWindow::P2P(CanvasPoint P) const {
-  const Data2D& T = *A.data2D;
+CanvasPoint TwoDWindow::PointsAt(CanvasPoint P) const {
+  const Data2D& T = data2D;
   const int w = std::max(Image2D.width - 1, 1), h = std::max(Image2D.height - 1, 1);
   const std::int64_t dx = static_cast<std::int64_t>(T.f2_stop - T.f2_start) * (P.x - 1);
   const std::int64_t dy = static_cast<std::int64_t>(T.f1_start - T.f1_stop) * (P.y - 1);
@@ -426,8 +488,8 @@ double PointToAxis(const Par& D, bool absOffset, std::int32_t P) {
 }
 }  // namespace
 
-double TwoDWindow::Point2F1(std::int32_t P) const { return PointToAxis(A.S.Dim1, A.S.AbsOffset, P); }
-double TwoDWindow::Point2F2(std::int32_t P) const { return PointToAxis(A.S.Dim2, A.S.AbsOffset, P); }
+double TwoDWindow::F1Value(std::int32_t P) const { return PointToAxis(S.Dim1, S.AbsOffset, P); }
+double TwoDWindow::F2Value(std::int32_t P) const { return PointToAxis(S.Dim2, S.AbsOffset, P); }
 
 void TwoDWindow::RectA(int x1, int y1, int x2, int y2) {
   if (!Bitmap2D) return;
@@ -444,14 +506,14 @@ void TwoDWindow::RectA(int x1, int y1, int x2, int y2) {
 void TwoDWindow::DrawCrossMark(CanvasPoint P) {
   if (!Bitmap2D) return;
   Canvas& C = *Bitmap2D;
-  const Data2D& T = *A.data2D;
-  C.setPen(A.S.NotXorColors[2], 1, PenStyle::Solid, PenMode::NotXor);
+  const Data2D& T = data2D;
+  C.setPen(S.NotXorColors[2], 1, PenStyle::Solid, PenMode::NotXor);
   C.moveTo(P.x, 1);
   C.lineTo(P.x, Image2D.height);
   C.moveTo(1, P.y);
   C.lineTo(Image2D.width, P.y);
   if (DrawMirrorCursor && P.x > 0 && T.f2_stop != T.f2_start && T.f1_start != T.f1_stop) {
-    const CanvasPoint cr = P2P(P);
+    const CanvasPoint cr = PointsAt(P);
     const int x = Ix(static_cast<double>(Image2D.width) * (cr.y - T.f2_start) / (T.f2_stop - T.f2_start));
     const int y = Ix(static_cast<double>(Image2D.height) * (cr.x - T.f1_stop) / (T.f1_start - T.f1_stop));
     C.moveTo(x - 10, y);
@@ -463,21 +525,19 @@ void TwoDWindow::DrawCrossMark(CanvasPoint P) {
 }
 
 void TwoDWindow::Reset_Shift2DBar(CanvasPoint P) {
-  const Session& S = A.S;
-  const CanvasPoint cr = P2P(P);
+  const CanvasPoint cr = PointsAt(P);
   Shift2DBarPanels[0] = "F1 " + I(cr.y) + "/" + I(S.t1_points);
-  Shift2DBarPanels[1] = "F1= " + ShiftDialog::Fix3(Point2F1(cr.y)) + " " + UnitWord(S.Dim1.UAxis0);
+  Shift2DBarPanels[1] = "F1= " + ShiftDialog::Fix3(F1Value(cr.y)) + " " + UnitWord(S.Dim1.UAxis0);
   Shift2DBarPanels[2] = "F2 " + I(cr.x) + "/" + I(S.t2_points);
-  Shift2DBarPanels[3] = "F2= " + ShiftDialog::Fix3(Point2F2(cr.x)) + " " + UnitWord(S.Dim2.UAxis0);
+  Shift2DBarPanels[3] = "F2= " + ShiftDialog::Fix3(F2Value(cr.x)) + " " + UnitWord(S.Dim2.UAxis0);
 }
 
 void TwoDWindow::PeakPick(int X, int Y) {
-  const Session& S = A.S;
-  const Data2D& T = *A.data2D;
-  const CanvasPoint cr = P2P({X, Y});
+  const Data2D& T = data2D;
+  const CanvasPoint cr = PointsAt({X, Y});
   const std::int32_t r = std::clamp(cr.y, 1, T.RR.Rows()), c = std::clamp(cr.x, 1, T.RR.Cols());
-  NotesWindow::Open(A).Append(ShiftDialog::Fix3(Point2F1(r)) + UnitWord(S.Dim1.UAxis0) + ", " +
-                        ShiftDialog::Fix3(Point2F2(c)) + UnitWord(S.Dim2.UAxis0) + " -> " +
+  notes.Open().Append(ShiftDialog::Fix3(F1Value(r)) + UnitWord(S.Dim1.UAxis0) + ", " +
+                        ShiftDialog::Fix3(F2Value(c)) + UnitWord(S.Dim2.UAxis0) + " -> " +
                         ShiftDialog::Exp7(T.RR(r, c) - T.Base_Value));
   Show();  // the focus goes back to the 2D window
 }
@@ -486,18 +546,17 @@ void TwoDWindow::PeakPick(int X, int Y) {
 // Window steps
 
 void TwoDWindow::WholeRange(bool f1, bool f2) {
-  Data2D& T = *A.data2D;
+  Data2D& T = data2D;
   EraseTraces();
-  if (f1) T.f1_start = 1, T.f1_stop = A.S.t1_points;
-  if (f2) T.f2_start = 1, T.f2_stop = A.S.t2_points;
+  if (f1) T.f1_start = 1, T.f1_stop = S.t1_points;
+  if (f2) T.f2_start = 1, T.f2_stop = S.t2_points;
   // The sums follow the window they are shown beside.
   T.Calc_Sum();
   Plot_Whole();
 }
 
 void TwoDWindow::Widen(Direction dir) {
-  Data2D& T = *A.data2D;
-  const Session& S = A.S;
+  Data2D& T = data2D;
   const std::int32_t d1 = S.t1_points / 20, d2 = S.t2_points / 20;
   const auto before = Bounds();
   EraseTraces();
@@ -516,8 +575,7 @@ void TwoDWindow::Widen(Direction dir) {
 }
 
 void TwoDWindow::Squeeze(Direction dir) {
-  Data2D& T = *A.data2D;
-  const Session& S = A.S;
+  Data2D& T = data2D;
   const std::int32_t d1 = S.t1_points / 20, d2 = S.t2_points / 20;
   const auto before = Bounds();
   EraseTraces();
@@ -538,8 +596,7 @@ void TwoDWindow::Squeeze(Direction dir) {
 }
 
 void TwoDWindow::Move(Direction dir) {
-  Data2D& T = *A.data2D;
-  const Session& S = A.S;
+  Data2D& T = data2D;
   const std::int32_t d1 = S.t1_points / 20;
   EraseTraces();
   auto shift = [](std::int32_t& a, std::int32_t& b, std::int32_t by, std::int32_t n) {
@@ -599,9 +656,8 @@ void TwoDWindow::Image2DMouseUp(MouseButton Button, ShiftState Shift, int X, int
     Changed();
     return;
   }
-  Data2D& T = *A.data2D;
-  const Session& S = A.S;
-  const CanvasPoint a = P2P(Origin), b = P2P(MovePt);
+  Data2D& T = data2D;
+  const CanvasPoint a = PointsAt(Origin), b = PointsAt(MovePt);
   std::int32_t r0 = a.y, r1 = b.y, c0 = a.x, c1 = b.x;
   if (std::abs(r1 - r0) > 2 && std::abs(c1 - c0) > 2) {
     EraseTraces();
@@ -640,7 +696,7 @@ void TwoDWindow::Image2DMouseUp(MouseButton Button, ShiftState Shift, int X, int
 }
 
 bool TwoDWindow::FormKeyDown(int Key, ShiftState Shift) {
-  if (!A.data2D || A.data2D->RR.Empty() || !Bitmap2D) return false;
+  if (data2D.RR.Empty() || !Bitmap2D) return false;
   const bool sh = Shift.shift;
   switch (Key) {
     case VK::Left: sh ? Widen(Direction::Horizontal) : Move(Direction::LEF); break;
@@ -660,7 +716,7 @@ bool TwoDWindow::FormKeyDown(int Key, ShiftState Shift) {
 }
 
 void TwoDWindow::FormMouseWheel(int WheelDelta, ShiftState Shift) {
-  const Data2D& T = *A.data2D;
+  const Data2D& T = data2D;
   const int step = WheelDelta > 0 ? 1 : -1;
   if (Shift.shift) {
     // The F1 trace, column by column.
@@ -702,12 +758,12 @@ void TwoDWindow::F2_ModeClick() {
 
 void TwoDWindow::F1_ImageDblClick() {
   if (F1Mode != FMode::Indiv) return;
-  ShowTraceInMainWindow(A, true, New_f1);
+  if (ShowTrace) ShowTrace(true, New_f1);
 }
 
 void TwoDWindow::F2_ImageDblClick() {
   if (F2Mode != FMode::Indiv) return;
-  ShowTraceInMainWindow(A, false, New_f2);
+  if (ShowTrace) ShowTrace(false, New_f2);
 }
 
 void TwoDWindow::OutPutBtnClick() {
@@ -725,15 +781,15 @@ void TwoDWindow::SetUpBtnClick() {
 void TwoDWindow::RegionBtnClick() {
   Create_DLGs();
   if (Expand_2D->ShowModal() == ModalResult::OK) {
-    Data2D& T = *A.data2D;
+    Data2D& T = data2D;
     // A window needs two points on each axis to be drawn.
     auto atLeastTwo = [](std::int32_t& a, std::int32_t& b, std::int32_t n) {
       if (b > a || n < 2) return;
       if (a < n) b = a + 1;
       else a = b - 1;
     };
-    atLeastTwo(T.f1_start, T.f1_stop, A.S.t1_points);
-    atLeastTwo(T.f2_start, T.f2_stop, A.S.t2_points);
+    atLeastTwo(T.f1_start, T.f1_stop, S.t1_points);
+    atLeastTwo(T.f2_start, T.f2_stop, S.t2_points);
     T.Calc_Sum();
     Plot_Whole();
   }
@@ -745,8 +801,6 @@ void TwoDWindow::RegionBtnClick() {
 // Closing
 
 void TwoDWindow::FormClose() {
-  Session& S = A.S;
-  IniFile& ini = *A.Ini;
   ini.WriteInteger("Form2D", "Top", Top);
   ini.WriteInteger("Form2D", "Left", Left);
   ini.WriteInteger("Form2D", "Width", Width);
@@ -756,12 +810,12 @@ void TwoDWindow::FormClose() {
   ini.WriteString("Form2D", "Highest", FloatToStrF(S.UpperLevel, FloatFormat::General, 7, 0));
   ini.WriteString("Form2D", "Lowest", FloatToStrF(S.LowerLevel, FloatFormat::General, 7, 0));
   ini.WriteBool("Form2D", "Mode", Plot.CMode == dsp::LevelSpacing::Linear);
-  ini.WriteBool("Option", "Sum whole", A.data2D->Sum_All);
+  ini.WriteBool("Option", "Sum whole", data2D.Sum_All);
   if (OutPut2DDlg) OutPut2DDlg->WriteSettings();
-  if (A.mainWindow) {
-    A.mainWindow->GoBackPanel.visible = false;
-    A.mainWindow->EqualPanel.visible = false;
-    A.mainWindow->Changed();
+  if (MainWindow) {
+    MainWindow->GoBackPanel.visible = false;
+    MainWindow->EqualPanel.visible = false;
+    MainWindow->Changed();
   }
   if (ContourDlg && ContourDlg->Visible) ContourDlg->Hide();
   if (Expand_2D && Expand_2D->Visible) Expand_2D->Hide();
@@ -773,23 +827,13 @@ void TwoDWindow::FormClose() {
   BitmapAX2.reset();
   Bitmap_Created = false;
   Plot.Thresh.clear();
-  std::vector<double>().swap(Temp);
-  A.data2D->Remove_2D_Mem();
+  data2D.Remove_2D_Mem();
   Visible = false;
 }
 
-void Create_Spec_2D(App& A) {
-  if (!A.window2D) {
-    A.window2D = std::make_unique<TwoDWindow>(A);
-    A.window2D->FormCreate();
-    A.window2D->Default_SetUp();
-  }
-  A.window2D->Show();
-}
-
-void Close_Spec_2D(App& A) {
-  if (!A.window2D) return;
-  std::unique_ptr<TwoDWindow> w = std::move(A.window2D);
+void CloseTwoDWindow(std::unique_ptr<TwoDWindow>& window) {
+  if (!window) return;
+  std::unique_ptr<TwoDWindow> w = std::move(window);
   w->Hide();
   w->FormClose();
 }

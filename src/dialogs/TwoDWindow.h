@@ -13,26 +13,41 @@
 #include "dialogs/DialogBase.h"
 #include "dialogs/MainWindowLogic.h"
 #include "display/Canvas.h"
-#include "dsp/Matrix2D.h"
 #include "display/Plot2D.h"
+#include "dsp/Matrix2D.h"
 
 namespace sorvel {
 
-class App;
 class ContourDialog;
+class Data2D;
 class ExpandDialog2D;
+class IniFile;
+class NotesWindow;
 class OutputDialog2D;
+class Plot1D;
 struct Saved2D;
 
-enum class FMode : int { Indiv = 0, Sum = 1, Proj = 2 };
 enum class Direction : int { UP, DOWN, RIG, LEF, Vertical, Horizontal, ALL };
 
-class TwoDWindow : public DialogBase {
+class TwoDWindow : public DialogBase, public Plot2DSource {
  public:
-  explicit TwoDWindow(App& app);
+  // `axes` is the main plot (fonts, tick steps and the unit of its axis); `notes` takes picked
+  // peaks.
+  TwoDWindow(Session& session, Desktop& desktop, IniFile& ini, Plot1D& axes, Data2D& data, NotesWindow& notes);
   ~TwoDWindow() override;
   std::string Kind() const override { return "Spec2D"; }
-  App& Owner() { return A; }
+
+  // The main window, whose panels follow the 2D set; none in some tests.
+  MainWindowLogic* MainWindow = nullptr;
+  // What the program does for the window on the main screen, wired where the window is made.
+  std::function<void()> ShowMaxF1Trace;                    // the F1 trace through the largest point
+  std::function<void(bool f1, std::int32_t n)> ShowTrace;  // a side trace of the window
+  // Closes this window: its settings are written, the 2D set is released and so is the window.
+  std::function<void()> CloseWindow;
+
+  // What the plot draws: the 2D set in view, and these pictures.
+  Spectrum2DView Spectrum() const override;
+  Pictures2D Pictures() const override;
 
   // --- controls ---
   Control OutPutBtn, SetUpBtn;
@@ -55,13 +70,11 @@ class TwoDWindow : public DialogBase {
   std::int32_t Current_f1 = 1, New_f1 = 1;  // F2 column of the F1 trace
   std::int32_t Current_f2 = 1, New_f2 = 1;  // F1 row of the F2 trace
   FMode F1Mode = FMode::Indiv, F2Mode = FMode::Indiv;
-  double sclX = 1, sclY = 1, scl_Font = 1;
   std::int32_t TickStep1 = 10, TickStep2 = 10;
   bool Replot = false;
   bool Get_Base = false;
   bool DrawMirrorCursor = false;
   bool SameF1F2Shift = false;
-  std::vector<double> Temp;
 
   Plot2D Plot;
   std::unique_ptr<ContourDialog> ContourDlg;
@@ -99,10 +112,11 @@ class TwoDWindow : public DialogBase {
   void Replot_F2Axis();
 
   // --- coordinates and read-outs ---
-  // Map pixel to (F2 column, F1 row).
-  CanvasPoint P2P(CanvasPoint P) const;
-  double Point2F1(std::int32_t P) const;
-  double Point2F2(std::int32_t P) const;
+  // The (F2 column, F1 row) under a pixel of the map.
+  CanvasPoint PointsAt(CanvasPoint P) const;
+  // The axis value of F1 (F2) point P in its dimension's unit.
+  double F1Value(std::int32_t P) const;
+  double F2Value(std::int32_t P) const;
   void RectA(int x1, int y1, int x2, int y2);
   void DrawCrossMark(CanvasPoint P);
   void Reset_Shift2DBar(CanvasPoint P);
@@ -133,7 +147,11 @@ class TwoDWindow : public DialogBase {
   std::function<std::unique_ptr<Canvas>(int w, int h)> MakeSurface;
 
  private:
-  App& A;
+  Session& S;
+  IniFile& ini;
+  Plot1D& axes;
+  Data2D& data2D;
+  NotesWindow& notes;
   void EraseTraces();
   std::array<std::int32_t, 4> Bounds() const;
   void WholeRange(bool f1, bool f2);
@@ -141,9 +159,8 @@ class TwoDWindow : public DialogBase {
   void ShowF1Group();
 };
 
-// Creates the 2D window if there is none (for a freshly transformed set: Default_SetUp) and shows it.
-void Create_Spec_2D(App& A);
-// Closes the 2D window, if any: its settings are written and all 2D memory is released.
-void Close_Spec_2D(App& A);
+// Closes the 2D window held in `window`, if any: its settings are written, all 2D memory is
+// released and the window goes.
+void CloseTwoDWindow(std::unique_ptr<TwoDWindow>& window);
 
 }  // namespace sorvel

@@ -4,12 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "dialogs/PeakDialog.h"
-#include "app/App.h"
-#include "dialogs/MainWindowLogic.h"
-#include "display/AxisTicks.h"
 #include "basics/Color.h"
 #include "basics/Numbers.h"
+#include "display/AxisTicks.h"
 
 namespace sorvel {
 
@@ -44,9 +41,9 @@ std::string Gen15(double v) {
 
 }  // namespace
 
-Plot1D::Plot1D(App& app) : A(app) {}
+Plot1D::Plot1D(Session& session) : S(session) {}
 
-Canvas* Plot1D::Main() const { return A.S.Bitmap; }
+Canvas* Plot1D::Main() const { return S.Bitmap; }
 
 void Plot1D::Make_Font(Canvas& C, const Font_Type& F, int Si) {
   CanvasFont f;
@@ -59,7 +56,6 @@ void Plot1D::Make_Font(Canvas& C, const Font_Type& F, int Si) {
 }
 
 void Plot1D::BaseLine(Color c) {
-  Session& S = A.S;
   if (!S.DrawBaseLine || S.status != status_type::SPEC) return;
   Canvas* C = Main();
   if (!C) return;
@@ -75,9 +71,9 @@ void Plot1D::BaseLine(Color c) {
   C->setPenColor(S.Colors[8]);
 }
 
-void Plot1D::Plot_Base() { BaseLine(A.S.Colors[1]); }
+void Plot1D::Plot_Base() { BaseLine(S.Colors[1]); }
 
-void Plot1D::Del_Base() { BaseLine(A.S.Colors[0]); }
+void Plot1D::Del_Base() { BaseLine(S.Colors[0]); }
 
 void Plot1D::Plot_XY() {
   Canvas* C = Main();
@@ -86,7 +82,6 @@ void Plot1D::Plot_XY() {
 }
 
 void Plot1D::DrawTrace(Canvas& C) {
-  Session& S = A.S;
   const int n = std::clamp<std::int32_t>(S.plot_point, 0, static_cast<std::int32_t>(S.yp.size()) - 1);
   const pfid& yp = S.yp;
   const bool dot = S.Plot_Mode == P_Mode::dot;
@@ -133,14 +128,13 @@ void Plot1D::DrawTrace(Canvas& C) {
 void Plot1D::cls() {
   Canvas* C = Main();
   if (!C) return;
-  if (A.peakDialog) A.peakDialog->Clr_Overlay();  // labels and curves stand on the trace: they go first
-  C->setPenColor(A.S.Colors[0]);
+  if (Overlay) Overlay->Erase();  // labels and curves stand on the trace: they go first
+  C->setPenColor(S.Colors[0]);
   Plot_XY();
-  C->setPenColor(A.S.Colors[8]);
+  C->setPenColor(S.Colors[8]);
 }
 
 std::int32_t Plot1D::Get_TickStep(const Par& P, std::int32_t first, std::int32_t last, double& start, double& end) {
-  const Session& S = A.S;
   const std::int32_t c00 = P.points0 / 2 + 1;
   const double ppmstart = P.ppm00 + static_cast<double>(P.ref_point0 - first) * P.ppm_per_point0;
   const double ppmend = P.ppm00 - static_cast<double>(last - P.ref_point0) * P.ppm_per_point0;
@@ -171,7 +165,6 @@ std::int32_t Plot1D::Get_TickStep(const Par& P, std::int32_t first, std::int32_t
 
 void Plot1D::DrawAxis(Canvas& C, Axis_Unit UA, std::int32_t kiz, int x_origin, int y_origin, int x_width,
                         int y_height, double p_start, double p_end, double scl, bool DrawLabel) {
-  const Session& S = A.S;
   const int ua = std::clamp(static_cast<int>(UA), 0, 3);
   const std::string& caption = Axis_Name[static_cast<std::size_t>(ua)];
   const bool screen = scl == 1;
@@ -222,24 +215,22 @@ void Plot1D::DrawAxis(Canvas& C, Axis_Unit UA, std::int32_t kiz, int x_origin, i
 }
 
 void Plot1D::Plot_Axis() {
-  Session& S = A.S;
-  tickStep = Get_TickStep(S.Dim0, S.start_p, S.stop_p, pstart, pend);
+  tickStep = Get_TickStep(S.Dim0, S.start_p, S.stop_p, axisStart, axisEnd);
   Canvas* C = Main();
   if (!C) return;
   C->setPenMode(PenMode::Copy);
   C->setPenColor(S.Colors[8]);
   C->font.color = S.Colors[8];
-  DrawAxis(*C, S.Uaxis, tickStep, 0, S.YAxis, S.ImageWidth, S.ImageHeight, pstart, pend, 1, true);
+  DrawAxis(*C, S.Uaxis, tickStep, 0, S.YAxis, S.ImageWidth, S.ImageHeight, axisStart, axisEnd, 1, true);
 }
 
 void Plot1D::Clr_Axis() {
-  Session& S = A.S;
   Canvas* C = Main();
   if (!C || tickStep == 0) return;  // no axis has been drawn yet
   C->setPenMode(PenMode::Copy);
   C->setPenColor(S.Colors[0]);
   C->font.color = S.Colors[0];
-  DrawAxis(*C, S.Uaxis, tickStep, 0, S.YAxis, S.ImageWidth, S.ImageHeight, pstart, pend, 1, true);
+  DrawAxis(*C, S.Uaxis, tickStep, 0, S.YAxis, S.ImageWidth, S.ImageHeight, axisStart, axisEnd, 1, true);
   C->setPenColor(S.Colors[8]);
   C->font.color = S.Colors[8];
 }
@@ -265,15 +256,9 @@ std::string Plot1D::RottenText(double mx, double mn) {
 }
 
 bool Plot1D::Plot_FID() {
-  Session& S = A.S;
   if (!ScanFID(S, maxsig, minsig)) {
-    A.D.ShowMessage(RottenText(maxsig, minsig));
     S.status = status_type::none;
-    if (MainWindowLogic* F = A.mainWindow.get()) {
-      F->Phase.enabled = F->FT1.enabled = F->OutPut.enabled = false;
-      F->Image1.visible = false;
-      F->Changed();
-    }
+    if (Unplottable) Unplottable(RottenText(maxsig, minsig));
     return false;
   }
   const std::int32_t n = std::clamp<std::int32_t>(S.points, 0, S.Capacity());
@@ -316,7 +301,6 @@ bool Plot1D::Plot_FID() {
 }
 
 void Plot1D::Calc_yp() {
-  Session& S = A.S;
   double yScale = S.Ymax / (S.Y_top - S.Y_bottom);
   if (!std::isfinite(yScale)) yScale = 0;  // an empty vertical range draws along the bottom
   const std::int64_t total = static_cast<std::int64_t>(S.stop_p) - S.start_p + 1;
@@ -341,11 +325,40 @@ void Plot1D::Calc_yp() {
 }
 
 void Plot1D::Plot_Spec() {
-  if (A.peakDialog) A.peakDialog->Clr_Overlay();
+  if (Overlay) Overlay->Erase();
   Calc_yp();
   Plot_XY();
   Plot_Base();
-  if (A.peakDialog) A.peakDialog->Plot_Overlay();
+  if (Overlay) Overlay->Draw();
+}
+
+void Plot1D::ClearScreen() {
+  Canvas* C = Main();
+  if (!C) return;
+  C->setBrush(S.Colors[0]);
+  C->setPen(S.Colors[0]);
+  C->fillRect(0, 0, C->width(), C->height());
+  if (Overlay) Overlay->Forget();
+  C->setPen(S.Colors[8]);
+  C->font.color = S.Colors[8];
+}
+
+void Plot1D::DrawView(Canvas& C) {
+  Canvas* screen = S.Bitmap;
+  S.Bitmap = &C;
+  // Restores the main surface whatever happens while drawing.
+  struct Back {
+    Session& S;
+    Canvas* c;
+    ~Back() { S.Bitmap = c; }
+  } back{S, screen};
+  ClearScreen();
+  if (S.status == status_type::SPEC) {
+    Plot_Axis();
+    Plot_Spec();
+  } else if (S.status == status_type::FID) {
+    Plot_FID();
+  }
 }
 
 }  // namespace sorvel

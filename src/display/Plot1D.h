@@ -3,25 +3,40 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "session/Session.h"
-#include "display/Canvas.h"
 #include "basics/Color.h"
+#include "display/Canvas.h"
+#include "session/Session.h"
 
 namespace sorvel {
 
-class App;
+// Marks that stand on the trace on the main surface (peak labels, integral curves): erased before
+// the trace changes and drawn again after it.
+class TraceOverlay {
+ public:
+  virtual ~TraceOverlay() = default;
+  virtual void Erase() = 0;
+  virtual void Draw() = 0;
+  // The surface was cleared: nothing drawn is left to erase.
+  virtual void Forget() = 0;
+};
 
 class Plot1D {
  public:
-  explicit Plot1D(App& app);
+  explicit Plot1D(Session& session);
+
+  // Drawn over every spectrum on the main surface; none when null.
+  TraceOverlay* Overlay = nullptr;
+  // Told when an FID cannot be drawn, with the message for the user.
+  std::function<void(const std::string& message)> Unplottable;
 
   // --- module state ---
   double maxsig = 0, minsig = 0;
   std::int32_t tickStep = 0;
-  double pstart = 0, pend = 0;
+  double axisStart = 0, axisEnd = 0;
   // Step between the labelled ticks of the axis last drawn (`tickStep` where the table reads).
   double axisStep = 0;
   // Point stride of the spectrum last computed by Calc_yp (the shift dialog reuses it).
@@ -40,11 +55,16 @@ class Plot1D {
                 int y_height, double p_start, double p_end, double scale, bool labels);
   void Plot_Axis();
   void Clr_Axis();
-  // False when the FID could not be drawn (values that are not finite): the user has been told,
-  // `status` is `none` and the image is hidden.
+  // False when the FID could not be drawn (values that are not finite): `status` is `none` and
+  // Unplottable has been told.
   bool Plot_FID();
   void Calc_yp();
   void Plot_Spec();
+  // Fills the main surface with the background colour.
+  void ClearScreen();
+  // Draws what the main window shows (the trace with its axis and baseline) on `C`, which has the
+  // size of the main surface.
+  void DrawView(Canvas& C);
 
   // Extremes over both parts of the FID in the buffers; false when a value is not finite.
   static bool ScanFID(const Session& S, double& mx, double& mn);
@@ -52,7 +72,7 @@ class Plot1D {
   static std::string RottenText(double mx, double mn);
 
  private:
-  App& A;
+  Session& S;
   std::vector<CanvasPoint> line_;  // reused by Plot_XY so drawing allocates nothing
   Canvas* Main() const;
   void BaseLine(Color c);

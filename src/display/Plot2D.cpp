@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/App.h"
-#include "display/Plot1D.h"
-#include "dialogs/ContourDialog.h"
-#include "dialogs/OutputDialog2D.h"
-#include "session/Data2D.h"
-#include "dialogs/TwoDWindow.h"
 #include "basics/Color.h"
 #include "basics/Numbers.h"
 #include "basics/TextFormat.h"
+#include "display/Plot1D.h"
+#include "session/Session.h"
 
 namespace sorvel {
 
@@ -29,7 +25,8 @@ int Px(double v) {
 double Ratio(double a, double b) { return b != 0 && std::isfinite(a / b) ? a / b : 0.0; }
 }  // namespace
 
-Plot2D::Plot2D(App& app, TwoDWindow& window) : A(app), W(window) {}
+Plot2D::Plot2D(const Session& session, Plot1D& axes, const Plot2DSource& source)
+    : S(session), Axes(axes), Source(source) {}
 
 std::array<Color, 101> Plot2D::ColorTable(int n) {
   std::array<Color, 101> t;
@@ -48,31 +45,26 @@ std::array<Color, 101> Plot2D::ColorTable(int n) {
   return t;
 }
 
-void Plot2D::SetUp_Contours() {
-  if (W.ContourDlg) W.ContourDlg->SetUp_Contours();
-}
-
 // ---------------------------------------------------------------------------------------------
 // The contour map
 
 void Plot2D::Plot_2D_Spectrum(Canvas& C, int x_origin, int y_origin) {
-  const Session& S = A.S;
-  const Data2D& P = *A.data2D;
-  if (P.RR.Empty()) return;
-  A.D.SetBusyCursor(true);
+  const Spectrum2DView P = Source.Spectrum();
+  if (!P.RR || P.RR->Empty()) return;
+  const Pictures2D W = Source.Pictures();
   C.setPenMode(PenMode::Copy);
   const int w = C.penWidth;
   const int N1 = S.No_of_Contour[1], N2 = S.No_of_Contour[2];
   PColor = ColorTable(N1);
   NColor = ColorTable(N2);
-  const double Deltaf = (P.Max_2D - P.Min_2D) * 1e-5;
+  const double Deltaf = (P.max - P.min) * 1e-5;
   dsp::ContourGrid g;
-  g.window = {P.f1_start, P.f1_stop, P.f2_start, P.f2_stop};
+  g.window = {P.f1Start, P.f1Stop, P.f2Start, P.f2Stop};
   g.x0 = x_origin;
   g.y0 = y_origin;
-  g.dx = Ratio(W.Image2D.width * W.sclX, P.f2_stop - P.f2_start);
-  g.dy = Ratio(W.Image2D.height * W.sclY, P.f1_start - P.f1_stop);
-  dsp::TraceContours(P.RR, g, Thresh, Deltaf, Segments);
+  g.dx = Ratio(W.mapWidth * sclX, P.f2Stop - P.f2Start);
+  g.dy = Ratio(W.mapHeight * sclY, P.f1Start - P.f1Stop);
+  dsp::TraceContours(*P.RR, g, Thresh, Deltaf, Segments);
 
   // Pen per level, set only when the level changes.
   int current = -1;
@@ -82,7 +74,7 @@ void Plot2D::Plot_2D_Spectrum(Canvas& C, int x_origin, int y_origin) {
     if (s.level != current) {
       current = s.level;
       const double T = Thresh[static_cast<std::size_t>(current - 1)];
-      const bool negative = P.Base_Value > T;
+      const bool negative = P.base > T;
       Color c;
       dashed = negative && DashLine;
       if (negative) {
@@ -104,39 +96,28 @@ void Plot2D::Plot_2D_Spectrum(Canvas& C, int x_origin, int y_origin) {
     }
   }
   C.penWidth = std::max(w, 1);
-  if (W.sclX == 1 && DrawDiagLine) PlotDiagLine();
+  if (sclX == 1 && DrawDiagLine) PlotDiagLine();
   C.setPen(Black, C.penWidth, PenStyle::Solid, C.penMode);
-  A.D.SetBusyCursor(false);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Side traces
 
-void Plot2D::FillF1(std::int32_t n) {
-  const Data2D& P = *A.data2D;
-  const std::int32_t rows = P.RR.Rows();
-  if (W.Temp.size() < static_cast<std::size_t>(rows) + 1) W.Temp.resize(static_cast<std::size_t>(rows) + 1);
-  n = std::clamp(n, 1, std::max(P.RR.Cols(), 1));
-  for (std::int32_t j = 1; j <= rows; ++j) {
-    switch (W.F1Mode) {
-      case FMode::Indiv: W.Temp[static_cast<std::size_t>(j)] = P.RR(j, n); break;
-      case FMode::Sum: W.Temp[static_cast<std::size_t>(j)] = P.Sum_F1[static_cast<std::size_t>(j)] * 1e-6; break;
-      case FMode::Proj: W.Temp[static_cast<std::size_t>(j)] = P.Proj_F1[static_cast<std::size_t>(j)]; break;
-    }
-  }
-}
-
-void Plot2D::FillF2(std::int32_t n) {
-  const Data2D& P = *A.data2D;
-  const std::int32_t cols = P.RR.Cols();
-  if (W.Temp.size() < static_cast<std::size_t>(cols) + 1) W.Temp.resize(static_cast<std::size_t>(cols) + 1);
-  n = std::clamp(n, 1, std::max(P.RR.Rows(), 1));
-  const double* r = P.RR.Row(n);
-  for (std::int32_t i = 1; i <= cols; ++i) {
-    switch (W.F2Mode) {
-      case FMode::Indiv: W.Temp[static_cast<std::size_t>(i)] = r[i]; break;
-      case FMode::Sum: W.Temp[static_cast<std::size_t>(i)] = P.Sum_F2[static_cast<std::size_t>(i)]; break;
-      case FMode::Proj: W.Temp[static_cast<std::size_t>(i)] = P.Proj_F2[static_cast<std::size_t>(i)]; break;
+void Plot2D::FillTrace(const Spectrum2DView& P, FMode mode, bool f1, std::int32_t n) {
+  const dsp::Matrix2D& RR = *P.RR;
+  const std::int32_t count = f1 ? RR.Rows() : RR.Cols();
+  if (trace_.size() < static_cast<std::size_t>(count) + 1) trace_.resize(static_cast<std::size_t>(count) + 1);
+  n = std::clamp(n, 1, std::max(f1 ? RR.Cols() : RR.Rows(), 1));
+  const std::vector<double>& sum = f1 ? *P.sumF1 : *P.sumF2;
+  const std::vector<double>& proj = f1 ? *P.projF1 : *P.projF2;
+  // The F1 sums are kept a million times larger than they are shown.
+  const double sumScale = f1 ? 1e-6 : 1.0;
+  for (std::int32_t k = 1; k <= count; ++k) {
+    const auto u = static_cast<std::size_t>(k);
+    switch (mode) {
+      case FMode::Indiv: trace_[u] = f1 ? RR(k, n) : RR(n, k); break;
+      case FMode::Sum: trace_[u] = f1 ? sum[u] * sumScale : sum[u]; break;
+      case FMode::Proj: trace_[u] = proj[u]; break;
     }
   }
 }
@@ -152,137 +133,116 @@ void Extremes(const std::vector<double>& t, std::int32_t n, double& mx, double& 
 }
 }  // namespace
 
-void Plot2D::Plot_F1(Canvas& C, std::int32_t n, int x0, int y0) {
-  const Data2D& P = *A.data2D;
-  if (P.RR.Empty()) return;
-  FillF1(n);
+// The F1 trace runs down the left of the map (values across to the right, F1 points along from
+// the bottom), the F2 trace along its top (F2 points from the left, values down): one drawing
+// with "along" and "across" exchanged.
+void Plot2D::PlotTrace(Canvas& C, bool f1, std::int32_t n, int x0, int y0) {
+  const Spectrum2DView P = Source.Spectrum();
+  if (!P.RR || P.RR->Empty()) return;
+  const Pictures2D W = Source.Pictures();
+  FillTrace(P, f1 ? W.f1Mode : W.f2Mode, f1, n);
   double mx = 0, mn = 0;
-  Extremes(W.Temp, P.RR.Rows(), mx, mn);
-  const double g = Ratio(W.Image2D.height, P.f1_start - P.f1_stop);
-  const double l = Ratio(0.9 * W.F1_Image.width, mn - mx);
+  Extremes(trace_, f1 ? P.RR->Rows() : P.RR->Cols(), mx, mn);
+  const std::int32_t first = f1 ? P.f1Start : P.f2Start, last = f1 ? P.f1Stop : P.f2Stop;
+  // Along: pixels per point from the point `from`; across: pixels per value from the largest.
+  const double g = f1 ? Ratio(W.mapHeight, P.f1Start - P.f1Stop) : Ratio(W.mapWidth, P.f2Stop - P.f2Start);
+  const double l = f1 ? Ratio(0.9 * W.f1Width, mn - mx) : Ratio(0.9 * W.f2Height, mn - mx);
+  const std::int32_t from = f1 ? P.f1Stop : P.f2Start;
+  const double sclAlong = f1 ? sclY : sclX, sclAcross = f1 ? sclX : sclY;
+  auto at = [&](int along, int across) { return f1 ? CanvasPoint{x0 + across, y0 + along} : CanvasPoint{x0 + along, y0 + across}; };
   C.setPenMode(PenMode::Copy);
-  if (&C == W.BitmapF1.get()) {
+  if (&C == (f1 ? W.f1 : W.f2)) {
+    // the base level, on the window's own picture of the trace
     if (C.penColor == Black) C.setPenColor(Yellow);
-    const int x = x0 + Px(W.sclX * l * (P.Base_Value - mx));
-    C.moveTo(x, y0 + Px(W.sclY * g * (P.f1_start - P.f1_stop)));
-    C.lineTo(x, y0);
+    const int base = Px(sclAcross * l * (P.base - mx));
+    const CanvasPoint end = at(Px(sclAlong * g * (f1 ? P.f1Start - P.f1Stop : P.f2Stop - P.f2Start)), base);
+    const CanvasPoint start = at(0, base);
+    // drawn from the far end of the F1 trace, from the start of the F2 trace
+    C.moveTo(f1 ? end.x : start.x, f1 ? end.y : start.y);
+    C.lineTo(f1 ? start.x : end.x, f1 ? start.y : end.y);
     if (C.penColor == Yellow) C.setPenColor(Black);
   }
   std::vector<CanvasPoint> pts;
-  pts.reserve(static_cast<std::size_t>(P.f1_stop - P.f1_start + 1));
-  for (std::int32_t m = P.f1_start; m <= P.f1_stop; ++m)
-    pts.push_back({x0 + Px(l * W.sclX * (W.Temp[static_cast<std::size_t>(m)] - mx)),
-                   y0 + Px(g * W.sclY * (m - P.f1_stop))});
+  pts.reserve(static_cast<std::size_t>(last - first + 1));
+  for (std::int32_t m = first; m <= last; ++m)
+    pts.push_back(at(Px(g * sclAlong * (m - from)), Px(l * sclAcross * (trace_[static_cast<std::size_t>(m)] - mx))));
   C.polyline(pts);
-  Plot_VerticalBar(n);
-}
-
-void Plot2D::Plot_F2(Canvas& C, std::int32_t n, int x0, int y0) {
-  const Data2D& P = *A.data2D;
-  if (P.RR.Empty()) return;
-  FillF2(n);
-  double mx = 0, mn = 0;
-  Extremes(W.Temp, P.RR.Cols(), mx, mn);
-  const double g = Ratio(W.Image2D.width, P.f2_stop - P.f2_start);
-  const double l = Ratio(0.9 * W.F2_Image.height, mn - mx);
-  C.setPenMode(PenMode::Copy);
-  if (&C == W.BitmapF2.get()) {
-    if (C.penColor == Black) C.setPenColor(Yellow);
-    const int y = y0 + Px(W.sclY * l * (P.Base_Value - mx));
-    C.moveTo(x0, y);
-    C.lineTo(x0 + Px(W.sclX * g * (P.f2_stop - P.f2_start)), y);
-    if (C.penColor == Yellow) C.setPenColor(Black);
-  }
-  std::vector<CanvasPoint> pts;
-  pts.reserve(static_cast<std::size_t>(P.f2_stop - P.f2_start + 1));
-  for (std::int32_t m = P.f2_start; m <= P.f2_stop; ++m)
-    pts.push_back({x0 + Px(g * W.sclX * (m - P.f2_start)),
-                   y0 + Px(l * W.sclY * (W.Temp[static_cast<std::size_t>(m)] - mx))});
-  C.polyline(pts);
-  Plot_HorizontalBar(n);
+  Bar(f1, n);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Cursor bars and the diagonal, on the window's map only
 
-void Plot2D::Plot_VerticalBar(std::int32_t n) {
-  const Data2D& P = *A.data2D;
-  if (W.sclX != 1 || W.F1Mode != FMode::Indiv || !W.Bitmap2D) return;
-  Canvas& C = *W.Bitmap2D;
-  C.setPen(Lime, 1, PenStyle::Solid, PenMode::NotXor);
-  const int x = Px(W.Image2D.width * Ratio(n - P.f2_start, P.f2_stop - P.f2_start));
-  C.moveTo(x, 1);
-  C.lineTo(x, W.Image2D.height);
-}
+void Plot2D::Plot_VerticalBar(std::int32_t n) { Bar(true, n); }
+void Plot2D::Plot_HorizontalBar(std::int32_t n) { Bar(false, n); }
 
-void Plot2D::Plot_HorizontalBar(std::int32_t n) {
-  const Data2D& P = *A.data2D;
-  if (W.sclX != 1 || W.F2Mode != FMode::Indiv || !W.Bitmap2D) return;
-  Canvas& C = *W.Bitmap2D;
+void Plot2D::Bar(bool vertical, std::int32_t n) {
+  const Pictures2D W = Source.Pictures();
+  if (sclX != 1 || (vertical ? W.f1Mode : W.f2Mode) != FMode::Indiv || !W.map) return;
+  const Spectrum2DView P = Source.Spectrum();
+  Canvas& C = *W.map;
   C.setPen(Lime, 1, PenStyle::Solid, PenMode::NotXor);
-  const int y = Px(W.Image2D.height * Ratio(n - P.f1_stop, P.f1_start - P.f1_stop));
-  C.moveTo(1, y);
-  C.lineTo(W.Image2D.width, y);
+  if (vertical) {
+    const int x = Px(W.mapWidth * Ratio(n - P.f2Start, P.f2Stop - P.f2Start));
+    C.moveTo(x, 1);
+    C.lineTo(x, W.mapHeight);
+  } else {
+    const int y = Px(W.mapHeight * Ratio(n - P.f1Stop, P.f1Start - P.f1Stop));
+    C.moveTo(1, y);
+    C.lineTo(W.mapWidth, y);
+  }
 }
 
 void Plot2D::PlotDiagLine() {
-  const Data2D& P = *A.data2D;
-  if (!W.Bitmap2D) return;
-  Canvas& C = *W.Bitmap2D;
+  const Pictures2D W = Source.Pictures();
+  if (!W.map) return;
+  const Spectrum2DView P = Source.Spectrum();
+  Canvas& C = *W.map;
   C.setPenColor(Navy);
-  const double xs = Ratio(W.Image2D.width, P.f2_stop - P.f2_start);
-  const double ys = Ratio(W.Image2D.height, P.f1_start - P.f1_stop);
-  if (P.f1_stop <= P.f2_start || P.f1_start >= P.f2_stop) return;
-  if (P.f1_start <= P.f2_start) {
-    const double d = P.f1_stop - P.f2_start;
+  const double xs = Ratio(W.mapWidth, P.f2Stop - P.f2Start);
+  const double ys = Ratio(W.mapHeight, P.f1Start - P.f1Stop);
+  if (P.f1Stop <= P.f2Start || P.f1Start >= P.f2Stop) return;
+  if (P.f1Start <= P.f2Start) {
+    const double d = P.f1Stop - P.f2Start;
     C.moveTo(1, Px(-ys * d));
     C.lineTo(Px(d * xs), 1);
   } else {
-    C.moveTo(Px((P.f1_start - P.f2_start) * xs), W.Image2D.height);
-    C.lineTo(W.Image2D.width, Px((P.f2_stop - P.f1_stop) * ys));
+    C.moveTo(Px((P.f1Start - P.f2Start) * xs), W.mapHeight);
+    C.lineTo(W.mapWidth, Px((P.f2Stop - P.f1Stop) * ys));
   }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Axes
 
-bool Plot2D::AxisLabels(const Canvas& C, const Canvas* own) const {
-  if (&C == own) return true;
-  return !W.OutPut2DDlg || W.OutPut2DDlg->AxisLabelBox.checked;
-}
-
 namespace {
-// The whole number in a tick edit, else twice the suggestion.
-std::int32_t TickStep(const Control* edit, std::int32_t suggestion) {
-  long long v = 0;
-  if (edit && StrToIntStrict(edit->text, v) && v > 0 && v <= 1000000000) return static_cast<std::int32_t>(v);
-  return 2 * suggestion;
-}
+// The step typed for an axis, else twice the suggestion.
+std::int32_t TickStep(std::int32_t typed, std::int32_t suggestion) { return typed > 0 ? typed : 2 * suggestion; }
 }  // namespace
 
 void Plot2D::Reset_F1_Axis(Canvas& C, int x0, int y0) {
-  const Session& S = A.S;
-  const Data2D& P = *A.data2D;
+  const Spectrum2DView P = Source.Spectrum();
+  const Pictures2D W = Source.Pictures();
   const Par& D1 = S.Dim1;
   const Font_Type& F = S.Axis_Font;
   Font_Type f = F;
   f.Angle = 0;
-  const int size = W.sclY == 1 ? F.Size : Px(1.6 * W.scl_Font * F.Size);
-  A.Plot->Make_Font(C, f, size);
+  const int size = sclY == 1 ? F.Size : Px(1.6 * scl_Font * F.Size);
+  Axes.Make_Font(C, f, size);
   double pstart = 0, pend = 0;
-  const std::int32_t suggestion = A.Plot->Get_TickStep(D1, P.f1_start, P.f1_stop, pstart, pend);
-  double step = TickStep(W.ContourDlg ? &W.ContourDlg->F1_TickStepEdit : nullptr, suggestion);
-  const int H = W.Ax1_Image.height;
-  double oneppm = H * W.sclY / std::fabs(pstart - pend);
+  const std::int32_t suggestion = Axes.Get_TickStep(D1, P.f1Start, P.f1Stop, pstart, pend);
+  double step = TickStep(W.tickStep1, suggestion);
+  const int H = W.axis1Height;
+  double oneppm = H * sclY / std::fabs(pstart - pend);
   const int ua = std::clamp(static_cast<int>(D1.UAxis0), 0, 3);
   const std::string& title = Axis_Name[static_cast<std::size_t>(ua)];
-  const int YY = y0 + Px(H * W.sclY);
+  const int YY = y0 + Px(H * sclY);
   int Bou = 6;
-  if (W.sclY != 1) {
+  if (sclY != 1) {
     Bou = Px(0.6 * C.textHeight(title));
-    A.Plot->Make_Font(C, f, Px(1.4 * W.scl_Font * F.Size));
+    Axes.Make_Font(C, f, Px(1.4 * scl_Font * F.Size));
   }
-  const bool labels = AxisLabels(C, W.BitmapAX1.get());
+  const bool labels = &C == W.axis1 || W.labelsElsewhere;
   int labelsEnd = x0;  // right edge of the widest tick label
   constexpr double Huge = 1e15;
   if (std::isfinite(oneppm) && std::fabs(pstart) < Huge && std::fabs(pend) < Huge && step > 0) {
@@ -326,27 +286,26 @@ void Plot2D::Reset_F1_Axis(Canvas& C, int x0, int y0) {
     }
   }
   // The title, turned a quarter.
-  A.Plot->Make_Font(C, f, size);
+  Axes.Make_Font(C, f, size);
   f.Angle = 90;
-  A.Plot->Make_Font(C, f, size);
-  int x = W.sclX != 1 ? x0 + 2 * Bou + Px(0.4 * S.DPcm) : W.Ax1_Image.width - C.textHeight(title);
+  Axes.Make_Font(C, f, size);
+  int x = sclX != 1 ? x0 + 2 * Bou + Px(0.4 * S.DPcm) : W.axis1Width - C.textHeight(title);
   // Long labels (three digits and a sign) would run into the title: it moves out beyond them.
-  if (W.sclX != 1 && labels) x = std::max(x, labelsEnd + Bou / 2);
-  const int y = y0 + (C.textWidth(title) + Px(H * W.sclY)) / 2;
+  if (sclX != 1 && labels) x = std::max(x, labelsEnd + Bou / 2);
+  const int y = y0 + (C.textWidth(title) + Px(H * sclY)) / 2;
   if (labels) C.textOut(x, y, title);
   f.Angle = 0;
-  A.Plot->Make_Font(C, f, size);
+  Axes.Make_Font(C, f, size);
 }
 
 void Plot2D::Reset_F2_Axis(Canvas& C, int x0, int y0) {
-  const Session& S = A.S;
-  const Data2D& P = *A.data2D;
+  const Spectrum2DView P = Source.Spectrum();
+  const Pictures2D W = Source.Pictures();
   double pstart = 0, pend = 0;
-  const std::int32_t suggestion = A.Plot->Get_TickStep(S.Dim2, P.f2_start, P.f2_stop, pstart, pend);
-  const std::int32_t step = TickStep(W.ContourDlg ? &W.ContourDlg->F2_TickStepEdit : nullptr, suggestion);
-  const bool labels = AxisLabels(C, W.BitmapAX2.get());
-  A.Plot->DrawAxis(C, S.Dim2.UAxis0, step, x0, y0, W.Ax2_Image.width, W.Ax2_Image.height, pstart, pend, W.sclX,
-                   labels);
+  const std::int32_t suggestion = Axes.Get_TickStep(S.Dim2, P.f2Start, P.f2Stop, pstart, pend);
+  const std::int32_t step = TickStep(W.tickStep2, suggestion);
+  const bool labels = &C == W.axis2 || W.labelsElsewhere;
+  Axes.DrawAxis(C, S.Dim2.UAxis0, step, x0, y0, W.axis2Width, W.axis2Height, pstart, pend, sclX, labels);
 }
 
 }  // namespace sorvel

@@ -19,7 +19,7 @@ constexpr std::int64_t HeaderBytes = 4 * HeaderFloats;
 
 // Places of the header values used here.
 enum Field : int {
-  Magic = 0, FloatFormat = 1, FloatOrder = 2, DimCount = 9, F2Label = 16, F1Label = 18, DimOrder1 = 24,
+  Magic = 0, FloatFormatWord = 1, FloatOrder = 2, DimCount = 9, F2Label = 16, F1Label = 18, DimOrder1 = 24,
   DimOrder2 = 25, DimOrder3 = 26, DimOrder4 = 27, F1Quad = 55, F2Quad = 56, F2Car = 66, F1Car = 67, F2Center = 79,
   F1Center = 80, F2FtSize = 96, RealSize = 97, Size = 99, F2Sw = 100, F2Orig = 101, QuadFlag = 106, F2Obs = 119,
   F1Obs = 218, SpecNum = 219, F2FtFlag = 220, Transposed = 221, F1FtFlag = 222, F1Sw = 229, F1Orig = 249,
@@ -196,7 +196,7 @@ bool ReadPipe(const std::string& path, PipeData& d, std::string& error) {
 std::string PipeBytes(const PipeData& d) {
   std::vector<float> h(HeaderFloats, 0.0f);
   h[Magic] = 0;
-  h[FloatFormat] = std::bit_cast<float>(std::uint32_t{0x4f6eeeef});
+  h[FloatFormatWord] = std::bit_cast<float>(std::uint32_t{0x4f6eeeef});
   h[FloatOrder] = 2.345f;
   h[DimCount] = static_cast<float>(d.dims);
   h[DimOrder1] = 2, h[DimOrder2] = 1, h[DimOrder3] = 3, h[DimOrder4] = 4;

@@ -32,39 +32,39 @@ std::int32_t Session::Capacity() const {
   return n == 0 ? 0 : static_cast<std::int32_t>(n - 1);
 }
 
-void Session::SetPerPoint(Par& A) const {
-  const double MHzOrigin = A.obsrf0 / (1 + ppm0 * 1e-6);
-  A.ppm_per_point0 = A.fr0 / (A.points0 * MHzOrigin);
-  A.Hz_per_point0 = A.fr0 / A.points0;
+void Session::SetPerPoint(Par& dim) const {
+  const double MHzOrigin = dim.obsrf0 / (1 + ppm0 * 1e-6);
+  dim.ppm_per_point0 = dim.fr0 / (dim.points0 * MHzOrigin);
+  dim.Hz_per_point0 = dim.fr0 / dim.points0;
 }
 
-void Session::Store_Par(Par& A) const {
-  A.fr0 = fr;
-  A.obsrf0 = obsrf;
-  A.points0 = points;
-  A.o_points0 = o_points;
-  A.todat0 = todat;
-  A.ppm00 = ppm0;
-  A.ref_point0 = ref_point;
-  if (points != 0) A.rmp0 = static_cast<double>(A.ref_point0 - 1) / A.points0;
-  A.UAxis0 = Uaxis;
-  SetPerPoint(A);
+void Session::Store_Par(Par& dim) const {
+  dim.fr0 = fr;
+  dim.obsrf0 = obsrf;
+  dim.points0 = points;
+  dim.o_points0 = o_points;
+  dim.todat0 = todat;
+  dim.ppm00 = ppm0;
+  dim.ref_point0 = ref_point;
+  if (points != 0) dim.rmp0 = static_cast<double>(dim.ref_point0 - 1) / dim.points0;
+  dim.UAxis0 = Uaxis;
+  SetPerPoint(dim);
 }
 
-void Session::Recover_Par(const Par& A) {
-  fr = A.fr0;
-  obsrf = A.obsrf0;
-  points = A.points0;
-  o_points = A.o_points0;
-  todat = A.todat0;
-  ppm0 = A.ppm00;
-  rmp = A.rmp0;
-  ref_point = A.ref_point0;
-  Uaxis = A.UAxis0;
+void Session::Recover_Par(const Par& dim) {
+  fr = dim.fr0;
+  obsrf = dim.obsrf0;
+  points = dim.points0;
+  o_points = dim.o_points0;
+  todat = dim.todat0;
+  ppm0 = dim.ppm00;
+  rmp = dim.rmp0;
+  ref_point = dim.ref_point0;
+  Uaxis = dim.UAxis0;
   Reserve(std::max(points, o_points));
-  ppm_per_point = A.ppm_per_point0;
-  Hz_per_point = A.Hz_per_point0;
-  Dim0 = A;
+  ppm_per_point = dim.ppm_per_point0;
+  Hz_per_point = dim.Hz_per_point0;
+  Dim0 = dim;
 }
 
 void Session::get_maxi() {

@@ -1,6 +1,6 @@
-// The process-wide state of one processing session: what the buffers hold, the parameters of the
-// trace on screen and of each dimension, the display window and the mode flags. Every module reads
-// and writes these fields by their names through a reference to the one Session.
+// The state of one processing session: what the buffers hold, the parameters of the trace on
+// screen and of each dimension, the display window and the mode flags. Every module that works on
+// the data on screen is given the one Session and reads and writes these fields by their names.
 #pragma once
 
 #include <array>
@@ -144,6 +144,8 @@ struct Session {
   std::string FID_Filter;
   std::string mask;
   bool Equal_Operation = false;
+  // False for batch runs, which read a data set's processing lines but never rewrite them.
+  bool WriteParamFiles = true;
 
   // --- interaction and window flags ---
   bool MDown = false;
@@ -166,9 +168,9 @@ struct Session {
   void Reserve(std::int32_t n);
   // The highest point index every buffer can hold now.
   std::int32_t Capacity() const;
-  void SetPerPoint(Par& A) const;
-  void Store_Par(Par& A) const;
-  void Recover_Par(const Par& A);
+  void SetPerPoint(Par& dim) const;
+  void Store_Par(Par& dim) const;
+  void Recover_Par(const Par& dim);
   void get_maxi();
   void GetMaxMin();
 

@@ -1,15 +1,7 @@
 #include "session/UndoHistory.h"
 
+#include <algorithm>
 #include <cstdio>
-
-#include "dialogs/ShiftDialog.h"
-#include "app/App.h"
-#include "dialogs/MainWindowLogic.h"
-#include "display/Plot1D.h"
-#include "session/FidReader.h"
-#include "dialogs/FidConditioning.h"
-#include "dialogs/PhaseDialog.h"
-#include "dialogs/StyleDialog.h"
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
 #include "basics/Files.h"
@@ -17,32 +9,6 @@
 namespace sorvel {
 
 namespace {
-
-// The processing lines the phase dialog and the referencing write.
-const char* const kProcessingPrefixes[] = {"p0 =", "p1 =", "rpp=", "p02 =", "p12 =", "rpp2=",
-                                           "rmp=", "rmv=", "rmp1=", "rmv1="};
-
-bool processingLine(const std::string& line) {
-  for (const char* p : kProcessingPrefixes)
-    if (line.rfind(p, 0) == 0) return true;
-  return false;
-}
-
-// The text without its processing lines, to tell whether anything else changed.
-std::string otherLines(const std::string& text) {
-  std::string out, line;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || text[i] == '\n') {
-      std::string body = line;
-      if (!body.empty() && body.back() == '\r') body.pop_back();
-      if (!processingLine(body)) out += line + "\n";
-      line.clear();
-    } else {
-      line += text[i];
-    }
-  }
-  return out;
-}
 
 std::vector<double> prefix(const std::vector<double>& v, std::int32_t points) {
   const std::size_t n = std::min(v.size(), static_cast<std::size_t>(std::max(points, 0)) + 1);
@@ -78,11 +44,7 @@ bool UndoHistory::State::SameData(const State& o) const {
          Base_y1 == o.Base_y1 && XShiftCount == o.XShiftCount && Absolute_Mode == o.Absolute_Mode;
 }
 
-UndoHistory::UndoHistory(App& app) : A(app) {}
-
-UndoHistory::State UndoHistory::Capture() const {
-  const Session& S = A.S;
-  State s;
+void UndoHistory::CaptureSession(const Session& S, State& s) {
   s.status = S.status;
   s.points = S.points;
   s.o_points = S.o_points;
@@ -126,92 +88,9 @@ UndoHistory::State UndoHistory::Capture() const {
   s.sigr = prefix(S.sigr, S.points);
   s.sigi = prefix(S.sigi, S.points);
   s.yr = prefix(S.yr, S.points);
-  if (const FidConditioning* c = A.conditioning.get()) {
-    s.lb = c->lb;
-    s.conditioning = c->Record;
-  }
-  if (const ShiftDialog* sh = A.shiftDialog.get()) {
-    s.Base_x0 = sh->Base_x0;
-    s.Base_x1 = sh->Base_x1;
-    s.Base_y0 = sh->Base_y0;
-    s.Base_y1 = sh->Base_y1;
-    s.XShiftCount = sh->XShiftCount;
-  }
-  if (A.phaseDialog) s.Absolute_Mode = A.phaseDialog->Absolute_Mode;
-  if (A.WriteParamFiles && !S.DataFile.empty()) {
-    s.paramPath = ProcessingLinesFile(S).path;
-    if (!s.paramPath.empty() && FileExists(s.paramPath)) s.paramExists = ReadWholeFile(s.paramPath, s.paramBytes);
-  }
-  return s;
 }
 
-void UndoHistory::Record(const std::string& what) {
-  const Session& S = A.S;
-  // Nothing to keep with no data, for 2D data sets, or in batch runs (which never write files).
-  if (S.status == status_type::none || S.Two_Dim || !A.WriteParamFiles) return;
-  State s = Capture();
-  s.what = what;
-  redo_.clear();
-  if (!undo_.empty() && undo_.back().SameData(s)) {
-    undo_.back().what = what;
-  } else {
-    undo_.push_back(std::move(s));
-    std::size_t total = 0;
-    for (const State& u : undo_) total += bytesOf(u);
-    while (undo_.size() > 1 && (undo_.size() > MaxSteps || total > MaxBytes)) {
-      total -= bytesOf(undo_.front());
-      undo_.erase(undo_.begin());
-    }
-  }
-  if (A.mainWindow) A.mainWindow->UpdateUndoItems();
-}
-
-bool UndoHistory::Undo() {
-  State now = Capture();
-  // Steps that changed nothing (a phase dialog closed with Cancel) are passed over.
-  while (!undo_.empty() && undo_.back().SameData(now)) undo_.pop_back();
-  if (undo_.empty()) {
-    if (A.mainWindow) A.mainWindow->UpdateUndoItems();
-    A.D.ShowMessage("Nothing to undo.");
-    return false;
-  }
-  now.what = undo_.back().what;
-  redo_.push_back(std::move(now));
-  const State back = std::move(undo_.back());
-  undo_.pop_back();
-  Restore(back);
-  return true;
-}
-
-bool UndoHistory::Redo() {
-  State now = Capture();
-  while (!redo_.empty() && redo_.back().SameData(now)) redo_.pop_back();
-  if (redo_.empty()) {
-    if (A.mainWindow) A.mainWindow->UpdateUndoItems();
-    A.D.ShowMessage("Nothing to redo.");
-    return false;
-  }
-  now.what = redo_.back().what;
-  undo_.push_back(std::move(now));
-  const State again = std::move(redo_.back());
-  redo_.pop_back();
-  Restore(again);
-  return true;
-}
-
-void UndoHistory::Forget() {
-  undo_.clear();
-  redo_.clear();
-  if (A.mainWindow) A.mainWindow->UpdateUndoItems();
-}
-
-void UndoHistory::Restore(const State& s) {
-  Session& S = A.S;
-  MainWindowLogic* F = A.mainWindow.get();
-  if (F) {
-    F->Del_Line();
-    F->Hide_Dialogs();
-  }
+void UndoHistory::RestoreSession(const State& s, Session& S) {
   S.status = s.status;
   S.points = s.points;
   S.o_points = s.o_points;
@@ -257,53 +136,41 @@ void UndoHistory::Restore(const State& s) {
   std::copy(s.sigr.begin(), s.sigr.end(), S.sigr.begin());
   std::copy(s.sigi.begin(), s.sigi.end(), S.sigi.begin());
   std::copy(s.yr.begin(), s.yr.end(), S.yr.begin());
-  if (FidConditioning* c = A.conditioning.get()) {
-    c->lb = s.lb;
-    c->Record = s.conditioning;
-  }
-  if (ShiftDialog* sh = A.shiftDialog.get()) {
-    sh->Base_x0 = s.Base_x0;
-    sh->Base_x1 = s.Base_x1;
-    sh->Base_y0 = s.Base_y0;
-    sh->Base_y1 = s.Base_y1;
-    sh->XShiftCount = s.XShiftCount;
-    sh->ShiftLabel.caption = I(s.XShiftCount);
-  }
-  if (A.phaseDialog) A.phaseDialog->Absolute_Mode = s.Absolute_Mode;
-  RestoreParamFile(s);
-  // The picture drawn afresh from the state: the surface cleared, the trace, the axis.
-  if (A.styleDialog) A.styleDialog->Reset_Image();
-  if (F) {
-    F->ResetReadouts();
-    F->Set_Panels();
-    F->Phase.enabled = S.status == status_type::SPEC && s.XShiftCount == 0 && !S.Two_Dim;
-    F->UpdateUndoItems();
-    F->Changed();
-  }
-  A.D.Repaint();
 }
 
-void UndoHistory::RestoreParamFile(const State& s) {
-  if (!A.WriteParamFiles || s.paramPath.empty()) return;
-  std::string now;
-  const bool exists = FileExists(s.paramPath) && ReadWholeFile(s.paramPath, now);
-  if (!s.paramExists) {
-    // A companion the program made after that state goes again; anything else stays.
-    if (exists && ProcessingLinesFile(A.S).companion) std::remove(s.paramPath.c_str());
+void UndoHistory::Push(State s) {
+  redo_.clear();
+  if (!undo_.empty() && undo_.back().SameData(s)) {
+    undo_.back().what = s.what;
     return;
   }
-  if (exists && now == s.paramBytes) return;
-  std::string why;
-  if (!exists || otherLines(now) == otherLines(s.paramBytes)) {
-    // Only the processing lines changed since: the file as it was, byte for byte.
-    if (!WriteFileAtomically(s.paramPath, s.paramBytes, &why))
-      A.D.ShowMessage("The processing lines cannot be put back (" + why + "): " + s.paramPath);
-    return;
+  undo_.push_back(std::move(s));
+  std::size_t total = 0;
+  for (const State& u : undo_) total += bytesOf(u);
+  while (undo_.size() > 1 && (undo_.size() > MaxSteps || total > MaxBytes)) {
+    total -= bytesOf(undo_.front());
+    undo_.erase(undo_.begin());
   }
-  // The file was edited meanwhile: its other lines stay, and the processing lines are written
-  // afresh from the state now restored.
-  if (A.phaseDialog) A.phaseDialog->WritePhaseLines();
-  if (A.shiftDialog) A.shiftDialog->Modify_Param_File();
+}
+
+std::optional<UndoHistory::State> UndoHistory::TakeUndo(State now) { return Take(undo_, redo_, std::move(now)); }
+
+std::optional<UndoHistory::State> UndoHistory::TakeRedo(State now) { return Take(redo_, undo_, std::move(now)); }
+
+std::optional<UndoHistory::State> UndoHistory::Take(std::vector<State>& from, std::vector<State>& to, State now) {
+  // Steps that changed nothing (a phase dialog closed with Cancel) are passed over.
+  while (!from.empty() && from.back().SameData(now)) from.pop_back();
+  if (from.empty()) return std::nullopt;
+  now.what = from.back().what;
+  to.push_back(std::move(now));
+  State s = std::move(from.back());
+  from.pop_back();
+  return s;
+}
+
+void UndoHistory::Forget() {
+  undo_.clear();
+  redo_.clear();
 }
 
 }  // namespace sorvel

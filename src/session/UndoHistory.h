@@ -1,11 +1,14 @@
-// Undo and redo over the processing of the data on screen: every conditioning step applied, the
-// transform (back to the FID with its conditions), phase, reference and baseline. A step saves
-// the state before it; undoing brings back the session's data and parameters, the plot and the
-// processing lines of the parameter file as they were.
+// The history behind undo and redo of the processing of the data on screen: the state saved
+// before each step (the session's processing fields and data up to `points`, the conditioning
+// steps applied, the baseline region and the processing-lines file as they were), the steps taken
+// back for redo, within a number of steps and an amount of memory. The session's part of a state
+// is taken and put back here; the commands that fill in and restore the rest, and redraw, are the
+// main window's (dialogs/ProcessingUndo).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,30 +17,12 @@
 
 namespace sorvel {
 
-class App;
-
 class UndoHistory {
  public:
-  explicit UndoHistory(App& app);
-
   // Steps kept at most; the oldest go first.
   static constexpr std::size_t MaxSteps = 30;
 
-  // Saves the state now, before a step named `what` ("phase", "zero fill", ...) changes it. A
-  // state equal to the one saved last is not saved twice.
-  void Record(const std::string& what);
-  // Undoes the last step; false (and the user told) when there is none.
-  bool Undo();
-  bool Redo();
-  bool CanUndo() const { return !undo_.empty(); }
-  bool CanRedo() const { return !redo_.empty(); }
-  // The step the next Undo or Redo takes back or again.
-  std::string UndoName() const { return undo_.empty() ? std::string() : undo_.back().what; }
-  std::string RedoName() const { return redo_.empty() ? std::string() : redo_.back().what; }
-  // A new data set: nothing of the old one can come back.
-  void Forget();
-
-  // What a step saves. Public for the tests, which compare states.
+  // What a step saves.
   struct State {
     std::string what;
     // the session's processing fields and the data buffers up to `points`
@@ -66,13 +51,31 @@ class UndoHistory {
     // Equal data and parameters (the name and the file aside).
     bool SameData(const State& o) const;
   };
-  State Capture() const;
+
+  // The session's part of a state, and putting it back (the axis unit stays the user's choice).
+  static void CaptureSession(const Session& S, State& s);
+  static void RestoreSession(const State& s, Session& S);
+
+  // Keeps `s`, the state before a step; a state equal to the one kept last only renames it. The
+  // steps taken back can no longer be done again.
+  void Push(State s);
+  // The state before the last step, passing over steps that changed nothing from `now`, which is
+  // kept for Redo; none when there is no step.
+  std::optional<State> TakeUndo(State now);
+  // The state a step taken back had led to, `now` kept for Undo; none when there is none.
+  std::optional<State> TakeRedo(State now);
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  // The step the next Undo or Redo takes back or again.
+  std::string UndoName() const { return undo_.empty() ? std::string() : undo_.back().what; }
+  std::string RedoName() const { return redo_.empty() ? std::string() : redo_.back().what; }
+  // A new data set: nothing of the old one can come back.
+  void Forget();
 
  private:
-  App& A;
   std::vector<State> undo_, redo_;
-  void Restore(const State& s);
-  void RestoreParamFile(const State& s);
+  // The last state of `from`, passing over those equal to `now`, which goes to `to`.
+  static std::optional<State> Take(std::vector<State>& from, std::vector<State>& to, State now);
 };
 
 }  // namespace sorvel

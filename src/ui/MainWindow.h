@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ControlBinder.h"
+#include "InputEvents.h"
 #include "QImageCanvas.h"
 #include "QtDesktop.h"
 #include "app/App.h"
@@ -125,8 +126,5 @@ class PlotWidget : public QWidget {
  private:
   MainWindow* w_;
 };
-
-ShiftState shiftState(Qt::KeyboardModifiers m, Qt::MouseButtons b);
-int virtualKey(int qtKey);
 
 }  // namespace sorvel::ui

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "dialogs/PictureFile.h"
+#include "display/PictureFile.h"
 
 namespace sorvel::ui {
 

@@ -14,7 +14,6 @@
 #include <QUrl>
 #include <QWindow>
 
-#include "GenericDialog.h"
 #include "PictureFiles.h"
 #include "QImageCanvas.h"
 #include "QtConvert.h"
@@ -261,6 +260,11 @@ std::map<std::string, QtDesktop::Factory>& QtDesktop::factories() {
   return f;
 }
 
+QtDesktop::Factory& QtDesktop::otherKinds() {
+  static Factory f;
+  return f;
+}
+
 void QtDesktop::purge() {
   for (auto it = views_.begin(); it != views_.end();) {
     if (!it->second.alive.expired()) {
@@ -281,7 +285,9 @@ QtDesktop::View* QtDesktop::viewFor(DialogBase& dlg) {
   auto it = views_.find(&dlg);
   if (it != views_.end()) return it->second.view.get();
   auto f = factories().find(dlg.Kind());
-  View* v = f != factories().end() ? f->second(dlg, *this, main_) : new GenericDialogView(dlg, *this, main_);
+  const Factory& make = f != factories().end() ? f->second : otherKinds();
+  View* v = make ? make(dlg, *this, main_) : nullptr;
+  if (!v) return nullptr;
   views_[&dlg] = Entry{std::unique_ptr<View>(v), dlg.Liveness()};
   return v;
 }

@@ -62,8 +62,10 @@ class QtDesktop : public Desktop {
     virtual void done(ModalResult r) { (void)r; }  // end a modal run
   };
   using Factory = std::function<View*(DialogBase&, QtDesktop&, QWidget* parent)>;
-  // Views for particular kinds; every other kind gets the generic view.
+  // Views for particular kinds, and for every other kind (the generic view); a kind without a
+  // view cannot be shown.
   static std::map<std::string, Factory>& factories();
+  static Factory& otherKinds();
   View* viewFor(DialogBase& dlg);
   // The view showing a dialog now, if any.
   View* existingView(const DialogBase& dlg) const;

@@ -11,10 +11,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "MainWindow.h"
+#include "InputEvents.h"
 #include "QImageCanvas.h"
 #include "QtConvert.h"
-#include "app/App.h"
 
 namespace sorvel::ui {
 
@@ -190,8 +189,7 @@ void TwoDWindowView::keyPressEvent(QKeyEvent* e) {
 void TwoDWindowView::closeEvent(QCloseEvent* e) {
   e->accept();
   if (!alive()) return;
-  App& A = dlg_.Owner();
-  Close_Spec_2D(A);  // the core window is gone after this
+  if (dlg_.CloseWindow) dlg_.CloseWindow();  // the core window is gone after this
   desk_.afterEvent();
 }
 

@@ -31,11 +31,6 @@ class AppFixture : public ::testing::Test {
 
   void SetUp() override {
     app = std::make_unique<App>(desk, tmp.file("sorvel"));
-    app->styleDialog = std::make_unique<StyleDialog>(*app);
-    app->phaseDialog = std::make_unique<PhaseDialog>(*app);
-    app->ftDialog = std::make_unique<FTConditionsDialog>(*app);
-    app->shiftDialog = std::make_unique<ShiftDialog>(*app);
-    app->expandDialog = std::make_unique<ExpandDialog>(*app);
     S = &app->S;
     S->Bitmap = &canvas;
     S->ImageWidth = S->Xmax = 800;

@@ -148,8 +148,8 @@ TEST_F(TwoDRealTest, CyclosporinCosyInMagnitudeModePeaksWhereTheSpectrometerHasT
     auto tsPPM = [&](const std::string& procs, int k) {
       return Param(procs, "OFFSET") - (k - 1) * Param(procs, "SW_p") / Param(procs, "SF") / Param(procs, "SI");
     };
-    EXPECT_LE(std::fabs(W.Point2F1(o.row) - tsPPM(pdata + "/proc2s", t.row)), 1.001 * S->Dim1.ppm_per_point0);
-    EXPECT_LE(std::fabs(W.Point2F2(o.col) - tsPPM(pdata + "/procs", t.col)), 1.001 * S->Dim2.ppm_per_point0);
+    EXPECT_LE(std::fabs(W.F1Value(o.row) - tsPPM(pdata + "/proc2s", t.row)), 1.001 * S->Dim1.ppm_per_point0);
+    EXPECT_LE(std::fabs(W.F2Value(o.col) - tsPPM(pdata + "/procs", t.col)), 1.001 * S->Dim2.ppm_per_point0);
     if (!cross) {
       // Our strongest peak is the spectrometer's.
       const Peak g = Strongest(1024, 1024, ours, ourHz1, ourHz2, false, 0);

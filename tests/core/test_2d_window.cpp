@@ -75,15 +75,15 @@ class TwoDWindowTest : public TwoDFixture {
 };
 
 TEST_F(TwoDWindowTest, PixelsToPointsAndAxisValues) {
-  EXPECT_EQ(W().P2P({1, 1}).x, 1);
-  EXPECT_EQ(W().P2P({1, 1}).y, Rows);  // the last row is at the top
-  EXPECT_EQ(W().P2P({201, 101}).x, Cols);
-  EXPECT_EQ(W().P2P({201, 101}).y, 1);
-  EXPECT_EQ(W().P2P({101, 51}).x, 1 + static_cast<int>(Round(127 * 100 / 200.0)));  // 64.5: halves to even
-  EXPECT_DOUBLE_EQ(W().Point2F2(Cols / 2 + 1), 0);
-  EXPECT_DOUBLE_EQ(W().Point2F2(1), 64 * S->Dim2.ppm_per_point0);
+  EXPECT_EQ(W().PointsAt({1, 1}).x, 1);
+  EXPECT_EQ(W().PointsAt({1, 1}).y, Rows);  // the last row is at the top
+  EXPECT_EQ(W().PointsAt({201, 101}).x, Cols);
+  EXPECT_EQ(W().PointsAt({201, 101}).y, 1);
+  EXPECT_EQ(W().PointsAt({101, 51}).x, 1 + static_cast<int>(Round(127 * 100 / 200.0)));  // 64.5: halves to even
+  EXPECT_DOUBLE_EQ(W().F2Value(Cols / 2 + 1), 0);
+  EXPECT_DOUBLE_EQ(W().F2Value(1), 64 * S->Dim2.ppm_per_point0);
   S->Dim2.UAxis0 = Axis_Unit::Hz;
-  EXPECT_NEAR(W().Point2F2(1), 3200, 1e-9);
+  EXPECT_NEAR(W().F2Value(1), 3200, 1e-9);
   W().Reset_Shift2DBar({1, 1});
   EXPECT_EQ(W().Shift2DBarPanels[0], "F1 64/64");
   EXPECT_EQ(W().Shift2DBarPanels[2], "F2 1/128");
@@ -109,18 +109,18 @@ TEST_F(TwoDWindowTest, CrossHairAndCursorBarsComeOffAgain) {
 
 TEST_F(TwoDWindowTest, ClicksPickTracesDragsZoomOrDoNothing) {
   Drag({150, 20}, {150, 20});
-  EXPECT_EQ(W().Current_f1, W().P2P({150, 20}).x);
-  EXPECT_EQ(W().Current_f2, W().P2P({150, 20}).y);
+  EXPECT_EQ(W().Current_f1, W().PointsAt({150, 20}).x);
+  EXPECT_EQ(W().Current_f2, W().PointsAt({150, 20}).y);
   const auto whole = Window();
   // Two points on one axis neither zooms nor picks.
   const int f1 = W().Current_f1;
   const int dx = 2 * 200 / (Cols - 1) + 1;  // pixels for two columns
   Drag({100, 20}, {100 + dx - 1, 80});
-  EXPECT_EQ(W().P2P({100 + dx - 1, 80}).x - W().P2P({100, 20}).x, 2);
+  EXPECT_EQ(W().PointsAt({100 + dx - 1, 80}).x - W().PointsAt({100, 20}).x, 2);
   EXPECT_EQ(Window(), whole);
   EXPECT_EQ(W().Current_f1, f1);
   // A rectangle zooms; at the left edge the columns start at 2, at the bottom the rows at 1.
-  const int stop = W().P2P({120, 101}).x;
+  const int stop = W().PointsAt({120, 101}).x;
   Drag({0, 50}, {120, 101});
   EXPECT_EQ(P().f2_start, 2);
   EXPECT_EQ(P().f1_start, 1);
@@ -142,7 +142,7 @@ TEST_F(TwoDWindowTest, ANewBasePlaneFromARectangle) {
   ASSERT_TRUE(W().Get_Base);
   const auto whole = Window();
   Drag({150, 70}, {200, 100});
-  const CanvasPoint a = W().P2P({150, 70}), b = W().P2P({200, 100});
+  const CanvasPoint a = W().PointsAt({150, 70}), b = W().PointsAt({200, 100});
   EXPECT_DOUBLE_EQ(P().Base_Value, dsp::WindowMean(P().RR, {b.y, a.y, a.x, std::min(b.x, Cols)}));
   EXPECT_FALSE(W().Get_Base);
   EXPECT_FALSE(W().ContourDlg->GetBaseBox.checked);
@@ -254,8 +254,8 @@ TEST_F(TwoDWindowTest, ExpandDialogPointsUnitsAndCancel) {
   E.FormShow();
   E.f2_startEdit.text = "40";
   E.f2_stopEdit.text = "50";
-  E.f2_ppm_start.text = ShiftDialog::Fix3(W().Point2F2(100));
-  E.f2_ppm_stop.text = ShiftDialog::Fix3(W().Point2F2(110));
+  E.f2_ppm_start.text = ShiftDialog::Fix3(W().F2Value(100));
+  E.f2_ppm_stop.text = ShiftDialog::Fix3(W().F2Value(110));
   E.RePlotBtnClick();
   EXPECT_EQ(P().f2_start, 100);
   EXPECT_EQ(P().f2_stop, 110);
@@ -265,7 +265,7 @@ TEST_F(TwoDWindowTest, ExpandDialogPointsUnitsAndCancel) {
   E.RePlotBtnClick();
   EXPECT_EQ(P().f2_start, 40);
   EXPECT_EQ(P().f2_stop, 50);
-  EXPECT_EQ(E.PPM2F(S->Dim2, W().Point2F2(77)), 77);
+  EXPECT_EQ(E.PPM2F(S->Dim2, W().F2Value(77)), 77);
 }
 
 TEST_F(TwoDWindowTest, XyzTableAndSliceFiles) {
@@ -274,7 +274,7 @@ TEST_F(TwoDWindowTest, XyzTableAndSliceFiles) {
   P().f1_start = 5, P().f1_stop = 14, P().f2_start = 3, P().f2_stop = 22;
   const std::string xyz = O.XYZText();
   EXPECT_EQ(std::count(xyz.begin(), xyz.end(), '\n'), 10 * 20);
-  EXPECT_EQ(xyz.substr(0, 71), E23(W().Point2F2(3)) + " " + E23(W().Point2F1(5)) + " " + E23(P().RR(5, 3)));
+  EXPECT_EQ(xyz.substr(0, 71), E23(W().F2Value(3)) + " " + E23(W().F1Value(5)) + " " + E23(P().RR(5, 3)));
   // An F2 slice of columns 101..300 of a 1024-point axis referenced at 513, 0.01 ppm and
   // 5 Hz per point.
   S->t2_points = 1024;

@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 #include "RealData.h"
 #include "dialogs/NotesWindow.h"
+#include "dialogs/PeakDialog.h"
 #include "display/Plot1D.h"
 #include "basics/Color.h"
 #include "basics/Numbers.h"
@@ -38,6 +39,9 @@ class MouseTest : public sorvel::test::AppFixture {
     S->Y_top = S->max_sig;
     S->Y_bottom = S->min_sig;
     S->DataFile = tmp.file("x.vnp");
+    // A measured area also becomes an integral region; its curve would stand on the surface
+    // these tests compare pixel for pixel.
+    app->peakDialog->ShowIntegrals = false;
     app->Plot->Plot_Axis();
     app->Plot->Plot_Spec();
   }

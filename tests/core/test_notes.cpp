@@ -16,7 +16,7 @@ class NotesTest : public sorvel::test::AppFixture {
     S->DataFile = tmp.file("x.vnp");
     peak = tmp.file("x.peak");
   }
-  NotesWindow& Open() { return NotesWindow::Open(*app); }
+  NotesWindow& Open() { return app->notes->Open(); }
   using Lines = std::vector<std::string>;
 };
 

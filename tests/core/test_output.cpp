@@ -11,7 +11,7 @@
 #include "dialogs/NotesWindow.h"
 #include "display/Plot1D.h"
 #include "dialogs/OutputDialog.h"
-#include "dialogs/PictureFile.h"
+#include "display/PictureFile.h"
 #include "dialogs/PreviewDialog.h"
 #include "display/PrintPage.h"
 #include "session/TraceExport.h"
@@ -129,7 +129,8 @@ class Output : public AppFixture {
     S->status = status_type::FID;
   }
   std::unique_ptr<OutputDialog> Open() {
-    auto d = std::make_unique<OutputDialog>(*app);
+    auto d = std::make_unique<OutputDialog>(app->S, app->D, *app->Ini, *app->Plot, *app->shiftDialog,
+                                            *app->seriesDialog, *app->notes, *app->mainWindow);
     d->FormShow();
     return d;
   }
@@ -314,7 +315,7 @@ TEST_F(Output, PreviewAreaAndScaleFollowThePaper) {
     auto d = Open();
     d->OrientationGrp.itemIndex = landscape ? 1 : 0;
     d->Check_Values();
-    PreviewDialog P(*app, *d);
+    PreviewDialog P(app->S, app->D, *app->Plot, *d);
     P.FormShow();
     EXPECT_EQ(P.w, landscape ? 490 : 340);
     EXPECT_EQ(P.h, landscape ? 340 : 490);
@@ -332,7 +333,7 @@ TEST_F(Output, FineModeDrawsEveryPointInsideTheBox) {
   auto d = Open();
   d->Mode.itemIndex = 1;
   d->Check_Values();
-  PreviewDialog P(*app, *d);
+  PreviewDialog P(app->S, app->D, *app->Plot, *d);
   P.FormShow();
   ASSERT_EQ(P.p_point, 1000);
   EXPECT_EQ(P.pagePoints.front().x, P.xoo);
@@ -353,7 +354,7 @@ TEST_F(Output, AnnotationsArePlacedMovedEditedAndRemoved) {
   Spectrum();
   auto d = Open();
   d->Check_Values();
-  PreviewDialog P(*app, *d);
+  PreviewDialog P(app->S, app->D, *app->Plot, *d);
   P.FormShow();
   const int scl = d->scl;
   // placing
@@ -405,7 +406,7 @@ TEST_F(Output, AnnotationsArePlacedMovedEditedAndRemoved) {
   ASSERT_EQ(S->Text_Out.count, 1);
   EXPECT_EQ(S->Text_Out.texts[1].text, "second");
   // they stay for the next preview
-  PreviewDialog again(*app, *d);
+  PreviewDialog again(app->S, app->D, *app->Plot, *d);
   again.FormShow();
   EXPECT_EQ(S->Text_Out.count, 1);
   const auto& texts = static_cast<MemCanvas&>(again.Surface()).texts;
@@ -416,7 +417,7 @@ TEST_F(Output, AFiftyFirstTextIsRefused) {
   Spectrum();
   auto d = Open();
   d->Check_Values();
-  PreviewDialog P(*app, *d);
+  PreviewDialog P(app->S, app->D, *app->Plot, *d);
   P.FormShow();
   for (int k = 1; k <= 51; ++k) {
     P.TextIn.text = "t" + I(k);
@@ -431,7 +432,7 @@ TEST_F(Output, SubscriptsAndSuperscriptsShareTheBaseline) {
   Spectrum();
   auto d = Open();
   d->Check_Values();
-  PreviewDialog P(*app, *d);
+  PreviewDialog P(app->S, app->D, *app->Plot, *d);
   P.FormShow();
   RecordingCanvas C(1000, 1000);
   TOut t{0, 0, "H\\S2\\O \\t13\\C", Font_Type{"Arial", 20, "n", 0}};
@@ -521,7 +522,7 @@ TEST_F(Output, ACancelledPrintDialogKeepsThePreview) {
   Spectrum();
   auto d = Open();
   d->Check_Values();
-  PreviewDialog P(*app, *d);
+  PreviewDialog P(app->S, app->D, *app->Plot, *d);
   P.FormShow();
   printer.setupAnswer = false;
   P.OKBtnClick();
@@ -535,7 +536,7 @@ TEST_F(Output, APrinterOfAnotherResolutionKeepsTextsInPlace) {
   S->Text_Out.texts[1] = TOut{600, 1200, "x", Font_Type{}};
   auto d = Open();
   d->Check_Values();
-  PreviewDialog P(*app, *d);
+  PreviewDialog P(app->S, app->D, *app->Plot, *d);
   P.FormShow();
   printer.onSetup = [&] {
     printer.dpi = 1200;
@@ -556,7 +557,7 @@ TEST_F(Output, PointAxisTicksIncreaseToTheRight) {
   S->Uaxis = S->Dim0.UAxis0 = Axis_Unit::pointNO;
   auto d = Open();
   d->Check_Values();
-  PreviewDialog P(*app, *d);
+  PreviewDialog P(app->S, app->D, *app->Plot, *d);
   P.FormShow();
   d->scl = 1;
   P.Calc_Spec();

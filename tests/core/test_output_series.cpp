@@ -36,7 +36,8 @@ void SameValues(const std::string& a, const std::string& b, const std::string& w
 class OutputSeries : public SeriesFixture {
  protected:
   std::unique_ptr<OutputDialog> Dialog(App& a) {
-    auto d = std::make_unique<OutputDialog>(a);
+    auto d = std::make_unique<OutputDialog>(a.S, a.D, *a.Ini, *a.Plot, *a.shiftDialog, *a.seriesDialog, *a.notes,
+                                            *a.mainWindow);
     d->FormShow();
     return d;
   }

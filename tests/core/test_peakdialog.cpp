@@ -21,7 +21,6 @@ class PeakDialogTest : public sorvel::test::AppFixture {
   // 100 at point 300.4 and 40 at point 700, a ripple of 0.2.
   void SetUp() override {
     AppFixture::SetUp();
-    app->peakDialog = std::make_unique<PeakDialog>(*app);
     MakeSpectrum(1024, 10240, 100);
     S->DataFile = tmp.file("x.vnp");
     for (int i = 1; i <= 1024; ++i) {
@@ -150,7 +149,7 @@ TEST_F(PeakDialogTest, RegionsAreKeptBesideTheDataSet) {
   // Removing all regions removes the file; batch runs never write one.
   P().ClearRegions();
   EXPECT_FALSE(std::filesystem::exists(file));
-  app->WriteParamFiles = false;
+  app->S.WriteParamFiles = false;
   P().AddRegion(10, 20);
   EXPECT_FALSE(std::filesystem::exists(file));
 }

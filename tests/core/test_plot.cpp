@@ -385,8 +385,8 @@ TEST_F(PlotTest, PpmAxisTicks) {
   PpmAxis(1024, 10.3, -0.7);
   P.Plot_Axis();
   EXPECT_EQ(P.tickStep, 2);
-  EXPECT_DOUBLE_EQ(P.pstart, 10.3);
-  EXPECT_NEAR(P.pend, -0.7, 1e-12);
+  EXPECT_DOUBLE_EQ(P.axisStart, 10.3);
+  EXPECT_NEAR(P.axisEnd, -0.7, 1e-12);
   EXPECT_EQ(Labels(), (std::vector<std::string>{"10", "8", "6", "4", "2", "0"}));
   ASSERT_FALSE(C.texts.empty());
   EXPECT_EQ(C.texts.front().text, "Chemical Shift / ppm");

@@ -65,7 +65,7 @@ class RecordedConditionsTest : public ::testing::Test {
     tmp.copy(test::RealData(dir + "ser"), "ir.dmd");
     file = tmp.file("ir.dmp");
     app = std::make_unique<App>(desk, tmp.file("sorvel"));
-    app->WriteParamFiles = false;
+    app->S.WriteParamFiles = false;
     app->mainWindow->FormCreate();
     S = &app->S;
     S->Bitmap = &canvas;

@@ -92,17 +92,17 @@ TEST_F(ShiftRefTest, ConversionsInEveryUnit) {
   for (const auto& c : cases) {
     S->Uaxis = c.unit;
     S->AbsOffset = c.abs;
-    Sh().CS_from_Point(500);
-    EXPECT_NEAR(Sh().CS, c.cs, 1e-9) << static_cast<int>(c.unit) << c.abs;
-    EXPECT_EQ(Sh().u, c.u);
+    Sh().ShiftAtPoint(500);
+    EXPECT_NEAR(Sh().CursorShift, c.cs, 1e-9) << static_cast<int>(c.unit) << c.abs;
+    EXPECT_EQ(Sh().CursorUnit, c.u);
   }
   S->Uaxis = Axis_Unit::ppm;
   S->AbsOffset = false;
   S->start_p = 101;
   S->stop_p = 900;
-  Sh().Get_CPCSU(400);
-  EXPECT_DOUBLE_EQ(Sh().Xscl, 799.0 / 799);
-  EXPECT_EQ(Sh().CP, 501);
+  Sh().ReadCursor(400);
+  EXPECT_DOUBLE_EQ(Sh().PointsPerPixel, 799.0 / 799);
+  EXPECT_EQ(Sh().CursorPoint, 501);
   Sh().ppm_calc();
   EXPECT_NEAR(Sh().ppmstart, 5 + 412 * 0.1, 1e-9);
   EXPECT_NEAR(Sh().Hzend, (5 - 387 * 0.1) * 100, 1e-9);

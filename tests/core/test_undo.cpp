@@ -4,13 +4,14 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "ScriptedDesktop.h"
 #include "TempDir.h"
 #include "dialogs/ShiftDialog.h"
 #include "app/App.h"
 #include "dialogs/MainWindowLogic.h"
-#include "session/UndoHistory.h"
+#include "dialogs/ProcessingUndo.h"
 #include "display/Canvas.h"
 #include "dialogs/FidConditioning.h"
 #include "dialogs/FTConditionsDialog.h"
@@ -51,7 +52,7 @@ struct UndoTest : ::testing::Test {
     ASSERT_EQ(S.status, status_type::FID);
   }
   MainWindowLogic& F() { return *app.mainWindow; }
-  UndoHistory& U() { return *app.undo; }
+  ProcessingUndo& U() { return *app.undo; }
   std::string disk() const { return test::readFile(file); }
   // The FT command with a 5 Hz window and zero filling to 1024 points, played in its dialog.
   void Transform() {
@@ -174,4 +175,36 @@ TEST_F(UndoTest, ACancelledPhaseIsNoStep) {
   EXPECT_EQ(S.status, status_type::FID);
   ASSERT_TRUE(U().Redo());
   EXPECT_TRUE(U().Capture().SameData(before));
+}
+
+// The history alone, on plain states: the newest steps are kept, a new step ends what could be
+// done again, and a step that changed nothing is not one.
+TEST(UndoHistoryAlone, KeepsTheNewestStepsAndEndsRedoOnANewStep) {
+  UndoHistory h;
+  auto state = [](double p0, const std::string& what) {
+    UndoHistory::State s;
+    s.status = status_type::SPEC;
+    s.p0 = p0;
+    s.what = what;
+    return s;
+  };
+  const int pushed = static_cast<int>(UndoHistory::MaxSteps) + 5;
+  for (int k = 0; k < pushed; ++k) h.Push(state(k, "step " + std::to_string(k)));
+  h.Push(state(pushed - 1, "renamed"));  // the same data as the last step: one step, new name
+  EXPECT_EQ(h.UndoName(), "renamed");
+  std::vector<std::string> names;
+  double now = pushed;
+  while (auto back = h.TakeUndo(state(now, ""))) {
+    names.push_back(back->what);
+    now = back->p0;
+  }
+  ASSERT_EQ(names.size(), UndoHistory::MaxSteps);
+  EXPECT_EQ(names.back(), "step 5");  // the oldest five went
+  EXPECT_TRUE(h.CanRedo());
+  EXPECT_EQ(h.TakeRedo(state(now, ""))->what, "step 5");
+  h.Push(state(100, "new"));
+  EXPECT_FALSE(h.CanRedo());
+  // Undoing from the state the last step left passes over it to the one before.
+  h.Push(state(100, "again"));
+  EXPECT_EQ(h.TakeUndo(state(100, ""))->p0, 5);
 }

@@ -170,12 +170,12 @@ TEST(TwoDWindow, TwoTransformsThenCrossHairZoomKeysAndDialogs) {
 
   // A click picks the traces; a rectangle zooms; "A" shows everything again.
   QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(200, 210));
-  EXPECT_EQ(W.Current_f1, W.P2P({200, 210}).x);
-  EXPECT_EQ(W.Current_f2, W.P2P({200, 210}).y);
+  EXPECT_EQ(W.Current_f1, W.PointsAt({200, 210}).x);
+  EXPECT_EQ(W.Current_f2, W.PointsAt({200, 210}).y);
   QTest::mousePress(map, Qt::LeftButton, {}, QPoint(40, 50));
   Move(map, QPoint(120, 90), Qt::LeftButton);
   Move(map, QPoint(200, 160), Qt::LeftButton);
-  const CanvasPoint a = W.P2P({40, 50}), b = W.P2P({200, 160});
+  const CanvasPoint a = W.PointsAt({40, 50}), b = W.PointsAt({200, 160});
   QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(200, 160));
   EXPECT_EQ(P.f2_start, a.x);
   EXPECT_EQ(P.f2_stop, b.x);

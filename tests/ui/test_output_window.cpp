@@ -232,8 +232,8 @@ TEST(OutputWindow, APrintedPageHasTheBoxWhereTheCentimetresSay) {
   const Plot1D& plot = *w->app().Plot;
   ASSERT_GT(plot.tickStep, 0);
   int labels = 0;
-  for (long v = std::lround(std::ceil(std::min(plot.pstart, plot.pend) / plot.tickStep)) * plot.tickStep;
-       v < std::max(plot.pstart, plot.pend); v += plot.tickStep, ++labels)
+  for (long v = std::lround(std::ceil(std::min(plot.axisStart, plot.axisEnd) / plot.tickStep)) * plot.tickStep;
+       v < std::max(plot.axisStart, plot.axisEnd); v += plot.tickStep, ++labels)
     EXPECT_NE(text.find(std::to_string(v)), std::string::npos) << v;
   EXPECT_GE(labels, 3);
 
