@@ -348,6 +348,23 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
     sh.Shift_Val.text = FloatToStr(o.refPPM);
     sh.Reset_Ref(&sh.SetRefBtn);
   }
+  // The baseline first: the solvent's line is found more surely on a flat spectrum.
+  if (o.baseline.applied) {
+    std::string note;
+    if (!CorrectSpectrumBaseline(S, o.baseline.Spec(), note, error)) {
+      error = file + ": " + error;
+      return false;
+    }
+    D.notes.push_back(note);
+  }
+  if (!o.refSolvent.empty()) {
+    std::string note;
+    if (!ReferenceToSolvent(app, o.refSolvent, note, error)) {
+      error = file + ": " + error;
+      return false;
+    }
+    D.notes.push_back(note);
+  }
   if (o.unit == "ppm") S.Uaxis = Axis_Unit::ppm;
   else if (o.unit == "khz") S.Uaxis = Axis_Unit::kHz;
   else if (o.unit == "hz") S.Uaxis = Axis_Unit::Hz;
@@ -359,6 +376,16 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
     }
     S.start_p = *o.rangeStart;
     S.stop_p = *o.rangeStop;
+  }
+  if (o.rangeOnAxis) {
+    const auto r = PointsOf(S, *o.rangeOnAxis, PositionUnit::Point, "--range", error);
+    if (!r) return false;
+    if (r->first == r->last) {
+      error = "--range holds a single point; a plot needs two";
+      return false;
+    }
+    S.start_p = r->first;
+    S.stop_p = r->last;
   }
   // A spectrum holding NaN, infinities or values too large to handle is no result: never written.
   const auto n0 = static_cast<std::size_t>(std::clamp(S.points, 0, S.Capacity()));
@@ -509,6 +536,8 @@ bool ProcessSeries(App& app, BatchDesktop& D, const ProcessOptions& o, const std
     if (!st) return fail(S.DataFile + ": FID " + I(f.k) + ": " + ChainFaultText(st, S.fr, S.obsrf));
     PutSpectrum(W, spec, f.signal0);
     std::string why;
+    if (std::string note; o.baseline.applied && !CorrectSpectrumBaseline(W, o.baseline.Spec(), note, why))
+      return fail(S.DataFile + ": FID " + I(f.k) + ": " + why);
     if (!WriteFileAtomically(target(f.k), SpectrumText(W, so), &why, FileSync::Later))
       fail("SPC FileOutput Access Error!! (" + why + ")");
   };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Analysis.h"
 #include "dialogs/Desktop.h"
 #include "display/Canvas.h"
 #include "basics/Files.h"
@@ -43,6 +44,10 @@ struct ProcessOptions {
   double refPPM = 0;
   std::string unit;  // "", "ppm", "khz", "hz", "point"
   std::optional<int> rangeStart, rangeStop;
+  std::optional<PositionRange> rangeOnAxis;  // --range in ppm or Hz
+  BaselineRecord baseline;  // subtracted after the phase and --ref
+  std::string refSolvent;  // "auto", a solvent's name, or "TMS": the reference set on its line
+  std::optional<PositionRange> snrSignal, snrNoise;
   std::string format = "sequential";
   int width = 1200, height = 600;
   // Replay the processing the spectrometer stored with the data instead of the options above;
@@ -77,6 +82,8 @@ class BatchDesktop : public QuietDesktop {
   // The phase found automatically on the array's strongest member; every member takes it, so
   // that the members of a relaxation series keep their signs.
   std::optional<std::pair<double, double>> autoPhase;
+  // What the analysis options did, for the user (not errors, unlike `messages`).
+  std::vector<std::string> notes;
 
   std::optional<FileDialogResult> OpenFile(const FileDialogOptions&) override;
   ModalResult ShowModal(DialogBase& dlg) override;

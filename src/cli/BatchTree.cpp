@@ -314,6 +314,12 @@ int RunBatch(const CLI::App& cmd, BatchArgs& a, const std::string& exe) {
         byOutput[fs::path(file).lexically_relative(out).generic_string()] = list;
       line["peaks"] = byOutput;
     }
+    if (!report.snr.empty()) {
+      Json byOutput = Json::object();
+      for (const auto& [file, figures] : report.snr.items())
+        byOutput[fs::path(file).lexically_relative(out).generic_string()] = figures;
+      line["snr"] = byOutput;
+    }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     line["seconds"] = std::round(took.count() * 1000) / 1000;
     finish(k, line, true);

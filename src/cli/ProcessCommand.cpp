@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <filesystem>
+#include <iostream>
+#include <sstream>
 
 #include "app/App.h"
 #include "basics/Paths.h"
@@ -15,14 +18,26 @@ namespace sorvel::cli {
 
 namespace {
 
-bool parseRange(const std::string& r, ProcessOptions& o) {
+// Points as before (whole numbers, 1 <= A < B); ends in ppm or Hz are placed once the spectrum
+// and its reference are there.
+std::string parseRange(const std::string& r, ProcessOptions& o) {
+  PositionRange p;
+  if (ParsePositionRange(r, p) && !p.InPoints(PositionUnit::Point)) {
+    o.rangeOnAxis = p;
+    return {};
+  }
   auto colon = r.find(':');
-  if (colon == std::string::npos) return false;
   long long a = 0, b = 0;
-  if (!StrToIntStrict(r.substr(0, colon), a) || !StrToIntStrict(r.substr(colon + 1), b) || a < 1 || b <= a) return false;
-  o.rangeStart = static_cast<int>(a);
-  o.rangeStop = static_cast<int>(b);
-  return true;
+  auto point = [](const std::string& t, long long& v) {
+    Position q;
+    return StrToIntStrict(t, v) || (ParsePosition(t, q) && q.unit == PositionUnit::Point && q.value == std::round(q.value) &&
+                                    std::abs(q.value) < 1e9 && (v = static_cast<long long>(q.value), true));
+  };
+  if (colon == std::string::npos || !point(r.substr(0, colon), a) || !point(r.substr(colon + 1), b) || a < 1 || b <= a)
+    return "--range: expected A:B with 1 <= A < B in points, or ends in ppm or Hz (6.9ppm:8.4ppm), got '" + r + "'";
+  o.rangeStart = static_cast<int>(std::min<long long>(a, INT32_MAX));
+  o.rangeStop = static_cast<int>(std::min<long long>(b, INT32_MAX));
+  return {};
 }
 
 }  // namespace
@@ -39,7 +54,11 @@ void AddSpectrumOptions(CLI::App& cmd, ProcessArgs& a) {
                            "--no-filter-correction", "--phase", "--pivot", "--magnitude"})
     vendor->excludes(cmd.get_option(name));
   cmd.add_option("--unit", o.unit, "Axis unit")->check(CLI::IsMember({"ppm", "khz", "hz", "point"}));
-  cmd.add_option("--range", a.range, "A:B displayed/written points");
+  cmd.add_option("--range", a.range,
+                 "A:B, the part shown or written: points, or ppm/Hz with the unit (6.9ppm:8.4ppm, 500hz:2000hz)");
+  cmd.add_option("--snr", a.snr,
+                 "SIGNAL_A:B,NOISE_A:B: the signal-to-noise ratio of the tallest line between A and B over the noise "
+                 "of the second range (ppm unless a unit is given)");
   cmd.add_option("--format", o.format, "Spectrum file layout")
       ->check(CLI::IsMember({"sequential", "column", "xy", "realimag", "polar"}));
   cmd.add_option("--size", a.size, "Picture size WxH in pixels");
@@ -49,12 +68,23 @@ std::string CheckSpectrumOptions(const CLI::App& cmd, ProcessArgs& a) {
   if (a.fidOnly) {
     // The FID goes out as read: options of the transform and the spectrum do not apply.
     for (const char* name : {"--dc", "--cut", "--zf", "--cut-end", "--lb", "--gb", "--window", "--swap-ri", "--phase", "--pivot",
-                          "--magnitude", "--ref", "--unit", "--range", "--format", "--size", "--vendor-processing"})
+                          "--magnitude", "--ref", "--unit", "--range", "--format", "--size", "--vendor-processing",
+                          "--baseline", "--ref-solvent", "--ref-tms", "--snr"})
       if (cmd.get_option(name)->count() > 0) return std::string(name) + " does not apply with --fid-only";
   }
   ProcessOptions& o = a.o;
   if (const std::string e = CheckProcessingOptions(a.pa, o); !e.empty()) return e;
-  if (!a.range.empty() && !parseRange(a.range, o)) return "--range: expected A:B with 1 <= A < B, got '" + a.range + "'";
+  if (!a.range.empty())
+    if (const std::string e = parseRange(a.range, o); !e.empty()) return e;
+  if (!a.snr.empty()) {
+    const auto comma = a.snr.find(',');
+    PositionRange signal, noise;
+    if (comma == std::string::npos || !ParsePositionRange(a.snr.substr(0, comma), signal) ||
+        !ParsePositionRange(a.snr.substr(comma + 1), noise))
+      return "--snr: expected SIGNAL_A:B,NOISE_A:B (7.3:7.2,10:9), got '" + a.snr + "'";
+    o.snrSignal = signal;
+    o.snrNoise = noise;
+  }
   auto x = a.size.find('x');
   long long w = 0, h = 0;
   if (x == std::string::npos || !StrToIntStrict(a.size.substr(0, x), w) || !StrToIntStrict(a.size.substr(x + 1), h) ||
@@ -63,6 +93,16 @@ std::string CheckSpectrumOptions(const CLI::App& cmd, ProcessArgs& a) {
   o.width = static_cast<int>(w);
   o.height = static_cast<int>(h);
   return {};
+}
+
+void SizeForTransform(const App& app, ProcessOptions& o, std::ostream& messages) {
+  // The transform needs a power of two: the window's FT command refuses other lengths and leaves
+  // the size to its dialog. A batch run without --zf or --cut-end zero-fills to the next one.
+  if (o.zf == 0 && o.cutEnd == 0 && !std::has_single_bit(static_cast<unsigned>(app.S.points))) {
+    o.zf = static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(app.S.points, 4))));
+    messages << "sorvel-cli: note: " << app.S.points << " points are zero-filled to " << o.zf
+             << " (the transform needs a power of two; --zf or --cut-end sets another size)\n";
+  }
 }
 
 int RunProcess(const std::string& exe, const std::string& file, const std::string& out, const ProcessArgs& a,
@@ -84,13 +124,8 @@ int RunProcess(const std::string& exe, const std::string& file, const std::strin
     for (const std::string& left : ReplayOf(*o.stored, app.S.o_points, app.S.fr).notReplayed)
       messages << "sorvel-cli: note: " << left << "\n";
   }
-  // The transform needs a power of two: the window's FT command refuses other lengths and leaves
-  // the size to its dialog. A batch run without --zf or --cut-end zero-fills to the next one.
-  if (!a.fidOnly && !o.stored && o.zf == 0 && o.cutEnd == 0 && !std::has_single_bit(static_cast<unsigned>(app.S.points))) {
-    o.zf = static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(app.S.points, 4))));
-    messages << "sorvel-cli: note: " << app.S.points << " points are zero-filled to " << o.zf
-             << " (the transform needs a power of two; --zf or --cut-end sets another size)\n";
-  }
+  // The spectrometer's stored size holds with --vendor-processing.
+  if (!a.fidOnly && !o.stored) SizeForTransform(app, o, messages);
   const int todat = app.S.todat;
   if (!all && fid > todat) return failed("--fid " + I(fid) + ": the data set holds " + I(todat) + " FID(s)");
   if (a.fidOnly) {
@@ -109,8 +144,14 @@ int RunProcess(const std::string& exe, const std::string& file, const std::strin
   };
   // Peak picking runs the window's code on each member, so it takes the one-at-a-time path.
   const std::string outExt = ToLower(ExtractFileExt(out));
-  if (all && todat > 1 && !a.peaks.wanted() && outExt != ".png" && outExt != ".svg" && outExt != ".pdf") {
-    if (!MakeFolderFor(out, err) || !ProcessSeries(app, D, o, out, a.jobs, err)) return failed(err);
+  auto notes = [&] {
+    for (const std::string& n : D.notes) messages << "sorvel-cli: note: " << n << "\n";
+    D.notes.clear();
+  };
+  if (all && todat > 1 && !a.peaks.wanted() && !o.snrSignal && outExt != ".png" && outExt != ".svg" && outExt != ".pdf") {
+    const bool done = MakeFolderFor(out, err) && ProcessSeries(app, D, o, out, a.jobs, err);
+    notes();
+    if (!done) return failed(err);
     if (report)
       for (int k = 1; k <= todat; ++k) report->written.push_back(member(out, k));
     return 0;
@@ -118,7 +159,24 @@ int RunProcess(const std::string& exe, const std::string& file, const std::strin
   const int first = all ? 1 : fid, last = all ? todat : fid;
   for (int k = first; k <= last; ++k) {
     const std::string target = all && todat > 1 ? member(out, k) : out;
-    if (!ProcessFID(app, D, k, o, err)) return failed(err);
+    const bool made = ProcessFID(app, D, k, o, err);
+    notes();
+    if (!made) return failed(err);
+    if (o.snrSignal) {
+      std::string text;
+      if (!MeasureSnr(app.S, *o.snrSignal, *o.snrNoise, text, err)) return failed(err);
+      if (report) {
+        nlohmann::ordered_json j;
+        std::istringstream in(text);
+        std::string name;
+        double v = 0;
+        while (in >> name >> v) j[name] = v;
+        report->snr[target] = j;
+      } else {
+        if (all && todat > 1) std::cout << "fid " << k << "\n";
+        std::cout << text << std::flush;
+      }
+    }
     if (a.peaks.wanted()) {
       std::string warning;
       PickPeaks(app, a.peaks, warning);

@@ -17,7 +17,7 @@ namespace sorvel::cli {
 struct ProcessArgs {
   ProcessOptions o;
   ProcessingArgs pa;
-  std::string range, size = "1200x600";
+  std::string range, size = "1200x600", snr;
   int fid = 1;
   bool all = false;
   int jobs = 1;  // FIDs processed at once with --all
@@ -31,6 +31,8 @@ struct ProcessReport {
   std::vector<std::string> written;  // in the order written
   // The peaks picked on each output, keyed by its path, when peaks were asked for.
   nlohmann::ordered_json peaks = nlohmann::ordered_json::object();
+  // The signal-to-noise figures of each output, keyed by its path, when --snr was given.
+  nlohmann::ordered_json snr = nlohmann::ordered_json::object();
 };
 
 // The FID, conditions, phase, reference, axis and layout options every run of "process" takes
@@ -39,8 +41,12 @@ void AddSpectrumOptions(CLI::App& cmd, ProcessArgs& a);
 // The typed texts checked and put into `a.o`: empty, or the usage error. `cmd` tells which
 // options were given.
 std::string CheckSpectrumOptions(const CLI::App& cmd, ProcessArgs& a);
+// A spectrum's transform needs a power of two: without --zf or --cut-end a length that is none is
+// zero-filled to the next one, with a note to `messages`.
+void SizeForTransform(const App& app, ProcessOptions& o, std::ostream& messages);
 // Processes `file` into `out` as "process" does: 0, or 1 with the program's message. Notes and
-// messages go to `messages`, each line starting "sorvel-cli: ".
+// messages go to `messages`, each line starting "sorvel-cli: "; the signal-to-noise figures to
+// `report`, or without one to standard output.
 int RunProcess(const std::string& exe, const std::string& file, const std::string& out, const ProcessArgs& a,
                std::ostream& messages, ProcessReport* report = nullptr);
 

@@ -1,5 +1,7 @@
 #include "ProcessingOptions.h"
 
+#include "basics/TextFormat.h"
+#include "dsp/SolventTable.h"
 #include "session/Session.h"
 
 namespace sorvel::cli {
@@ -21,6 +23,13 @@ void AddProcessingOptions(CLI::App& cmd, ProcessOptions& o, ProcessingArgs& a) {
   cmd.add_option("--pivot", o.pivot, "Phase centre point")->check(CLI::PositiveNumber);
   cmd.add_flag("--magnitude", o.magnitude, "Absolute-value spectrum");
   cmd.add_option("--ref", a.ref, "POINT=PPM reference");
+  cmd.add_option("--baseline", a.baseline,
+                 "Baseline correction: poly:N (order 0-7 through baseline points found automatically), "
+                 "whittaker[:LAMBDA] (asymmetric smoother) or auto");
+  auto* solvent = cmd.add_option("--ref-solvent", a.refSolvent,
+                                 "Reference to the solvent's residual line: auto (the solvent the data set names) or a "
+                                 "name (CDCl3, DMSO-d6, D2O, CD3OD, acetone-d6, C6D6, ...)");
+  cmd.add_flag("--ref-tms", a.refTMS, "Reference to the TMS line at 0 ppm")->excludes(solvent);
 }
 
 std::string CheckProcessingOptions(const ProcessingArgs& a, ProcessOptions& o) {
@@ -29,6 +38,15 @@ std::string CheckProcessingOptions(const ProcessingArgs& a, ProcessOptions& o) {
   if (!TakeConditions({a.dc, a.window, autoPhase ? "" : a.phase, a.ref}, o, e)) return e;
   o.filterCorrection = !a.noFilterCorrection;
   if (autoPhase) o.autoPhase = a.phase == "auto" ? AutoPhaseMode::ZeroAndFirst : AutoPhaseMode::Zero;
+  if (!a.baseline.empty()) {
+    if (!ParseBaseline(a.baseline, o.baseline, e)) return e;
+  }
+  if (a.refTMS) o.refSolvent = "TMS";
+  else if (!a.refSolvent.empty()) {
+    if (ToLower(a.refSolvent) != "auto" && dsp::FindSolvent(a.refSolvent) == nullptr)
+      return "--ref-solvent: the solvent '" + a.refSolvent + "' is not in the table";
+    o.refSolvent = a.refSolvent;
+  }
   return {};
 }
 

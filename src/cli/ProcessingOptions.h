@@ -13,6 +13,8 @@ namespace sorvel::cli {
 struct ProcessingArgs {
   std::string dc = "auto", phase, ref, window;
   bool noFilterCorrection = false;
+  std::string baseline, refSolvent;
+  bool refTMS = false;
 };
 
 void AddProcessingOptions(CLI::App& cmd, ProcessOptions& o, ProcessingArgs& a);

@@ -38,7 +38,7 @@ const char* const FitNames[] = {"", "ir", "sr", "t2"};
 void AddSeriesOptions(CLI::App& cmd, SeriesOptions& s) {
   auto* at = cmd.add_option("--at", s.at, "Follow the intensity at this position");
   cmd.add_option("--area", s.area, "Follow the area between A:B")->excludes(at);
-  cmd.add_option("--unit", s.unit, "Unit of --at and --area")->check(CLI::IsMember({"ppm", "hz", "point"}));
+  cmd.add_option("--unit", s.unit, "Unit of --at and --area numbers written without one (7.26ppm, 1450hz, 812pt)")->check(CLI::IsMember({"ppm", "hz", "point"}));
   cmd.add_option("--abscissa", s.abscissa,
                  "x of the table: auto (the delays of the data set, else the FID number), START,STEP or a delay-list FILE");
   cmd.add_option("--fit", s.fit, "Relaxation fit: ir (inversion recovery), sr (saturation recovery), t2 (decay)")
@@ -50,16 +50,13 @@ void AddSeriesOptions(CLI::App& cmd, SeriesOptions& s) {
 
 std::string ParseSeries(const SeriesOptions& s, SeriesSelection& sel) {
   if (s.at.empty() == s.area.empty()) return "series: give --at POS or --area A:B";
-  double& a = sel.from;
-  double& b = sel.to;
+  // Bare numbers are in --unit; a number may name its own unit (7.26ppm, 1450hz, 812pt).
+  PositionRange& where = sel.where;
   if (!s.at.empty()) {
-    if (!StrToFloatStrict(s.at, a)) return "--at: not a number: '" + s.at + "'";
-    b = a;
-  } else {
-    const auto colon = s.area.find(':');
-    if (colon == std::string::npos || !StrToFloatStrict(s.area.substr(0, colon), a) ||
-        !StrToFloatStrict(s.area.substr(colon + 1), b))
-      return "--area: expected A:B, got '" + s.area + "'";
+    if (!ParsePosition(s.at, where.a)) return "--at: not a position: '" + s.at + "'";
+    where.b = where.a;
+  } else if (!ParsePositionRange(s.area, where)) {
+    return "--area: expected A:B, got '" + s.area + "'";
   }
   if (s.abscissa != "auto") {
     const auto comma = s.abscissa.find(',');
@@ -82,12 +79,17 @@ bool SelectSeries(App& app, BatchDesktop& D, const std::string& file, const Proc
     error = file + " holds a single FID; a series needs an arrayed data set";
     return false;
   }
-  auto point = [&](double v) -> std::int32_t {
-    if (s.unit == "ppm") return S.PPMToPoint(v);
-    if (s.unit == "hz") return S.HzToPoint(v);
-    return static_cast<std::int32_t>(Round(v));
+  const PositionUnit bare = s.unit == "ppm" ? PositionUnit::Ppm : s.unit == "hz" ? PositionUnit::Hz : PositionUnit::Point;
+  auto point = [&](const Position& p) -> std::int32_t {
+    // Positions in the unit of --unit as they always were; others through the fractional point.
+    if (p.unit == PositionUnit::Default) {
+      if (s.unit == "ppm") return S.PPMToPoint(p.value);
+      if (s.unit == "hz") return S.HzToPoint(p.value);
+      return static_cast<std::int32_t>(Round(p.value));
+    }
+    return static_cast<std::int32_t>(std::clamp(std::round(PointOf(S, p, bare)), -1.0, S.points + 2.0));
   };
-  std::int32_t pa = point(sel.from), pb = point(sel.to);
+  std::int32_t pa = point(sel.where.a), pb = point(sel.where.b);
   if (pb < pa) std::swap(pa, pb);
   if (pa < 1 || pb > S.points) {
     error = (s.at.empty() ? "--area " + s.area : "--at " + s.at) + " " + s.unit + " lies outside the spectrum (points 1.." +

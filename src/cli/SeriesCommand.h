@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "Analysis.h"
 #include "Batch.h"
 
 namespace sorvel::cli {
@@ -19,7 +20,7 @@ void AddSeriesOptions(CLI::App& cmd, SeriesOptions& s);
 
 // What --at/--area and --abscissa ask for, as numbers.
 struct SeriesSelection {
-  double from = 0, to = 0;     // --at (both) or --area, in the unit of the options
+  PositionRange where;         // --at (both ends) or --area; bare numbers in the unit of --unit
   double start = 1, step = 1;  // a fixed abscissa
   bool fixedX = false;
   std::string listFile;        // a delay list given as the abscissa

@@ -16,6 +16,7 @@
 
 #include "Batch.h"
 #include "BatchTree.h"
+#include "FitCommand.h"
 #include "Process2DCommand.h"
 #include "ProcessCommand.h"
 #include "ProcessingOptions.h"
@@ -57,6 +58,8 @@ int info(const std::string& file, bool json, const std::string& exe) {
   j["todat"] = S.todat;
   j["fr"] = S.fr;
   j["obsrf"] = S.obsrf;
+  j["nucleus"] = app.reader->Value().nucleus;
+  j["solvent"] = app.reader->Value().solvent;
   j["dwell_us"] = S.fr != 0 ? 1e6 / S.fr : 0.0;
   j["LF_Point"] = S.LF_Point;
   j["group_delay"] = app.reader->GroupDelay;
@@ -180,6 +183,8 @@ int main(int argc, char** argv) {
   cli::Process2DArgs p2;
   auto* p2dCmd = cli::AddProcess2D(cl, p2);
   cli::AddPeakOptions(*proc, pa.peaks);
+  cli::FitArgs fit;
+  auto* fitCmd = cli::AddFit(cl, fit);
   cli::BatchArgs batch;
   auto* batchCmd = cli::AddBatch(cl, batch);
 
@@ -210,6 +215,7 @@ int main(int argc, char** argv) {
   if (*infoCmd) return info(file, json, exe);
   if (*integ) return integrate(file, irange, abscissa, exe);
   if (*p2dCmd) return cli::RunProcess2D(p2, exe);
+  if (*fitCmd) return cli::RunFit(exe, fit);
   if (*batchCmd) {
     // Its data sets are drawn on several threads: Qt's application object must come first, here.
     if (batch.ext == "png" || batch.ext == "svg" || batch.ext == "pdf") {
@@ -223,6 +229,8 @@ int main(int argc, char** argv) {
   }
   if (*ser) {
     if (const std::string e = cli::CheckProcessingOptions(spa, so); !e.empty()) return usage(e);
+    // The series dialog makes every member after the first itself, without a baseline correction.
+    if (so.baseline.applied) return usage("--baseline does not apply to series: the members after the first are not corrected");
     return cli::RunSeries(exe, file, so, series);
   }
   if (const std::string e = cli::CheckSpectrumOptions(*proc, pa); !e.empty()) return usage(e);

@@ -252,7 +252,16 @@ SolventMatch FindSolventLine(std::span<const double> y, const PpmAxis& axis, con
   double bestDistance = 0;
   const double top = *std::max_element(pattern.begin(), pattern.end());
   const double base = Median(part);
+  // A satellite (13C of the solvent, 29Si or 13C of TMS: a few per cent of its line, a few to a
+  // hundred Hz away) is no candidate, however near the expected shift it lies.
+  const double satelliteReach = 120 / axis.HzPerPoint();
+  auto satellite = [&](const Peak& c) {
+    return std::any_of(peaks.begin(), peaks.end(), [&](const Peak& o) {
+      return std::abs(o.index - c.index) <= satelliteReach && o.height - base >= 20 * (c.height - base);
+    });
+  };
   for (const Peak& c : peaks) {
+    if (satellite(c)) continue;
     std::vector<Found> options;
     // A line wider than the splitting hides its multiplet (broad lines, strong broadening): its
     // top stands for the centre.

@@ -60,7 +60,8 @@ struct SolventMatch {
 };
 
 // The multiplet of `line` nearest its shift within +-window ppm on `axis`: the peaks above five
-// noise deviations are candidates; a multiplet needs every line its pattern makes taller than
+// noise deviations are candidates, except satellites (a peak within 120 Hz of one at least twenty
+// times taller); a multiplet needs every line its pattern makes taller than
 // that level, spaced by the splitting measured between the middle lines (within 25% of the
 // table's coupling) and of heights within a factor 2 of the pattern. A multiplet whose splitting
 // is under two points, or a peak wider at half height than 1.5 splittings, cannot be resolved

@@ -82,6 +82,10 @@ void DataReader::ReadBrukerParameters() {
         Out.fr = StrToFloatOrThrow(ValueText(l, 9));
       } else if (KeyIs(l, "##$SFO1=")) {
         Out.obsrf = StrToFloatOrThrow(ValueText(l, 9));
+      } else if (KeyIs(l, "##$SOLVENT=")) {
+        Out.solvent = StoredName(ValueText(l, 12));
+      } else if (KeyIs(l, "##$NUC1=")) {
+        Out.nucleus = StoredName(ValueText(l, 9));
       } else if (KeyIs(l, "##$BF1=")) {
         // Only for the default axis: a value that does not read leaves the carrier at 0 ppm.
         if (!StrToFloatStrict(ValueText(l, 8), BF1) || !std::isfinite(BF1)) BF1 = 0;

@@ -145,6 +145,8 @@ void DataReader::ReadJcampFid(std::int32_t nnn) {
           long long v = 0;
           if (!dspfvs && StrToIntStrict(Trim(value), v)) dspfvs = v;
         } else if (label == ".SHIFTREFERENCE") shiftRef = std::string(value);
+        else if (label == ".SOLVENTNAME" || (label == "$SOLVENT" && Out.solvent.empty())) Out.solvent = StoredName(value);
+        else if (label == ".OBSERVENUCLEUS" && Out.nucleus.empty()) Out.nucleus = StoredName(value);
         else if (label == "DATATYPE") dataType = ToUpper(Trim(value));
         else if (label == "NTUPLES") ntuples = ToUpper(Trim(value));
         else if (label == "SYMBOL") symbols = Fields(value);

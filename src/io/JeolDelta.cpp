@@ -243,6 +243,9 @@ void DataReader::ReadJeolDeltaFid(std::int32_t nnn) {
   }
   File_error = true;  // the FID is still to be read
 
+  if (const std::uint8_t* rec = params.Find("SOLVENT", true)) Out.solvent = StoredName(DeltaParams::TextValue(rec));
+  if (const std::uint8_t* rec = params.Find("X_DOMAIN", true)) Out.nucleus = StoredName(DeltaParams::TextValue(rec));
+
   // Phase that undoes the delay of the cascaded decimation filters.
   Out.pdiz = 0;
   {

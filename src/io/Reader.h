@@ -40,6 +40,9 @@ struct DataSetValue {
   std::optional<double> vendorCentre;  // shift of the centre point (the carrier), ppm
   std::optional<double> pdiz;          // phase of the JEOL decimation filter
   std::optional<std::int32_t> LF_Point;  // whole points of a digital filter's delay
+  // The sample's solvent and the observed nucleus as the data set names them ("CDCl3", "<DMSO>",
+  // "1H", "C13", "^13C" ...); empty when it does not say.
+  std::string solvent, nucleus;
 
   // --- stored processing lines (and the few formats that state a phase themselves) ---
   std::optional<double> rmp, ppm0, rmp1, ppm01, p0, p1, rpp, p02, p12, rpp2;

@@ -95,6 +95,14 @@ std::string ValueText(std::string_view line, std::size_t from, bool dropLast) {
   return std::string(v);
 }
 
+std::string StoredName(std::string_view text) {
+  std::string v = Trim(text);
+  if (v.size() >= 2 && ((v.front() == '<' && v.back() == '>') || (v.front() == '"' && v.back() == '"')))
+    v = Trim(std::string_view(v).substr(1, v.size() - 2));
+  if (v.size() > 64) v.resize(64);
+  return v;
+}
+
 // ---------------------------------------------------------------- text lines
 
 bool TextLines::Open(const std::string& path, std::int64_t limit) {

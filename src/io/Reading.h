@@ -81,6 +81,10 @@ inline bool KeyIs(std::string_view line, std::string_view key) { return line.sub
 // Substring from 1-based position `from` to the end (dropLast: without the last character).
 std::string ValueText(std::string_view line, std::size_t from, bool dropLast = false);
 
+// A name as a parameter file stores it ("<CDCl3>", "\"cdcl3\"", " DMSO-D6 "): blanks and one pair
+// of angle brackets or quotes around it removed, at most 64 characters kept.
+std::string StoredName(std::string_view text);
+
 // Byte-order helpers over stored blocks.
 void SWAP_I(std::vector<four_byte> X, fid_data& Y, std::int32_t point);
 void SWAP_S(std::vector<four_byte> X, fid_data& Y, std::int32_t point);

@@ -131,6 +131,9 @@ void DataReader::ReadVarianParameters() {
         Out.fr = cr ? crReal() : StrToFloatOrThrow(AfterFirstBlank(t.ReadByChars()));
       } else if (KeyIs(l, "sfrq")) {
         Out.obsrf = cr ? crReal() : StrToFloatOrThrow(AfterFirstBlank(t.ReadByChars()));
+      } else if (KeyIs(l, "solvent ") || KeyIs(l, "tn ")) {
+        // A string parameter: its count and quoted value on the next line.
+        (KeyIs(l, "tn ") ? Out.nucleus : Out.solvent) = StoredName(cr ? crWord() : AfterFirstBlank(t.ReadByChars()));
       } else if (KeyIs(l, "rfl ") || KeyIs(l, "rfp ") || KeyIs(l, "reffrq ")) {
         // Only for the default axis: a value that does not read is left out.
         double v = none;

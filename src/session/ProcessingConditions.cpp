@@ -134,4 +134,68 @@ std::vector<ParamLine> ReferenceLines(double referenceFraction, double reference
   return {{"rmp=", "rmp=" + E23(referenceFraction)}, {"rmv=", "rmv=" + E23(referencePPM) + "p"}};
 }
 
+dsp::BaselineSpec BaselineRecord::Spec() const {
+  dsp::BaselineSpec s;
+  s.model = model;
+  s.order = order;
+  s.lambda = lambda;
+  s.ranges = picked;
+  return s;
+}
+
+std::vector<ParamLine> AnalysisLines(const BaselineRecord& b, const std::string& solvent) {
+  std::string v = "off";
+  if (b.applied) {
+    switch (b.model) {
+      case dsp::BaselineModel::Polynomial:
+        v = "poly " + I(b.order);
+        for (const dsp::PointRange& r : b.picked) v += " " + I(r.first) + "-" + I(r.last);
+        break;
+      case dsp::BaselineModel::Whittaker: v = "whittaker" + (b.lambda > 0 ? E23(b.lambda) : ""); break;
+      case dsp::BaselineModel::Auto: v = "auto"; break;
+    }
+  }
+  return {{"bsl=", "bsl=" + v}, {"rsv=", "rsv=" + solvent}};
+}
+
+bool ParseBaselineLine(std::string_view value, BaselineRecord& r) {
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < value.size();) {
+    while (i < value.size() && (value[i] == ' ' || value[i] == '\t' || value[i] == '\r')) ++i;
+    const std::size_t from = i;
+    while (i < value.size() && value[i] != ' ' && value[i] != '\t' && value[i] != '\r') ++i;
+    if (i > from) words.emplace_back(value.substr(from, i - from));
+  }
+  if (words.empty()) return false;
+  BaselineRecord b;
+  b.applied = true;
+  const std::string kind = ToLower(words[0]);
+  if (kind == "off" && words.size() == 1) {
+    b = BaselineRecord{};
+  } else if (kind == "auto" && words.size() == 1) {
+    b.model = dsp::BaselineModel::Auto;
+  } else if (kind == "whittaker" && words.size() <= 2) {
+    b.model = dsp::BaselineModel::Whittaker;
+    if (words.size() == 2 && !(StrToFloatStrict(words[1], b.lambda) && std::isfinite(b.lambda) && b.lambda > 0))
+      return false;
+  } else if (kind == "poly" && words.size() >= 2) {
+    b.model = dsp::BaselineModel::Polynomial;
+    long long order = 0;
+    if (!StrToIntStrict(words[1], order) || order < 0 || order > dsp::MaxBaselineOrder) return false;
+    b.order = static_cast<int>(order);
+    for (std::size_t k = 2; k < words.size(); ++k) {
+      const auto dash = words[k].find('-', 1);
+      long long a = 0, z = 0;
+      if (dash == std::string::npos || !StrToIntStrict(words[k].substr(0, dash), a) ||
+          !StrToIntStrict(words[k].substr(dash + 1), z) || a < 1 || z < 1 || a > MaxPoints || z > MaxPoints)
+        return false;
+      b.picked.push_back({static_cast<std::int32_t>(a), static_cast<std::int32_t>(z)});
+    }
+  } else {
+    return false;
+  }
+  r = std::move(b);
+  return true;
+}
+
 }  // namespace sorvel

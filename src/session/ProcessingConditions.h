@@ -7,9 +7,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "dsp/BaselineCorrection.h"
 #include "dsp/ProcessingChain.h"
 
 namespace sorvel {
@@ -47,6 +50,23 @@ struct ConditioningRecord {
   void Forget();
 };
 
+// A baseline subtracted from the phased spectrum: the model and its one parameter, and the
+// points picked for a polynomial (none: found automatically).
+struct BaselineRecord {
+  bool applied = false;
+  dsp::BaselineModel model = dsp::BaselineModel::Auto;
+  int order = 3;      // polynomial
+  double lambda = 0;  // Whittaker smoothing; 0: from the spectrum's length
+  std::vector<dsp::PointRange> picked;
+
+  bool operator==(const BaselineRecord& o) const {
+    auto same = [](const dsp::PointRange& a, const dsp::PointRange& b) { return a.first == b.first && a.last == b.last; };
+    return applied == o.applied && model == o.model && order == o.order && lambda == o.lambda &&
+           std::equal(picked.begin(), picked.end(), o.picked.begin(), o.picked.end(), same);
+  }
+  dsp::BaselineSpec Spec() const;
+};
+
 struct ProcessingConditions {
   ConditioningRecord conditioning;
   bool swapRealImag = false;  // sigr is the transform's real part (by default sigi is)
@@ -57,6 +77,10 @@ struct ProcessingConditions {
   bool magnitude = false;
   // Reference: the shift in ppm at the reference point, its place as a fraction of the spectrum.
   double referencePPM = 0, referenceFraction = 0.5;
+  // After the phase: the baseline subtracted, then the reference set on this solvent's line ("":
+  // the reference as it stands).
+  BaselineRecord baseline;
+  std::string referenceSolvent;
 
   bool operator==(const ProcessingConditions&) const = default;
 };
@@ -101,5 +125,13 @@ struct ParamLine {
 std::vector<ParamLine> PhaseLines(double p0, double p1, double pivotFraction, bool f1);
 // "rmp=", "rmv=" (F1: "rmp1=", "rmv1="): the reference's place and its shift followed by "p".
 std::vector<ParamLine> ReferenceLines(double referenceFraction, double referencePPM, bool f1);
+
+// "bsl=": the baseline subtracted, "bsl=poly 3", "bsl=poly 2 120-900 1500-2000" (picked points),
+// "bsl=whittaker 1.00000000000000E+0006", "bsl=auto" or "bsl=off"; "rsv=": the solvent the
+// reference was set on ("rsv=CDCl3"; "rsv=" none). Files without them read as before: no baseline
+// subtracted, the reference as stored.
+std::vector<ParamLine> AnalysisLines(const BaselineRecord& baseline, const std::string& solvent);
+// The value after "bsl=" into `r`; false (and `r` untouched) when it is not one of the forms above.
+bool ParseBaselineLine(std::string_view value, BaselineRecord& r);
 
 }  // namespace sorvel

@@ -104,6 +104,20 @@ TEST(SolventTable, FindsTheMultipletNotTheNearestLine) {
   EXPECT_NEAR(s.axis.Ppm(m.point) + m.correction, 2.50, 1e-12);
 }
 
+// TMS 0.02 ppm off with its 29Si satellites (2.3 % each, 3.3 Hz to either side): the satellite
+// nearer 0 is passed over and the line itself is taken.
+TEST(SolventTable, SatellitesAreNoCandidates) {
+  const SolventLine tms = FindSolvent("TMS")->h1[0];
+  Scene s;
+  s.axis.ppmAtRef = 4.0;  // -1 to 9 ppm
+  s.Add(0.02, 1.0);
+  for (double side : {-1.0, 1.0}) s.Add(0.02 + side * 3.3 / s.axis.mhz, 0.023);
+  s.AddNoise(0.0005);
+  const SolventMatch m = FindSolventLine(s.y, s.axis, tms, 0.1);
+  ASSERT_TRUE(m.status) << AnalysisMessage(m.status);
+  EXPECT_NEAR(m.found, 0.02, 2e-4);
+}
+
 // Every multiplicity of the table: singlet, 1:1:1 triplet, septet, and the quartet of CF3 whose
 // centre lies between two lines.
 TEST(SolventTable, EachMultiplicity) {
