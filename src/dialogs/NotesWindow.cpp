@@ -6,6 +6,7 @@
 
 #include "basics/Files.h"
 #include "basics/Paths.h"
+#include "session/FidReader.h"
 
 namespace sorvel {
 
@@ -97,7 +98,11 @@ void NotesWindow::FormCreate() {
   closing_ = false;
   loadFailed_ = false;
   Caption = "Peak Informations";
-  NoteFileName = S.DataFile.empty() ? std::string() : ChangeFileExt(S.DataFile, ".peak");
+  // Beside the processing lines, as the integral regions are (inside a Bruker experiment folder).
+  const ProcessingFile pf = ProcessingLinesFile(S);
+  NoteFileName = pf.companion && !pf.path.empty() ? ChangeFileExt(pf.path, ".peak")
+                 : S.DataFile.empty()            ? std::string()
+                                                 : ChangeFileExt(S.DataFile, ".peak");
   if (Beneath) {
     Top = Beneath->Top + Beneath->Height;
     Left = Beneath->Left;

@@ -575,7 +575,7 @@ TEST_F(Output, PointAxisTicksIncreaseToTheRight) {
   EXPECT_LT(labels[0].first, labels[1].first);
 }
 
-TEST_F(Output, SpectrumFilesGoToTheOutputFolderAndTheDialogCloses) {
+TEST_F(Output, SpectrumFilesGoToTheOutputFolderAndTheDialogStaysOpen) {
   Spectrum(16);
   auto d = Open();
   d->spc_format.itemIndex = 1;
@@ -585,7 +585,7 @@ TEST_F(Output, SpectrumFilesGoToTheOutputFolderAndTheDialogCloses) {
   const std::string text = readFile(tmp.file("sample.spc"));
   EXPECT_EQ(text.substr(0, 4), "16\r\n");
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 + 16);
-  EXPECT_EQ(d->modalResult, ModalResult::OK);
+  EXPECT_EQ(d->modalResult, ModalResult::None);  // open for the next file
   IniFile disk(app->Ini->FileName());
   EXPECT_EQ(disk.ReadString("OutPut", "SPC file format", ""), "Column");
 }
