@@ -73,7 +73,7 @@ std::vector<Word> wordsOf(const std::string& pdf) {
   std::vector<Word> out;
   const QString html = QString::fromStdString(run("pdftotext -bbox " + pdf + " -"));
   static const QRegularExpression re(
-      R"(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)");
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
   for (auto it = re.globalMatch(html); it.hasNext();) {
     const auto m = it.next();
     out.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
@@ -91,6 +91,7 @@ class Paper : public ::testing::Test {
   void SetUp() override {
     const std::string from = test::RealData("bruker/aspirin_1h_300_xwinnmr/1");
     if (from.empty() || IsSkipped()) return;
+    std::filesystem::create_directories(dir.file("aspirin"));
     std::filesystem::copy(from, dir.file("aspirin/1"), std::filesystem::copy_options::recursive);
     qtApplication();
     w = std::make_unique<MainWindow>(dir.file("sorvel"), std::vector<std::string>{});
@@ -161,6 +162,9 @@ class Paper : public ::testing::Test {
       play(d);
       if (QApplication::activeModalWidget() == d) QTest::mouseClick(find<QPushButton>(d, "OKBtn"), Qt::LeftButton);
     });
+    // the keys go to the main window, as when the user clicks it beside the peaks dialog
+    w->activateWindow();
+    QApplication::setActiveWindow(w.get());
     QTest::keySequence(w.get(), QKeySequence("Ctrl+O"));
     QApplication::processEvents();
   }
@@ -346,7 +350,7 @@ TEST_F(Paper, TheOutputDialogNamesFilesAfterTheSampleAndKeepsItsFolder) {
       EXPECT_EQ(f->directory().absolutePath().toStdString() + "/", exp);
       f->setDirectory(QString::fromStdString(browsed));
       f->selectFile("picture.svg");
-      f->accept();
+      static_cast<QDialog*>(f)->accept();
     });
     QTest::mouseClick(find<QPushButton>(d, "BmpBrowse"), Qt::LeftButton);
     EXPECT_EQ(find<QLineEdit>(d, "Out_Dir")->text().toStdString(), browsed);
