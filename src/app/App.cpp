@@ -74,7 +74,7 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
 
   // Peers that need each other, and what only the program can do for a module.
   MainWindowLogic& window = *mainWindow;
-  Plot->Overlay = peakDialog.get();
+  Plot->Overlays.push_back(peakDialog.get());
   Plot->Unplottable = [&window](const std::string& message) { window.FIDUnplottable(message); };
   notes->Beneath = shiftDialog.get();
   undo->Shift = shiftDialog.get();

@@ -8,6 +8,7 @@
 
 #include "basics/Files.h"
 #include "basics/Paths.h"
+#include "session/FidReader.h"
 
 namespace sorvel {
 
@@ -99,10 +100,20 @@ void NotesWindow::FormCreate() {
   closing_ = false;
   loadFailed_ = false;
   Caption = "Peak Informations";
-  NoteFileName = S.DataFile.empty() ? std::string() : ChangeFileExt(S.DataFile, ".peak");
-  if (!NoteFileName.empty() && FileExists(NoteFileName)) {
+  // Beside the processing lines, as the integral regions are (inside a Bruker experiment folder).
+  const ProcessingFile pf = ProcessingLinesFile(S);
+  NoteFileName = pf.companion && !pf.path.empty() ? ChangeFileExt(pf.path, ".peak")
+                 : S.DataFile.empty()            ? std::string()
+                                                 : ChangeFileExt(S.DataFile, ".peak");
+  // Notes where earlier versions kept them (beside the data file) are still read; they are saved
+  // in the new place.
+  std::string readFrom = NoteFileName;
+  if (const std::string earlier = S.DataFile.empty() ? std::string() : ChangeFileExt(S.DataFile, ".peak");
+      !readFrom.empty() && !FileExists(readFrom) && !earlier.empty() && FileExists(earlier))
+    readFrom = earlier;
+  if (!readFrom.empty() && FileExists(readFrom)) {
     std::string bytes, text;
-    if (!ReadWholeFile(NoteFileName, bytes)) {
+    if (!ReadWholeFile(readFrom, bytes)) {
       loadFailed_ = true;
       D.ShowMessage("Cannot read the notes file " + NoteFileName + ".");
     } else if (!DecodeNotes(bytes, text)) {

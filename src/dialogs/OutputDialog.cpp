@@ -46,6 +46,7 @@ OutputDialog::OutputDialog(Session& session, Desktop& desktop, IniFile& settings
   reg(BmpNameLabel, "BmpNameLabel", ControlKind::Label, "BmpBox").caption = "File =";
   reg(bmp_file_name, "bmp_file_name", ControlKind::Edit, "BmpBox").text = "*.png";
   bmp_file_name.hint = "PNG; BMP, SVG or PDF when the name ends so";
+  reg(BmpBrowse, "BmpBrowse", ControlKind::Button, "BmpBox").caption = "Browse...";
   reg(Bmp_save, "Bmp_save", ControlKind::Button, "BmpBox").caption = "Save";
   reg(AsciiBox, "AsciiBox", ControlKind::GroupBox, "ToFile").caption = "To a file";
   reg(spc_format, "spc_format", ControlKind::RadioGroup, "AsciiBox").caption = "Format";
@@ -70,6 +71,7 @@ OutputDialog::OutputDialog(Session& session, Desktop& desktop, IniFile& settings
   reg(CullUnit, "CullUnit", ControlKind::Label, "FidPanel").caption = "points";
   reg(SpcNameLabel, "SpcNameLabel", ControlKind::Label, "AsciiBox").caption = "File =";
   reg(spc_file_name, "spc_file_name", ControlKind::Edit, "AsciiBox").text = "*.spc";
+  reg(SpcBrowse, "SpcBrowse", ControlKind::Button, "AsciiBox").caption = "Browse...";
   reg(spc_save, "spc_save", ControlKind::Button, "AsciiBox").caption = "Save";
 
   // "To Printer"
@@ -93,6 +95,7 @@ OutputDialog::OutputDialog(Session& session, Desktop& desktop, IniFile& settings
   reg(Size_Y, "Size_Y", ControlKind::Edit, "SizeBox").text = "10.0";
   reg(SizeYUnit, "SizeYUnit", ControlKind::Label, "SizeBox").caption = "cm";
   Size_X.keyFilter = Size_Y.keyFilter = "0123456789.";
+  Size_X.hint = Size_Y.hint = "Empty: as large as the paper allows";
   reg(PenBox, "PenBox", ControlKind::GroupBox, "ToPrinter").caption = "Pen Width";
   reg(PenWidth, "PenWidth", ControlKind::ComboBox, "PenBox");
   PenWidth.items = {"2", "4", "6", "8", "10", "12", "14"};
@@ -127,6 +130,8 @@ OutputDialog::OutputDialog(Session& session, Desktop& desktop, IniFile& settings
 
   // --- handlers ---
   Bmp_save.OnClick = [this] { Bmp_saveClick(); };
+  BmpBrowse.OnClick = [this] { BrowseClick(bmp_file_name, "Pictures|*.png;*.svg;*.pdf;*.bmp|All files|*.*"); };
+  SpcBrowse.OnClick = [this] { BrowseClick(spc_file_name, "Spectrum and FID files|*.spc;*.dat;*.smd;*.sm2d|All files|*.*"); };
   bmp_file_name.OnEnter = [this] { Bmp_saveClick(); };
   spc_format.OnClick = [this] { spc_formatClick(); };
   AsIsBox.OnClick = [this] { AsIsBoxClick(); };
@@ -152,7 +157,10 @@ void OutputDialog::FormShow() {
   Left = F.Left + F.Width / 2;
   Top = F.Top + 20;
   Reset_Notebook();
-  std::string dir = S.FID_Dir.empty() ? ExtractFileDir(S.DataFile) : S.FID_Dir;
+  // The folder chosen at the last save on this data set, else the data set's own.
+  const std::string kept = Ini.ReadString(Section, "Folder", "");
+  const bool same = !S.DataFile.empty() && Ini.ReadString(Section, "Folder of", "") == S.DataFile;
+  std::string dir = same && !kept.empty() && DirectoryExists(kept) ? kept : DataSetFolder();
   if (dir.empty() || dir.back() != '/') dir += '/';
   Out_Dir.text = dir;
 }
@@ -173,8 +181,8 @@ void OutputDialog::Reset_Notebook() {
   // they were) and, for a spectrum, the stored layout
   Origin_X.text = Ini.ReadString(Section, "X Oigin", "0.0");
   Origin_Y.text = Ini.ReadString(Section, "Y Origin", "0.0");
-  Size_X.text = Ini.ReadString(Section, "X Size", "15.0");
-  Size_Y.text = Ini.ReadString(Section, "Y Size", "15.0");
+  Size_X.text = Ini.ReadString(Section, "X Size", "");
+  Size_Y.text = Ini.ReadString(Section, "Y Size", "");
   OrientationGrp.itemIndex = Ini.ReadInteger(Section, "Paper orientation", 1) == 0 ? 0 : 1;
   PenWidth.text = Ini.ReadString(Section, "Pen Width", "8");
   const auto pen = std::find(PenWidth.items.begin(), PenWidth.items.end(), PenWidth.text);
@@ -185,7 +193,7 @@ void OutputDialog::Reset_Notebook() {
     double v = 0;
     if (StrToFloatStrict(Origin_X.text, v)) Xorigin = v;
     if (StrToFloatStrict(Origin_Y.text, v)) Yorigin = v;
-    if (StrToFloatStrict(Size_X.text, v)) Xsize = v;
+    if (StrToFloatStrict(Size_X.text, v)) Xsize = v;  // empty: worked out for the paper
     if (StrToFloatStrict(Size_Y.text, v)) Ysize = v;
     long long p = 0;
     if (StrToIntStrict(PenWidth.text, p) && p > 0) PWidth = static_cast<int>(p);
@@ -283,12 +291,18 @@ void OutputDialog::Check_Values() {
     Origin_Y.text = "-0.5";
     message("Y origin exceeds the range!");
   }
-  // 5. size
-  if (!StrToFloatStrict(Size_X.text, Xsize)) {
+  // 5. size; an empty size fills the page inside the margins: 2 cm left and 3 cm below for the
+  // axis (as the origin counts), 1 cm right and 1.5 cm above for the tallest peaks' labels
+  const bool fillX = Trim(Size_X.text).empty(), fillY = Trim(Size_Y.text).empty();
+  if (fillX) {
+    Xsize = page_width / DPcm - (Xorigin + 2) - 1;
+  } else if (!StrToFloatStrict(Size_X.text, Xsize)) {
     Xsize = 15;
     range_error = true;
   }
-  if (!StrToFloatStrict(Size_Y.text, Ysize)) {
+  if (fillY) {
+    Ysize = page_height / DPcm - (Yorigin + 3) - 1.5;
+  } else if (!StrToFloatStrict(Size_Y.text, Ysize)) {
     Ysize = 15;
     range_error = true;
   }
@@ -326,9 +340,9 @@ void OutputDialog::Check_Values() {
     Origin_Y.text = "0.0";
     message("Y exceed the range!!");
   }
-  // 9. sizes as used
-  Size_X.text = fixed2(Xsize);
-  Size_Y.text = fixed2(Ysize);
+  // 9. sizes as used; a size left empty stays so, following the paper
+  if (!fillX || range_error) Size_X.text = fixed2(Xsize);
+  if (!fillY || range_error) Size_Y.text = fixed2(Ysize);
   // 10. from here on YO counts from the top of the page
   YO = page_height - YO;
   Changed();
@@ -378,6 +392,7 @@ bool OutputDialog::Print_Out(PreviewDialog& P) {
       C->setBrush(0xFFFFFF, BrushStyle::Clear);
       P.Print_Spec(*C);
       P.Print_Axis(*C);
+      P.Print_Marks(*C);
       ok = job.End();
     }
     error = job.error();

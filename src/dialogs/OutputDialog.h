@@ -32,9 +32,9 @@ class OutputDialog : public DialogBase {
   Control Pages, ToFile, ToPrinter, FID_Intensity;
   // "To File"
   Control DirLabel, Out_Dir;
-  Control BmpBox, BmpNameLabel, bmp_file_name, Bmp_save;
+  Control BmpBox, BmpNameLabel, bmp_file_name, BmpBrowse, Bmp_save;
   Control AsciiBox, spc_format, AsIsBox, ProcessAllBox, SymmetrizeBox, SymCenterEdit, FidPanel, OffsetLabel, OffsetEdit,
-      OffsetUnit, CullLabel, CullEdit, CullUnit, SpcNameLabel, spc_file_name, spc_save;
+      OffsetUnit, CullLabel, CullEdit, CullUnit, SpcNameLabel, spc_file_name, SpcBrowse, spc_save;
   // "To Printer"
   Control OriginBox, OriginXLabel, Origin_X, OriginXUnit, OriginYLabel, Origin_Y, OriginYUnit;
   Control OrientationGrp;
@@ -79,7 +79,17 @@ class OutputDialog : public DialogBase {
   PrintDevice* Printer() const;
 
   // --- files ---
+  // The folder where the data set's own files of this program live (beside its processing lines:
+  // inside a Bruker experiment or a Varian .fid folder), with a trailing slash.
+  std::string DataSetFolder() const;
+  // The name outputs are proposed under: the sample folder's name and the experiment number of
+  // a Bruker folder ("aspirin_1"), the .fid folder's name of a Varian folder, else the file's.
+  std::string ProposedName() const;
   void Reset_Names();
+  // Browse: a save dialog in the output folder; the folder and name chosen go to the edits.
+  void BrowseClick(Control& name, const std::string& filter);
+  // After a save: the folder is kept for the next opening on this data set.
+  void RememberFolder();
   void spc_formatClick();
   void AsIsBoxClick();
   void ProcessAllBoxClick();
@@ -102,8 +112,8 @@ class OutputDialog : public DialogBase {
   // The spectrum formats' name and extension by the format index; the FID formats' extension.
   bool IsSpectrum() const;
   std::string FormatExtension() const;
-  // The file a name in the name edit stands for: Out_Dir + the name with the format's extension.
-  std::string TargetFile(const std::string& name, const std::string& ext) const;
+  // The file a stem (the name typed without its extension) stands for: Out_Dir + stem + ext.
+  std::string TargetFile(const std::string& stem, const std::string& ext) const;
 
   // --- FID magnitudes ---
   void Integ_FID();

@@ -10,6 +10,8 @@
 #include "io/ExportLayouts.h"
 #include "session/TraceExport.h"
 #include "io/IniFile.h"
+#include "io/Reader.h"
+#include "session/FidReader.h"
 #include "basics/Numbers.h"
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
@@ -29,15 +31,9 @@ bool SavePlotPicture(Session& S, Desktop& D, Plot1D& plot, const std::string& pa
     return false;
   }
   const int w = screen->width(), h = screen->height();
-  const PictureFault f = MakePictureFile(D, kind, w, h, [&](Canvas& C) {
-    if (kind == "png" || kind == "bmp") {
-      // The picture is what the screen shows, pixel for pixel.
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) C.setPixel(x, y, screen->pixel(x, y));
-    } else {
-      plot.DrawView(C);
-    }
-  }, path, error);
+  // Drawn afresh on the picture, at the picture's own resolution: what the plot shows, without
+  // the marks of the interaction (cursor, selection, threshold line).
+  const PictureFault f = MakePictureFile(D, kind, w, h, [&](Canvas& C) { plot.DrawView(C); }, path, error);
   switch (f) {
     case PictureFault::None: return true;
     case PictureFault::Unsupported: error = "pictures of this kind cannot be made here"; break;
@@ -59,10 +55,11 @@ std::string OutputDialog::FormatExtension() const {
   return IsSpectrum() ? SpcExtension(static_cast<SpcFormat>(f)) : FidExt[f];
 }
 
-std::string OutputDialog::TargetFile(const std::string& name, const std::string& ext) const {
+std::string OutputDialog::TargetFile(const std::string& stem, const std::string& ext) const {
   std::string dir = Out_Dir.text;
   if (!dir.empty() && dir.back() != '/') dir += '/';
-  return dir + ChangeFileExt(name, ext);
+  // The stem is kept whole: "ir.v2" and "ir.v2_001" are names, not a name and an extension.
+  return dir + stem + ext;
 }
 
 std::string OutputDialog::Stem(const std::string& name) {
@@ -83,8 +80,58 @@ bool OutputDialog::writeFile(const std::string& path, const std::string& bytes, 
   return false;
 }
 
+std::string OutputDialog::DataSetFolder() const {
+  const ProcessingFile pf = ProcessingLinesFile(S);
+  std::string dir = pf.companion && !pf.path.empty() ? ExtractFileDir(pf.path) : ExtractFileDir(S.DataFile);
+  if (dir.empty()) dir = S.FID_Dir;
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+std::string OutputDialog::ProposedName() const {
+  const ProcessingFile pf = ProcessingLinesFile(S);
+  if (pf.companion && !pf.path.empty()) {
+    std::string dir = ExtractFileDir(pf.path);
+    // a processed Bruker spectrum lies in <experiment>/pdata/<n>
+    if (S.mask == "<bruker processed>") dir = ExtractFileDir(ExtractFileDir(dir));
+    if (S.mask == "<bruker folder>" || S.mask == "<bruker processed>") {
+      const std::string expno = ExtractFileName(dir), sample = ExtractFileName(ExtractFileDir(dir));
+      if (!expno.empty()) return sample.empty() ? expno : sample + "_" + expno;
+    }
+    if (S.mask == "<varian folder>" || S.mask == "<spinsolve folder>") {
+      const std::string name = ExtractFileName(dir);
+      if (!name.empty()) return ToLower(ExtractFileExt(name)) == ".fid" ? ChangeFileExt(name, "") : name;
+    }
+  }
+  return ChangeFileExt(ExtractFileName(S.DataFile), "");
+}
+
+void OutputDialog::BrowseClick(Control& name, const std::string& filter) {
+  FileDialogOptions o;
+  o.title = "Save as";
+  o.filter = filter;
+  o.initialDir = Out_Dir.text;
+  o.fileName = Trim(name.text);
+  o.overwritePrompt = false;  // Save asks nothing either: the file is replaced whole or kept
+  const auto chosen = D.SaveFile(o);
+  if (!chosen) return;
+  std::string dir = ExtractFileDir(chosen->fileName);
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  if (!dir.empty()) Out_Dir.text = dir;
+  name.text = ExtractFileName(chosen->fileName);
+  if (&name == &spc_file_name) FName_Modified = true;
+  Changed();
+}
+
+void OutputDialog::RememberFolder() {
+  if (S.DataFile.empty()) return;
+  Ini.WriteString("OutPut", "Folder", Out_Dir.text);
+  Ini.WriteString("OutPut", "Folder of", S.DataFile);
+  Ini.UpdateFile();
+}
+
 void OutputDialog::Reset_Names() {
-  Fname = ChangeFileExt(ExtractFileName(S.DataFile), "");
+  Fname = ProposedName();
   if (S.todat > 1) Fname += SeriesSuffix(S.datano, S.todat);
   bmp_file_name.text = Fname + ".png";
   spc_file_name.text = Fname + FormatExtension();
@@ -107,7 +154,7 @@ void OutputDialog::AsIsBoxClick() {
 void OutputDialog::ProcessAllBoxClick() {
   if (!FName_Modified) {
     // The series' files are named stem_001, stem_002, ... after the data set.
-    const std::string base = ChangeFileExt(ExtractFileName(S.DataFile), "");
+    const std::string base = ProposedName();
     spc_file_name.text = (ProcessAllBox.checked ? base : Fname) + FormatExtension();
   }
   Changed();
@@ -167,9 +214,10 @@ void OutputDialog::spc_saveClick() {
       Ini.UpdateFile();
     }
   }
-  if (ok && (S.todat == 1 || all)) {
-    Out_Ini();
-    Close(ModalResult::OK);
+  // The dialog stays open for the next file; the folder is kept for the next opening.
+  if (ok) {
+    RememberFolder();
+    if (S.todat == 1 || all) Out_Ini();
   }
   Changed();
 }
@@ -205,16 +253,14 @@ void OutputDialog::Bmp_saveClick() {
     kind = "png";
     name = ChangeFileExt(name, ".png");
   }
-  const std::string path = TargetFile(name, ExtractFileExt(name));
+  const std::string path = TargetFile(ChangeFileExt(name, ""), ExtractFileExt(name));
   std::string why;
   if (!SavePlotPicture(S, D, plot, path, kind, why)) {
     D.ShowMessage("The picture cannot be written.\n" + about(path, why));
     return;
   }
-  if (S.todat == 1) {
-    Out_Ini();
-    Close(ModalResult::OK);
-  }
+  RememberFolder();
+  if (S.todat == 1) Out_Ini();
 }
 
 }  // namespace sorvel

@@ -20,6 +20,7 @@
 #include "dsp/Integrals.h"
 #include "dsp/Peaks.h"
 #include "io/IniFile.h"
+#include "session/FidReader.h"
 
 namespace sorvel {
 
@@ -106,17 +107,29 @@ PeakDialog::PeakDialog(Session& session, Desktop& desktop, Plot1D& mainPlot, Not
 // ---------------------------------------------------------------------------------------------
 // Peaks and areas
 
+double PeakDialog::PeakSign() const {
+  const std::int32_t a = std::max(S.start_p, 1), b = std::min(S.stop_p, S.points);
+  double up = 0, down = 0;
+  for (std::int32_t i = a; i <= b; ++i) {
+    const double v = S.yr[static_cast<std::size_t>(i)] - S.baseline;
+    up = std::max(up, v);
+    down = std::max(down, -v);
+  }
+  return std::isfinite(up) && std::isfinite(down) && down > up ? -1.0 : 1.0;
+}
+
 double PeakDialog::TopIntensity() const {
+  const double sign = PeakSign();
   const std::int32_t a = std::max(S.start_p, 1), b = std::min(S.stop_p, S.points);
   double top = 0;
-  for (std::int32_t i = a; i <= b; ++i) top = std::max(top, S.yr[static_cast<std::size_t>(i)] - S.baseline);
+  for (std::int32_t i = a; i <= b; ++i) top = std::max(top, sign * (S.yr[static_cast<std::size_t>(i)] - S.baseline));
   return std::isfinite(top) ? top : 0;
 }
 
 double PeakDialog::ThresholdLevel() const {
   const double top = TopIntensity();
-  if (!(top > 0)) return HUGE_VAL;  // nothing rises above the baseline
-  return S.baseline + Threshold * top;
+  if (!(top > 0)) return HUGE_VAL;  // nothing stands out from the baseline
+  return S.baseline + PeakSign() * Threshold * top;
 }
 
 void PeakDialog::PickPeaks() {
@@ -127,13 +140,17 @@ void PeakDialog::PickPeaks() {
   if (b - a < 2 || static_cast<std::size_t>(b) >= S.yr.size()) return;
   const double level = ThresholdLevel();
   if (!std::isfinite(level)) return;
-  const std::span<const double> y(S.yr.data() + a, static_cast<std::size_t>(b - a + 1));
-  const dsp::PeakPick pick = dsp::PickPeaks(y, level, MaxLabels);
+  // Lines pointing down are picked as maxima of the trace turned over.
+  const double sign = PeakSign();
+  std::vector<double> seen(S.yr.data() + a, S.yr.data() + b + 1);
+  if (sign < 0)
+    for (double& v : seen) v = -v;
+  const dsp::PeakPick pick = dsp::PickPeaks(seen, sign * level, MaxLabels);
   peaksFound = pick.found;
   peaks.reserve(pick.peaks.size());
   for (const dsp::Peak& p : pick.peaks) {
     const double point = a + p.index;
-    peaks.push_back({point, S.PointToUnit(point, S.Uaxis), p.height - S.baseline});
+    peaks.push_back({point, S.PointToUnit(point, S.Uaxis), sign * p.height - S.baseline});
   }
 }
 
@@ -229,7 +246,7 @@ void PeakDialog::RegionsChanged() {
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
-SpectrumMarks PeakDialog::Layout(Canvas& C) const {
+SpectrumMarks PeakDialog::Marks(Canvas& C, const PlotFrame& f) const {
   std::vector<IntegralCurve> curves;
   double biggest = 0;
   if (ShowIntegrals && !regions.empty()) {
@@ -250,7 +267,7 @@ SpectrumMarks PeakDialog::Layout(Canvas& C) const {
   std::vector<PeakLabel> labels;
   if (ShowPeaks)
     for (const PeakMark& p : peaks) labels.push_back({p.point, p.intensity, PositionText(p.position)});
-  return LayOutMarks(C, S, curves, biggest, labels);
+  return LayOutMarks(C, S, f, curves, biggest, labels);
 }
 
 int PeakDialog::ThresholdRow() const {
@@ -274,7 +291,7 @@ void PeakDialog::Plot_Overlay() {
   if (!C || overlayOn_ || S.status != status_type::SPEC) return;
   if (phasing.Visible) return;  // the phasing preview stands alone
   if (ShowPeaks) PickPeaks();
-  drawn_ = Layout(*C);
+  drawn_ = Marks(*C, ScreenFrame(S));
   PaintMarks(*C, drawn_, nullptr);
   overlayOn_ = true;
   lineRow_ = dragging_ ? lineRow_ : ThresholdRow();
@@ -297,10 +314,10 @@ void PeakDialog::ForgetOverlay() {
   lineRow_ = -1;
 }
 
-void PeakDialog::DrawOverlay(Canvas& C) {
-  if (S.status != status_type::SPEC) return;
+void PeakDialog::DrawContent(Canvas& C, const PlotFrame& f) {
+  if (S.status != status_type::SPEC || phasing.Visible) return;
   if (ShowPeaks) PickPeaks();
-  PaintMarks(C, Layout(C), nullptr);
+  PaintMarks(C, Marks(C, f), nullptr, std::max(1, static_cast<int>(Round(f.scale))));
 }
 
 void PeakDialog::RedrawOverlay() {
@@ -336,7 +353,8 @@ void PeakDialog::ThresholdMouseMove(int Y) {
   ToggleLine(lineRow_);
   // the typed threshold follows the line as it moves
   const double top = TopIntensity();
-  if (top > 0) ThresholdEdit.text = percentText(std::clamp((LevelAtRow(row) - S.baseline) / top, 0.0, 1.0));
+  if (top > 0)
+    ThresholdEdit.text = percentText(std::clamp(PeakSign() * (LevelAtRow(row) - S.baseline) / top, 0.0, 1.0));
   D.Repaint();
   Changed();
 }
@@ -346,7 +364,7 @@ void PeakDialog::ThresholdMouseUp(int Y) {
   dragging_ = false;
   const int row = std::clamp(Y, S.Yoff, S.Ymax + S.Yoff);
   const double top = TopIntensity();
-  if (top > 0) Threshold = std::clamp((LevelAtRow(row) - S.baseline) / top, 0.0, 1.0);
+  if (top > 0) Threshold = std::clamp(PeakSign() * (LevelAtRow(row) - S.baseline) / top, 0.0, 1.0);
   ThresholdEdit.text = percentText(Threshold);
   RedrawOverlay();
   Changed();
@@ -356,6 +374,10 @@ void PeakDialog::ThresholdMouseUp(int Y) {
 // Files and settings
 
 std::string PeakDialog::RegionFileName() const {
+  // Beside the processing lines: inside a Bruker experiment folder (by "fid.sorvel"), not in the
+  // folder of all the experiments where every experiment's file would be named "1.integrals".
+  const ProcessingFile pf = ProcessingLinesFile(S);
+  if (pf.companion && !pf.path.empty()) return ChangeFileExt(pf.path, ".integrals");
   const std::string& f = S.DataFile;
   return f.empty() ? std::string() : ChangeFileExt(f, ".integrals");
 }
@@ -374,7 +396,12 @@ void PeakDialog::NewData() {
 }
 
 void PeakDialog::LoadRegions() {
-  const std::string path = RegionFileName();
+  std::string path = RegionFileName();
+  // Regions where earlier versions kept them (beside the data file) are still read; they are
+  // saved in the new place.
+  if (const std::string earlier = S.DataFile.empty() ? std::string() : ChangeFileExt(S.DataFile, ".integrals");
+      !path.empty() && !FileExists(path) && !earlier.empty() && FileExists(earlier))
+    path = earlier;
   if (path.empty() || !FileExists(path)) return;
   std::string text;
   if (!ReadWholeFile(path, text)) {

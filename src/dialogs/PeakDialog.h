@@ -63,9 +63,13 @@ class PeakDialog : public DialogBase, public TraceOverlay {
   std::size_t Reference = 0;    // the region whose value is set
   double ReferenceValue = 1.0;  // its value (protons, say)
 
-  // The largest intensity above the baseline in the displayed range (0 when none rises above it).
+  // The side of the baseline the spectrum in view stands on: -1 when its largest excursion points
+  // down (an inverted line), else +1. Peaks are picked on that side only.
+  double PeakSign() const;
+  // The largest intensity from the baseline on that side in the displayed range (0 when none).
   double TopIntensity() const;
-  // The absolute level of `yr` that the threshold stands for in the displayed range.
+  // The absolute level of `yr` that the threshold stands for in the displayed range, on the
+  // side the spectrum stands on: the noise on the other side never counts as lines.
   double ThresholdLevel() const;
   // Picks the peaks of the displayed range of `yr` above the threshold into `peaks`.
   void PickPeaks();
@@ -96,9 +100,11 @@ class PeakDialog : public DialogBase, public TraceOverlay {
   void Draw() override { Plot_Overlay(); }
   void Erase() override { Clr_Overlay(); }
   void Forget() override { ForgetOverlay(); }
-  // The labels and curves drawn once on any canvas laid out like the main surface (pictures,
-  // pages): no threshold line, nothing remembered for erasing.
-  void DrawOverlay(Canvas& C);
+  // The labels and curves drawn once in frame `f` of any canvas (pictures, pages): no threshold
+  // line, nothing remembered for erasing.
+  void DrawContent(Canvas& C, const PlotFrame& f) override;
+  // The labels and curves of the peaks last picked, laid out in frame `f` of `C`.
+  SpectrumMarks Marks(Canvas& C, const PlotFrame& f) const;
 
   // --- the threshold line on the plot ---
   // A press within a few pixels of the line starts dragging it; true when it did.
@@ -149,7 +155,6 @@ class PeakDialog : public DialogBase, public TraceOverlay {
   bool dragging_ = false;
   bool regionFileFailed_ = false;
 
-  SpectrumMarks Layout(Canvas& C) const;
   void ToggleLine(int row);
   void RedrawOverlay();
   double LevelAtRow(int row) const;

@@ -69,6 +69,23 @@ void PreviewDialog::Activate() {
   Calc_Spec();
 }
 
+bool PreviewDialog::FitTo(int aw, int ah) {
+  if (aw < 16 || ah < 16 || Out.page_width < 1 || Out.page_height < 1) return false;
+  // A whole divisor keeps the annotations' page pixels exact multiples of the preview's.
+  const double need = std::max(static_cast<double>(Out.page_width) / aw, static_cast<double>(Out.page_height) / ah);
+  const std::int32_t scl = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::ceil(need - 1e-9)));
+  const int nw = Out.page_width / scl, nh = Out.page_height / scl;
+  if (scl == Out.scl && nw == w && nh == h) return false;
+  Out.scl = scl;
+  w = nw;
+  h = nh;
+  auto s = D.NewSurface(w, h);
+  surface_ = s ? std::move(s) : std::make_unique<MemCanvas>(w, h);
+  Calc_Spec();
+  Re_Plot();
+  return true;
+}
+
 void PreviewDialog::Calc_Spec() {
   const int scl = std::max(1, Out.scl);
   xmm = Out.XM / scl;
@@ -95,6 +112,18 @@ void PreviewDialog::Calc_Spec() {
 
 void PreviewDialog::Print_Spec(Canvas& C) {
   if (!pagePoints.empty()) C.polyline(pagePoints);
+}
+
+void PreviewDialog::Print_Marks(Canvas& C) {
+  // Text on the page is sized as the axis labels are: the screen's pixel sizes read as points.
+  const double perPoint = static_cast<double>(Round(S.DPcm * 3.81 / 72)) / std::max(1, Out.scl);
+  const PlotFrame f{xoo, yoo - ymm, xmm, ymm, std::max(0.1, perPoint), true};
+  const CanvasFont font = C.font;
+  const Color pen = C.penColor;
+  const int width = C.penWidth;
+  plot.DrawOverlayContent(C, f);
+  C.setFont(font);
+  C.setPen(pen, width);
 }
 
 void PreviewDialog::Print_Axis(Canvas& C) {
@@ -215,6 +244,7 @@ void PreviewDialog::Re_Plot() {
   C.setPen(Black, std::max(1, static_cast<int>(Round(static_cast<double>(Out.PWidth) / std::max(1, Out.scl)))));
   Print_Axis(C);
   Print_Spec(C);
+  Print_Marks(C);
   C.setPen(Black, 1);
   Changed();
 }

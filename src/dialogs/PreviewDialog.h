@@ -52,10 +52,15 @@ class PreviewDialog : public DialogBase {
   void Calc_Spec();
   void Print_Spec(Canvas& C);
   void Print_Axis(Canvas& C);
+  // The peak labels and integrals of the screen, laid out in the plot box.
+  void Print_Marks(Canvas& C);
   void DrawAnnotation(Canvas& C, int x, int y, const TOut& t);
   // Pixel height of font F: negative, the character height.
   int Size(const Font_Type& F) const;
   void Re_Plot();
+  // The page as large as an area of aw x ah pixels holds it, in the page's proportions; true when
+  // it changed size (and has been drawn again).
+  bool FitTo(int aw, int ah);
 
   // --- events ---
   void FormShow() override;

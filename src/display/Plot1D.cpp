@@ -128,7 +128,7 @@ void Plot1D::DrawTrace(Canvas& C) {
 void Plot1D::cls() {
   Canvas* C = Main();
   if (!C) return;
-  if (Overlay) Overlay->Erase();  // labels and curves stand on the trace: they go first
+  for (TraceOverlay* o : Overlays) o->Erase();  // labels and curves stand on the trace: they go first
   C->setPenColor(S.Colors[0]);
   Plot_XY();
   C->setPenColor(S.Colors[8]);
@@ -325,11 +325,15 @@ void Plot1D::Calc_yp() {
 }
 
 void Plot1D::Plot_Spec() {
-  if (Overlay) Overlay->Erase();
+  for (TraceOverlay* o : Overlays) o->Erase();
   Calc_yp();
   Plot_XY();
   Plot_Base();
-  if (Overlay) Overlay->Draw();
+  for (TraceOverlay* o : Overlays) o->Draw();
+}
+
+void Plot1D::DrawOverlayContent(Canvas& C, const PlotFrame& f) {
+  for (TraceOverlay* o : Overlays) o->DrawContent(C, f);
 }
 
 void Plot1D::ClearScreen() {
@@ -338,7 +342,7 @@ void Plot1D::ClearScreen() {
   C->setBrush(S.Colors[0]);
   C->setPen(S.Colors[0]);
   C->fillRect(0, 0, C->width(), C->height());
-  if (Overlay) Overlay->Forget();
+  for (TraceOverlay* o : Overlays) o->Forget();
   C->setPen(S.Colors[8]);
   C->font.color = S.Colors[8];
 }
@@ -352,10 +356,19 @@ void Plot1D::DrawView(Canvas& C) {
     Canvas* c;
     ~Back() { S.Bitmap = c; }
   } back{S, screen};
-  ClearScreen();
+  // The overlays keep the record of what they drew on the main surface: they are not told of
+  // this canvas, which gets their content only.
+  C.setBrush(S.Colors[0]);
+  C.setPen(S.Colors[0]);
+  C.fillRect(0, 0, C.width(), C.height());
+  C.setPen(S.Colors[8]);
+  C.font.color = S.Colors[8];
   if (S.status == status_type::SPEC) {
     Plot_Axis();
-    Plot_Spec();
+    Calc_yp();
+    Plot_XY();
+    Plot_Base();
+    DrawOverlayContent(C, ScreenFrame(S));
   } else if (S.status == status_type::FID) {
     Plot_FID();
   }

@@ -9,12 +9,14 @@
 
 #include "basics/Color.h"
 #include "display/Canvas.h"
+#include "display/SpectrumMarks.h"
 #include "session/Session.h"
 
 namespace sorvel {
 
-// Marks that stand on the trace on the main surface (peak labels, integral curves): erased before
-// the trace changes and drawn again after it.
+// Marks that stand on the trace (peak labels, integral curves, fitted lines). On the main surface
+// they are erased before the trace changes and drawn again after it, with whatever belongs to the
+// interaction (a threshold line being dragged); on pictures and paper only the content is drawn.
 class TraceOverlay {
  public:
   virtual ~TraceOverlay() = default;
@@ -22,14 +24,17 @@ class TraceOverlay {
   virtual void Draw() = 0;
   // The surface was cleared: nothing drawn is left to erase.
   virtual void Forget() = 0;
+  // The marks once on `C`, the spectrum standing in frame `f`; nothing of the interaction, nothing
+  // remembered for erasing.
+  virtual void DrawContent(Canvas& C, const PlotFrame& f) = 0;
 };
 
 class Plot1D {
  public:
   explicit Plot1D(Session& session);
 
-  // Drawn over every spectrum on the main surface; none when null.
-  TraceOverlay* Overlay = nullptr;
+  // Drawn over every spectrum, in this order.
+  std::vector<TraceOverlay*> Overlays;
   // Told when an FID cannot be drawn, with the message for the user.
   std::function<void(const std::string& message)> Unplottable;
 
@@ -62,9 +67,12 @@ class Plot1D {
   void Plot_Spec();
   // Fills the main surface with the background colour.
   void ClearScreen();
-  // Draws what the main window shows (the trace with its axis and baseline) on `C`, which has the
-  // size of the main surface.
+  // Draws what the main window shows (the trace with its axis, baseline and the overlays' content,
+  // nothing of the interaction) on `C`, which has the size of the main surface. What is on the
+  // main surface is left as it is.
   void DrawView(Canvas& C);
+  // The overlays' content in frame `f` of `C` (a picture, a page).
+  void DrawOverlayContent(Canvas& C, const PlotFrame& f);
 
   // Extremes over both parts of the FID in the buffers; false when a value is not finite.
   static bool ScanFID(const Session& S, double& mx, double& mn);

@@ -10,10 +10,12 @@ namespace sorvel {
 
 namespace {
 
-double xOf(const Session& S, double point) {
+double xOf(const Session& S, const PlotFrame& f, double point) {
   const double w = S.stop_p - S.start_p;
-  return w > 0 ? (point - S.start_p) * S.ImageWidth / w : 0.0;
+  return f.left + (w > 0 ? (point - S.start_p) * f.width / w : 0.0);
 }
+
+int Scaled(const PlotFrame& f, double v) { return static_cast<int>(Round(std::clamp(v * f.scale, -1e6, 1e6))); }
 
 // Keeps the first, lowest, highest and last row of each pixel column, as the trace does.
 void appendColumn(std::vector<CanvasPoint>& pts, int x, int y) {
@@ -43,14 +45,18 @@ void appendColumn(std::vector<CanvasPoint>& pts, int x, int y) {
 
 }  // namespace
 
-int RowOfValue(const Session& S, double v) {
-  double yScale = S.Ymax / (S.Y_top - S.Y_bottom);
+PlotFrame ScreenFrame(const Session& S) { return {0, S.Yoff, S.ImageWidth, S.Ymax, 1}; }
+
+int RowOfValue(const Session& S, double v) { return RowOfValue(S, ScreenFrame(S), v); }
+
+int RowOfValue(const Session& S, const PlotFrame& f, double v) {
+  double yScale = f.height / (S.Y_top - S.Y_bottom);
   if (!std::isfinite(yScale)) yScale = 0;
-  const int bottom = S.Ymax + S.Yoff;
+  const int bottom = f.bottom();
   const double h = (v - S.Y_bottom) * yScale;
   if (!(h > -1e9)) return bottom;
-  if (h > 1e9) return S.Yoff;
-  return std::clamp(bottom - static_cast<int>(Round(h)), S.Yoff, bottom);
+  if (h > 1e9) return f.top;
+  return std::clamp(bottom - static_cast<int>(Round(h)), f.top, bottom);
 }
 
 std::vector<double> SpreadLabels(const std::vector<double>& want, double step, double lo, double hi) {
@@ -80,34 +86,38 @@ std::vector<double> SpreadLabels(const std::vector<double>& want, double step, d
   return at;
 }
 
-SpectrumMarks LayOutMarks(Canvas& C, const Session& S, const std::vector<IntegralCurve>& curves, double biggest,
-                          const std::vector<PeakLabel>& peaks) {
+SpectrumMarks LayOutMarks(Canvas& C, const Session& S, const PlotFrame& f, const std::vector<IntegralCurve>& curves,
+                          double biggest, const std::vector<PeakLabel>& peaks) {
   SpectrumMarks o;
-  if (S.status != status_type::SPEC || S.points < 1 || S.stop_p <= S.start_p) return o;
+  if (S.status != status_type::SPEC || S.points < 1 || S.stop_p <= S.start_p || f.width < 1 || f.height < 1) return o;
   CanvasFont font;
   font.name = S.Axis_Font.Name;
-  font.height = std::max(8, static_cast<int>(Round(0.85 * S.Axis_Font.Size)));
+  font.height = std::max(Scaled(f, 8), Scaled(f, 0.85 * S.Axis_Font.Size));
   font.bold = S.Axis_Font.Style == "b";
-  font.color = S.Colors[8];
+  const Color ink = f.paper ? 0x000000 : S.Colors[8];
+  font.color = ink;
   const CanvasFont keep = C.font;
   C.setFont(font);
   const int th = C.textHeight("0");
-  const int bottom = S.Ymax + S.Yoff;
+  const int bottom = f.bottom();
 
   if (!curves.empty()) {
     // The curves rise from a little above the baseline; the largest climbs a third of the plot.
-    const int base = std::min(RowOfValue(S, S.baseline), bottom) - th - 4;
-    const double height = S.Ymax / 3.0;
+    const int base = std::min(RowOfValue(S, f, S.baseline), bottom) - th - Scaled(f, 4);
+    const double height = f.height / 3.0;
+    // Values stand under their curves; a value that would touch one to its left in the same row
+    // goes up a row, so that neighbouring regions' values never print over each other.
+    std::vector<std::pair<double, std::size_t>> values;  // wanted centre, index of the text
     for (const IntegralCurve& c : curves) {
-      const std::int32_t f = c.first, l = c.last;
-      const std::int32_t v0 = std::max(f, S.start_p), v1 = std::min(l, S.stop_p);
-      if (v1 < v0 || c.run.size() < static_cast<std::size_t>(l - f + 1)) continue;  // outside the displayed range
+      const std::int32_t first = c.first, last = c.last;
+      const std::int32_t v0 = std::max(first, S.start_p), v1 = std::min(last, S.stop_p);
+      if (v1 < v0 || c.run.size() < static_cast<std::size_t>(last - first + 1)) continue;  // outside the displayed range
       SpectrumMarks::Stroke s;
       s.color = S.Colors[4];
       for (std::int32_t p = v0; p <= v1; ++p) {
-        const double h = biggest > 0 ? c.run[static_cast<std::size_t>(p - f)] / biggest * height : 0;
-        const int row = std::clamp(base - static_cast<int>(Round(std::clamp(h, -1e6, 1e6))), S.Yoff, bottom);
-        appendColumn(s.pts, static_cast<int>(Round(xOf(S, p))), row);
+        const double h = biggest > 0 ? c.run[static_cast<std::size_t>(p - first)] / biggest * height : 0;
+        const int row = std::clamp(base - static_cast<int>(Round(std::clamp(h, -1e6, 1e6))), f.top, bottom);
+        appendColumn(s.pts, static_cast<int>(Round(xOf(S, f, p))), row);
       }
       o.strokes.push_back(std::move(s));
       if (!c.value.empty()) {
@@ -115,12 +125,23 @@ SpectrumMarks LayOutMarks(Canvas& C, const Session& S, const std::vector<Integra
         t.text = c.value;
         t.font = font;
         t.font.color = S.Colors[4];
-        const int w = C.textWidth(t.text);
-        const double xc = 0.5 * (xOf(S, v0) + xOf(S, v1));
-        t.x = std::clamp(static_cast<int>(Round(xc)) - w / 2, 0, std::max(0, S.ImageWidth - w));
-        t.y = std::min(base + 2, bottom - th);
+        values.push_back({0.5 * (xOf(S, f, v0) + xOf(S, f, v1)), o.texts.size()});
         o.texts.push_back(std::move(t));
       }
+    }
+    std::sort(values.begin(), values.end());
+    const int gap = std::max(1, Scaled(f, 4));
+    const int firstRow = std::min(base + Scaled(f, 2), bottom - th);
+    std::vector<int> rowEnds;  // right edge of the last value in each row
+    for (const auto& [xc, k] : values) {
+      SpectrumMarks::Text& t = o.texts[k];
+      const int w = C.textWidth(t.text);
+      t.x = std::clamp(static_cast<int>(Round(xc)) - w / 2, f.left, f.left + std::max(0, f.width - w));
+      std::size_t r = 0;
+      while (r < rowEnds.size() && rowEnds[r] + gap > t.x) ++r;
+      if (r == rowEnds.size()) rowEnds.push_back(0);
+      rowEnds[r] = t.x + w;
+      t.y = std::max(f.top, firstRow - static_cast<int>(r) * (th + 1));
     }
   }
 
@@ -130,8 +151,8 @@ SpectrumMarks LayOutMarks(Canvas& C, const Session& S, const std::vector<Integra
     // line bends from each peak to its label. More labels than the width holds: the highest.
     CanvasFont up = font;
     up.angle = 90;
-    const int step = th + 2;
-    const std::size_t room = static_cast<std::size_t>(std::max(0, S.ImageWidth / step));
+    const int step = th + Scaled(f, 2);
+    const std::size_t room = static_cast<std::size_t>(std::max(0, f.width / step));
     std::vector<std::size_t> order(peaks.size());
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
     if (order.size() > room) {
@@ -146,16 +167,18 @@ SpectrumMarks LayOutMarks(Canvas& C, const Session& S, const std::vector<Integra
     std::vector<Item> items;
     for (std::size_t k : order) {
       const PeakLabel& p = peaks[k];
-      Item it{static_cast<int>(Round(xOf(S, p.point))), RowOfValue(S, p.intensity + S.baseline), 0, p.text};
+      // A line pointing down has its label above the baseline it hangs from.
+      Item it{static_cast<int>(Round(xOf(S, f, p.point))), RowOfValue(S, f, std::max(p.intensity, 0.0) + S.baseline),
+              0, p.text};
       it.len = C.textWidth(it.text);
       items.push_back(std::move(it));
     }
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.px < b.px; });
     std::vector<double> want;
     for (const Item& it : items) want.push_back(it.px - th / 2.0);
-    const std::vector<double> at = SpreadLabels(want, step, 0, S.ImageWidth);
+    const std::vector<double> at = SpreadLabels(want, step, f.left, f.left + f.width);
     // Clusters: labels that touch share one height.
-    const int gap = 6, elbow = 10;
+    const int gap = Scaled(f, 6), elbow = Scaled(f, 10), tip = Scaled(f, 2);
     std::size_t k = 0;
     while (k < items.size()) {
       std::size_t e = k + 1;
@@ -167,7 +190,7 @@ SpectrumMarks LayOutMarks(Canvas& C, const Session& S, const std::vector<Integra
         longest = std::max(longest, items[j].len);
       }
       // the label's foot; on a peak too tall for it the label stands at the top over the trace
-      const int foot = std::max(top - gap - (moved ? elbow : 0), longest + 1);
+      const int foot = std::max(top - gap - (moved ? elbow : 0), f.top + longest + 1);
       for (std::size_t j = k; j < e; ++j) {
         const Item& it = items[j];
         SpectrumMarks::Text t;
@@ -177,15 +200,15 @@ SpectrumMarks LayOutMarks(Canvas& C, const Session& S, const std::vector<Integra
         t.font = up;
         const int lc = t.x + th / 2;
         o.texts.push_back(std::move(t));
-        if (it.py - 2 <= foot + 2) continue;  // the label stands on its peak: no leader
+        if (it.py - tip <= foot + tip) continue;  // the label stands on its peak: no leader
         SpectrumMarks::Stroke s;
-        s.color = S.Colors[8];
+        s.color = ink;
         if (!moved || lc == it.px) {
-          s.pts = {{it.px, it.py - 2}, {it.px, foot + 2}};
+          s.pts = {{it.px, it.py - tip}, {it.px, foot + tip}};
         } else {
           // up from the peak to the knee, then aslant to the label's foot
-          if (it.py - 2 > foot + elbow) s.pts = {{it.px, it.py - 2}, {it.px, foot + elbow}, {lc, foot + 2}};
-          else s.pts = {{it.px, it.py - 2}, {lc, foot + 2}};
+          if (it.py - tip > foot + elbow) s.pts = {{it.px, it.py - tip}, {it.px, foot + elbow}, {lc, foot + tip}};
+          else s.pts = {{it.px, it.py - tip}, {lc, foot + tip}};
         }
         o.strokes.push_back(std::move(s));
       }
@@ -196,11 +219,12 @@ SpectrumMarks LayOutMarks(Canvas& C, const Session& S, const std::vector<Integra
   return o;
 }
 
-void PaintMarks(Canvas& C, const SpectrumMarks& o, const Color* erase) {
+void PaintMarks(Canvas& C, const SpectrumMarks& o, const Color* erase, int penWidth) {
   const CanvasFont keepFont = C.font;
   const Color keepPen = C.penColor;
+  const int keepWidth = C.penWidth;
   for (const SpectrumMarks::Stroke& s : o.strokes) {
-    C.setPen(erase ? *erase : s.color, 1, PenStyle::Solid, PenMode::Copy);
+    C.setPen(erase ? *erase : s.color, penWidth, PenStyle::Solid, PenMode::Copy);
     if (s.pts.size() == 1) C.setPixel(s.pts[0].x, s.pts[0].y, C.penColor);
     else C.polyline(s.pts);
   }
@@ -211,7 +235,7 @@ void PaintMarks(Canvas& C, const SpectrumMarks& o, const Color* erase) {
     C.textOut(t.x, t.y, t.text);
   }
   C.setFont(keepFont);
-  C.setPen(keepPen, 1, PenStyle::Solid, PenMode::Copy);
+  C.setPen(keepPen, keepWidth, PenStyle::Solid, PenMode::Copy);
 }
 
 }  // namespace sorvel

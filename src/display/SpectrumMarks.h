@@ -43,14 +43,28 @@ struct SpectrumMarks {
   std::vector<Text> texts;
 };
 
-// The marks for the spectrum in view as the session draws it on `C`: each curve scaled so that
-// an area of `biggest` climbs a third of the plot; more labels than the width holds: the highest.
-SpectrumMarks LayOutMarks(Canvas& C, const Session& S, const std::vector<IntegralCurve>& curves, double biggest,
-                          const std::vector<PeakLabel>& peaks);
-// Draws the marks, or with `erase` paints them over in that colour.
-void PaintMarks(Canvas& C, const SpectrumMarks& o, const Color* erase);
+// Where the spectrum stands on a canvas: its box (the trace spans the width; its top and bottom
+// rows are those of the session's vertical range) and how much larger than on the screen the
+// marks' text and lines are drawn there.
+struct PlotFrame {
+  int left = 0, top = 0, width = 0, height = 0;
+  double scale = 1;
+  bool paper = false;  // the page is white whatever the screen's colours: labels are black
+  int bottom() const { return top + height; }
+};
+// The main surface's frame.
+PlotFrame ScreenFrame(const Session& S);
+
+// The marks for the spectrum in view as the session draws it in frame `f` of `C`: each curve
+// scaled so that an area of `biggest` climbs a third of the plot; more labels than the width
+// holds: the highest.
+SpectrumMarks LayOutMarks(Canvas& C, const Session& S, const PlotFrame& f, const std::vector<IntegralCurve>& curves,
+                          double biggest, const std::vector<PeakLabel>& peaks);
+// Draws the marks with lines `penWidth` wide, or with `erase` paints them over in that colour.
+void PaintMarks(Canvas& C, const SpectrumMarks& o, const Color* erase, int penWidth = 1);
 // Row of a value with the session's vertical scale, clipped to the plot area as the trace is.
 int RowOfValue(const Session& S, double v);
+int RowOfValue(const Session& S, const PlotFrame& f, double v);
 
 // Left edges for labels `step` wide wanted at `want` (in order): each as near its place as the
 // others allow, none overlapping, all within [lo, hi - step] (when they fit there at all).

@@ -12,25 +12,37 @@ namespace sorvel::ui {
 
 namespace {
 
+// The picture's drawing units are screen pixels: 96 of them to the inch.
+constexpr int ScreenDpi = 96;
+// Raster pictures are drawn afresh at twice the screen's density: text and lines stay sharp when
+// the picture is printed or shown on a high-density screen.
+constexpr int RasterScale = 2;
+
 class RasterPicture : public PictureFile {
  public:
-  RasterPicture(const char* format, int w, int h) : format_(format), canvas_(w, h) {}
-  Canvas& canvas() override { return canvas_; }
+  RasterPicture(const char* format, int w, int h)
+      : format_(format), image_(w * RasterScale, h * RasterScale, QImage::Format_RGB32) {
+    image_.setDevicePixelRatio(RasterScale);
+    const int dotsPerMetre = static_cast<int>(ScreenDpi * RasterScale / 0.0254 + 0.5);
+    image_.setDotsPerMeterX(dotsPerMetre);
+    image_.setDotsPerMeterY(dotsPerMetre);
+    canvas_ = std::make_unique<PainterCanvas>(&image_, w, h);
+  }
+  Canvas& canvas() override { return *canvas_; }
   bool Finish(std::string& bytes) override {
+    if (!canvas_->active() || !canvas_->end()) return false;
     QBuffer buf;
     buf.open(QIODevice::WriteOnly);
-    if (!canvas_.toImage().save(&buf, format_)) return false;
+    if (!image_.save(&buf, format_)) return false;
     bytes.assign(buf.data().constData(), static_cast<std::size_t>(buf.data().size()));
     return true;
   }
 
  private:
   const char* format_;
-  QImageCanvas canvas_;
+  QImage image_;
+  std::unique_ptr<PainterCanvas> canvas_;
 };
-
-// The picture's pixels are screen pixels: 96 of them to the inch.
-constexpr int ScreenDpi = 96;
 
 class SvgPicture : public PictureFile {
  public:

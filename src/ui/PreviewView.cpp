@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include "QImageCanvas.h"
 #include "QtConvert.h"
@@ -14,7 +15,9 @@ PreviewView::PreviewView(PreviewDialog& dlg, QtDesktop& desktop, QWidget* parent
     : GenericDialogView(dlg, desktop, parent), dlg_(dlg), desk_(desktop) {
   page_ = new PreviewPage(this);
   page_->setObjectName("PageImage");
-  if (auto* outer = qobject_cast<QBoxLayout*>(layout())) outer->insertWidget(0, page_, 0, Qt::AlignLeft | Qt::AlignTop);
+  page_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  page_->setMinimumSize(160, 160);
+  if (auto* outer = qobject_cast<QBoxLayout*>(layout())) outer->insertWidget(0, page_, 1);
   sync();
 }
 
@@ -29,7 +32,6 @@ void PreviewView::sync() {
     e->setFont(f);
     e->setMinimumWidth(QFontMetrics(f).averageCharWidth() * 32);  // room for a line of a caption
   }
-  page_->setFixedSize(dlg_.w, dlg_.h);
   page_->update();
 }
 
@@ -42,6 +44,12 @@ void PreviewView::afterPageEvent() {
 PreviewPage::PreviewPage(PreviewView* view) : QWidget(view), view_(view) { setCursor(Qt::CrossCursor); }
 
 QSize PreviewPage::sizeHint() const { return {view_->preview().w, view_->preview().h}; }
+
+void PreviewPage::resizeEvent(QResizeEvent*) {
+  if (!view_->alive()) return;
+  view_->preview().FitTo(width(), height());
+  update();
+}
 
 void PreviewPage::paintEvent(QPaintEvent*) {
   if (!view_->alive()) return;

@@ -34,6 +34,8 @@ class PreviewPage : public QWidget {
   QSize sizeHint() const override;
 
  protected:
+  // The page grows and shrinks with the window, in the paper's proportions.
+  void resizeEvent(QResizeEvent*) override;
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "CliRun.h"
 #include "RealData.h"
@@ -260,6 +261,32 @@ TEST(Cli, FidOnlyOfEveryMemberAndTheSeriesPairThatOpensAgain) {
   r = cli("info all.sm2p --json", d);
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("\"todat\": 12"), std::string::npos) << r.out;
+}
+
+// A name with dots in its stem is a name: numbered outputs keep the whole stem, and a single
+// output is written under the name given, not under a shortened one.
+TEST(Cli, FidOutputsKeepADottedStemWhole) {
+  const std::string fid = real("varian/satrec2D.fid/fid");
+  if (!std::filesystem::exists(fid)) GTEST_SKIP() << "missing " << fid;
+  test::TempDir d;
+  d.copy(real("varian/satrec2D.fid/procpar"), "s.vnp");
+  d.copy(fid, "s.vnd");
+  struct Case {
+    const char* args;
+    std::vector<std::string> written, absent;
+  };
+  const Case cases[] = {
+      {"--all -o ir.v2.dat", {"ir.v2_01.dat", "ir.v2_07.dat", "ir.v2_12.dat"}, {"ir.dat", "ir.v2.dat"}},
+      {"-o one.v3.dat", {"one.v3.dat"}, {"one.dat"}},
+      {"--all -o a.b.c.smd", {"a.b.c_01.smd", "a.b.c_12.smd"}, {"a.smd", "a.b.smd"}},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = cli(std::string("process s.vnp --fid-only ") + c.args, d);
+    ASSERT_EQ(r.code, 0) << c.args << "\n" << r.err;
+    for (const std::string& f : c.written) EXPECT_TRUE(std::filesystem::exists(d.file(f))) << c.args << ": " << f;
+    for (const std::string& f : c.absent) EXPECT_FALSE(std::filesystem::exists(d.file(f))) << c.args << ": " << f;
+  }
+  EXPECT_NE(test::readFile(d.file("ir.v2_01.dat")), test::readFile(d.file("ir.v2_12.dat")));
 }
 
 TEST(Cli, IntegrateListsTheSummedMagnitudeOfEveryFid) {

@@ -139,7 +139,7 @@ class Output : public AppFixture {
 TEST_F(Output, SettingsRoundTripWithTheStoredKeyNames) {
   Spectrum();
   auto d = Open();
-  EXPECT_EQ(d->Size_X.text, "15.0");  // the settings' default, not the control's
+  EXPECT_EQ(d->Size_X.text, "");  // the settings' default (the paper's size), not the control's
   EXPECT_EQ(d->OrientationGrp.itemIndex, 1);
   d->Origin_X.text = "1.5";
   d->Size_Y.text = "12.0";
@@ -461,6 +461,7 @@ TEST_F(Output, PrintingDrawsTraceAxisAndTextsOnThePrinter) {
   S->Text_Out.count = 1;
   S->Text_Out.texts[1] = TOut{1000, 800, "sample A", Font_Type{"Arial", 12, "n", 0}};
   auto d = Open();
+  d->Size_X.text = d->Size_Y.text = "15.0";
   d->PenWidth.text = "6";
   d->Mode.itemIndex = 1;
   desk.modal["Preview"] = [&](DialogBase& dlg) {
@@ -575,7 +576,7 @@ TEST_F(Output, PointAxisTicksIncreaseToTheRight) {
   EXPECT_LT(labels[0].first, labels[1].first);
 }
 
-TEST_F(Output, SpectrumFilesGoToTheOutputFolderAndTheDialogCloses) {
+TEST_F(Output, SpectrumFilesGoToTheOutputFolderAndTheDialogStaysOpen) {
   Spectrum(16);
   auto d = Open();
   d->spc_format.itemIndex = 1;
@@ -585,7 +586,7 @@ TEST_F(Output, SpectrumFilesGoToTheOutputFolderAndTheDialogCloses) {
   const std::string text = readFile(tmp.file("sample.spc"));
   EXPECT_EQ(text.substr(0, 4), "16\r\n");
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 + 16);
-  EXPECT_EQ(d->modalResult, ModalResult::OK);
+  EXPECT_EQ(d->modalResult, ModalResult::None);  // open for the next file
   IniFile disk(app->Ini->FileName());
   EXPECT_EQ(disk.ReadString("OutPut", "SPC file format", ""), "Column");
 }

@@ -75,7 +75,7 @@ TEST_F(OutputSeries, ProcessAllWritesEveryMemberAsItsOwnTransformWould) {
   const std::vector<double> shown = Spectrum(*S);
   d->spc_saveClick();
   EXPECT_TRUE(desk.messages.empty()) << desk.messages.front();
-  EXPECT_EQ(d->modalResult, ModalResult::OK);
+  EXPECT_EQ(d->modalResult, ModalResult::None);  // open for the next file
   EXPECT_EQ(d->spc_save.caption, "Save");
   // the spectrum on screen is the one shown before
   const std::vector<double> after = Spectrum(*S);

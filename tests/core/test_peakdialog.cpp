@@ -251,3 +251,54 @@ TEST_F(PeakDialogTest, CrowdedLabelsStandSideBySideInsideThePlot) {
   app->Plot->Del_Base();
   EXPECT_TRUE(blank());
 }
+
+// An inverted spectrum (the first delays of an inversion recovery) is picked on the side it
+// stands on: the threshold is a fraction of its deepest line, and the ripple on the other side
+// of the baseline is never taken for lines.
+TEST_F(PeakDialogTest, TheThresholdCountsLinesOnTheSideTheSpectrumStandsOn) {
+  for (const double sign : {1.0, -1.0}) {
+    SCOPED_TRACE(sign);
+    for (int i = 1; i <= 1024; ++i) {
+      const double a = (i - 300.4) / 3, b = (i - 700.0) / 4;
+      S->yr[i] = 0.2 * std::sin(i * 1.7) + sign * (100 / (1 + a * a) + 40 / (1 + b * b));
+    }
+    S->Y_top = sign > 0 ? 110 : 10;
+    S->Y_bottom = sign > 0 ? -10 : -110;
+    P().Threshold = 0.05;
+    P().PickPeaks();
+    EXPECT_EQ(P().PeakSign(), sign);
+    ASSERT_EQ(P().peaks.size(), 2u);
+    EXPECT_NEAR(P().peaks[0].point, 300.4, 0.1);
+    EXPECT_NEAR(P().peaks[1].point, 700.0, 0.1);
+    EXPECT_NEAR(P().peaks[0].intensity, sign * 100, 2);
+    // the line on the plot stands at 5 % of the deepest line, on its side
+    P().ShowPeaks = true;
+    P().Visible = true;
+    EXPECT_EQ(P().ThresholdRow(), RowOfValue(*S, sign * 5));
+    P().Visible = false;
+  }
+}
+
+// Neighbouring regions whose values would print over each other ("1.001.070.96"): the values
+// stand in rows, none touching another.
+TEST_F(PeakDialogTest, IntegralValuesOfNeighbouringRegionsNeverOverlap) {
+  for (int k = 0; k < 4; ++k) P().AddRegion(290 + 6 * k, 295 + 6 * k);
+  canvas.texts.clear();
+  app->Plot->Plot_Spec();
+  std::vector<MemCanvas::TextCall> values;
+  for (const auto& t : canvas.texts)
+    if (t.font.color == S->Colors[4]) values.push_back(t);
+  ASSERT_EQ(values.size(), 4u);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    for (std::size_t j = i + 1; j < values.size(); ++j) {
+      const auto &a = values[i], &b = values[j];
+      canvas.setFont(a.font);
+      const int aw = canvas.textWidth(a.text), bw = canvas.textWidth(b.text), h = a.font.height;
+      const bool apart = a.x + aw <= b.x || b.x + bw <= a.x || a.y + h <= b.y || b.y + h <= a.y;
+      EXPECT_TRUE(apart) << a.text << "@" << a.x << "," << a.y << " " << b.text << "@" << b.x << "," << b.y;
+    }
+  for (const auto& v : values) {
+    EXPECT_GE(v.y, S->Yoff);
+    EXPECT_LE(v.y + v.font.height, S->Yoff + S->Ymax);
+  }
+}

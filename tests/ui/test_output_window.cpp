@@ -43,11 +43,12 @@ void whenModal(std::function<void(QWidget*)> play) {
   });
 }
 
-// Opens the output dialog from the menu and plays `play` in it.
+// Opens the output dialog from the menu and plays `play` in it; closes it when it stays open.
 void outputDialog(MainWindow& w, std::function<void(QWidget*)> play) {
   whenModal([play](QWidget* d) {
     ASSERT_EQ(d->objectName(), "OutPut");
     play(d);
+    if (QApplication::activeModalWidget() == d) QTest::mouseClick(find<QPushButton>(d, "OKBtn"), Qt::LeftButton);
   });
   QTest::keySequence(&w, QKeySequence("Ctrl+O"));
   QApplication::processEvents();
@@ -101,8 +102,8 @@ TEST(OutputWindow, EverySpectrumFileAndPictureFromTheMenu) {
       clickRadio(d, "spc_format_" + std::to_string(l.index));
       EXPECT_EQ(find<QLineEdit>(d, "spc_file_name")->text().toStdString(), l.file);
       QTest::mouseClick(find<QPushButton>(d, "spc_save"), Qt::LeftButton);
+      EXPECT_EQ(QApplication::activeModalWidget(), d) << "the dialog stays open for the next save";
     });
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog closes after saving";
     EXPECT_TRUE(l.ok(test::readFile(set.dir.file(l.file)))) << l.index;
     std::remove(set.dir.file(l.file).c_str());
   }
