@@ -154,6 +154,25 @@ TEST_F(PeakDialogTest, RegionsAreKeptBesideTheDataSet) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+TEST_F(PeakDialogTest, RegionsAndNotesWhereEarlierVersionsKeptThemAreStillRead) {
+  // A spectrometer's file keeps its processing lines in a companion ("x.jdx.sorvel"); regions and
+  // notes go beside it now, and those left beside the data file by earlier versions still open.
+  S->DataFile = tmp.file("x.jdx");
+  S->mask = ".jdx";
+  tmp.write("x.integrals", "# regions\n" + std::to_string(S->PointToPPM(280)) + " " + std::to_string(S->PointToPPM(320)) + "\n");
+  tmp.write("x.peak", "kept notes\r\n");
+  P().NewData();
+  ASSERT_EQ(P().regions.size(), 1u);
+  app->notes->FormCreate();
+  EXPECT_EQ(app->notes->Memo.text, "kept notes");
+  EXPECT_EQ(app->notes->NoteFileName, tmp.file("x.jdx.peak"));
+  P().AddRegion(680, 720);  // saved in the new place; the earlier file stays as it was
+  EXPECT_TRUE(std::filesystem::exists(tmp.file("x.jdx.integrals")));
+  EXPECT_TRUE(std::filesystem::exists(tmp.file("x.integrals")));
+  P().NewData();
+  EXPECT_EQ(P().regions.size(), 2u);
+}
+
 TEST_F(PeakDialogTest, DamagedOrForeignRegionFilesAreTold) {
   tmp.write("x.integrals", "# regions\n9.9 9.8\nnonsense here\n1e9 2e9\nreference 7 1.0\n");
   P().NewData();
