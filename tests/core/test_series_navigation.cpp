@@ -87,7 +87,7 @@ TEST_F(SeriesPanelTest, OnASpectrumEachMemberIsProcessedLikeTheFirst) {
 TEST_F(SeriesPanelTest, StepsKeepTheRecoveringLinesInViewAndShowTheirDelays) {
   const std::string dir = "bruker/inversion_recovery_1h_pseudo2d/1/";
   const std::string dmp = CopyReal(dir + "acqus", dir + "ser", "ir.dmp");
-  tmp.copy(RealData(dir + "vdlist"), "vdlist");
+  tmp.copy(test::RealData(dir + "vdlist"), "vdlist");
   Open(*app, dmp);
   ASSERT_EQ(S->todat, 10);
   M().NextBtn.OnClick();

@@ -1,6 +1,7 @@
 // The noise of a 2D matrix and the contour range made from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -30,7 +31,8 @@ TEST(AutoLevels, NoiseIsTheWidthOfTheBaselineWhateverThePeaksAndTheOffset) {
     const Matrix2D m = NoisyMatrix(c.rows, c.cols, c.sigma, c.offset, c.peak);
     EXPECT_NEAR(MatrixNoise(m), c.sigma, 0.1 * c.sigma);
     const AutoLevelRange r = AutoLevels(m, c.offset + c.peak, c.offset);
-    EXPECT_NEAR(r.lower * c.peak, 5 * c.sigma, 0.5 * c.sigma);
+    // (never below the smallest fraction the contour set-up takes, a ten-thousandth)
+    EXPECT_NEAR(r.lower * c.peak, std::max(5 * c.sigma, 1e-4 * c.peak), 0.5 * c.sigma);
     EXPECT_GT(r.upper, 0.99);
   }
 }

@@ -13,8 +13,10 @@
 #include <QTimer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "MainWindow.h"
 #include "TempDir.h"
