@@ -196,11 +196,14 @@ TEST(TwoDSlices, TheSeriesPanelStepsInterferogramsThenRowsAndColumnsWithTheCurso
   showsRow(rows);
   EXPECT_TRUE(messages.empty()) << messages.front();
   // The double click opens no window beside the two.
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (top->isVisible()) EXPECT_TRUE(top == &w || top == view) << top->objectName().toStdString();
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->isVisible()) {
+      EXPECT_TRUE(top == &w || top == view) << top->objectName().toStdString();
+    }
+  }
 }
 
-std::string Run(const std::string& cmd) {
+std::string Shell(const std::string& cmd) {
   std::string out;
   if (FILE* p = ::popen(cmd.c_str(), "r")) {
     char buf[4096];
@@ -221,7 +224,7 @@ void WhenModal(std::function<void(QWidget*)> play) {
 }
 
 TEST(TwoDPrint, ThePageLiesOnTheSheetInTheOrientationOfThePrintSetUp) {
-  if (Run("command -v pdftoppm").empty()) GTEST_SKIP() << "missing pdftoppm (poppler-utils)";
+  if (Shell("command -v pdftoppm").empty()) GTEST_SKIP() << "missing pdftoppm (poppler-utils)";
   test::TempDir dir;
   const std::string dmp = WriteSet(dir);
   qtApplication();
