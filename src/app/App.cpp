@@ -87,6 +87,7 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   window.TwoD.showT1Slice = [this](std::int32_t n) { ShowT1Slice(*this, n); };
   window.TwoD.showMaxF1Trace = [this] { ShowMaxF1Trace(*this); };
   window.TwoD.openSaved = [this](const std::string& path) { return Open_Saved_2D(*this, path); };
+  window.TwoD.goBack = [this](std::int32_t n) { GoBack2D(*this, n); };
 }
 
 App::~App() = default;

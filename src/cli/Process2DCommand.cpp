@@ -77,7 +77,7 @@ CLI::App* AddProcess2D(CLI::App& cl, Process2DArgs& a) {
   c->add_option("--mode", a.mode, "Acquisition mode (default: the data set's)")
       ->check(CLI::IsMember({"auto", "hypercomplex", "t1-real", "states-tppi", "tppi", "echo-antiecho", "qf"}));
   // The map
-  c->add_option("--levels", a.levels, "Contour levels POSITIVE[,NEGATIVE]");
+  c->add_option("--levels", a.levels, "Contour levels POSITIVE[,NEGATIVE], or auto: the lowest five times the noise of the matrix");
   c->add_option("--lowest", a.lowest, "Lowest level, per cent of the largest peak")->check(CLI::Range(0.01, 99.99));
   c->add_option("--highest", a.highest, "Highest level, per cent of the largest peak")->check(CLI::Range(0.01, 99.99));
   c->add_option("--size", a.size, "Picture size WxH in pixels");
@@ -243,7 +243,8 @@ int RunProcess2D(Process2DArgs& a, const std::string& exe) {
   Process2DPlan plan;
   if (const std::string why = Check2DOptions(a, plan); !why.empty()) return Usage(why);
   int nPos = 0, nNeg = -1;
-  if (!a.levels.empty()) {
+  const bool autoLevels = a.levels == "auto";
+  if (!a.levels.empty() && !autoLevels) {
     const auto comma = a.levels.find(',');
     long long p = 0, n = 0;
     if (!StrToIntStrict(a.levels.substr(0, comma), p) || p < 1 || p > 100 ||
@@ -281,6 +282,12 @@ int RunProcess2D(Process2DArgs& a, const std::string& exe) {
   if (a.highest > 0) S.UpperLevel = a.highest / 100;
   if (a.lowest > 0) S.LowerLevel = a.lowest / 100;
   if (S.LowerLevel > S.UpperLevel) std::swap(S.LowerLevel, S.UpperLevel);
+  if (autoLevels) {
+    // As the contour dialog's "Auto": from the noise up to the largest point.
+    ContourDialog& C = *W.ContourDlg;
+    C.FormShow();
+    C.AutoLevelsClick();
+  }
   W.ContourDlg->SetUp_Contours();
   OutputDialog2D& O = *W.OutPut2DDlg;
   O.FormShow();

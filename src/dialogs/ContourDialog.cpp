@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/AutoLevels.h"
 #include "display/Plot1D.h"
 #include "dialogs/PhaseDialog.h"
 #include "session/Data2D.h"
@@ -47,6 +48,8 @@ ContourDialog::ContourDialog(Session& session, Desktop& desktop, Plot1D& mainPlo
   reg(LabelL, "LabelL", ControlKind::Label, "RegionGroup").caption = "Lowest   = ";
   reg(LowestEdit, "LowestEdit", ControlKind::Edit, "RegionGroup").text = "20.0";
   LowestEdit.hint = ">=0.01";
+  reg(AutoLevelsBtn, "AutoLevelsBtn", ControlKind::Button, "RegionGroup").caption = "Auto";
+  AutoLevelsBtn.hint = "Lowest level five times the noise, the others up to the largest peak";
 
   reg(SizeGroup, "SizeGroup", ControlKind::GroupBox, "PageOption").caption = "Size of 2D spectrum";
   reg(LabelX, "LabelX", ControlKind::Label, "SizeGroup").caption = "X= ";
@@ -96,6 +99,7 @@ ContourDialog::ContourDialog(Session& session, Desktop& desktop, Plot1D& mainPlo
   CloseBtn.OnClick = [this] { Close(ModalResult::OK); };
   ContourNoP.OnEnter = ContourNoN.OnEnter = [this] { ReplotBtnClick(); };
   HighestEdit.OnEnter = LowestEdit.OnEnter = [this] { LevelEnter(); };
+  AutoLevelsBtn.OnClick = [this] { AutoLevelsClick(); };
   F1_TickStepEdit.OnEnter = [this] { ReplotBtnClick(&F1_TickStepEdit); };
   F2_TickStepEdit.OnEnter = [this] { ReplotBtnClick(&F2_TickStepEdit); };
   Obsrf1Edit.OnEnter = dw1Edit.OnEnter = [this] { FrequencyEnter(); };
@@ -293,6 +297,17 @@ void ContourDialog::LevelEnter() {
   double hi = 0, lo = 0;
   if (StrToFloatStrict(HighestEdit.text, hi) && StrToFloatStrict(LowestEdit.text, lo) && hi < lo)
     std::swap(HighestEdit.text, LowestEdit.text);
+  ReplotBtnClick();
+}
+
+void ContourDialog::AutoLevelsClick() {
+  const Data2D& P = data2D;
+  const dsp::AutoLevelRange r = dsp::AutoLevels(P.RR, P.Max_2D, P.Base_Value);
+  HighestEdit.text = fixed2(r.upper * 100);
+  LowestEdit.text = fixed2(std::max(r.lower * 100, 0.01));
+  ContourMode.itemIndex = 1;
+  long long n = 0;
+  if (!StrToIntStrict(ContourNoP.text, n) || n < 10) ContourNoP.text = "10";
   ReplotBtnClick();
 }
 

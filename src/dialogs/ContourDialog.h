@@ -25,7 +25,7 @@ class ContourDialog : public DialogBase {
   // --- controls ---
   Control Pages, PageContour, PageOption, PageAxis;
   Control NoGroup, LabelP, ContourNoP, LabelN, ContourNoN, DashLineBox, ContourMode, ColorBox;
-  Control RegionGroup, LabelH, HighestEdit, LabelL, LowestEdit;
+  Control RegionGroup, LabelH, HighestEdit, LabelL, LowestEdit, AutoLevelsBtn;
   Control SizeGroup, LabelX, Size2DXEdit, LabelY, Size2DYEdit;
   Control ActionGroup, GetBaseBox, SumAllBox;
   Control SymmetricBox, MirrorBox, DiagBox, SameShiftBox;
@@ -55,6 +55,8 @@ class ContourDialog : public DialogBase {
   void UnitClick(bool f1);
   void SizeEnter();
   void LevelEnter();
+  // Levels from the noise of the matrix up to its largest point, logarithmically spaced.
+  void AutoLevelsClick();
   void FrequencyEnter();
 
  private:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/DialogBase.h"
+#include "io/SeriesDelays.h"
 #include "session/RecentFiles.h"
 
 namespace sorvel {
@@ -81,6 +82,9 @@ class MainWindowLogic : public DialogBase, private MainWindowPeers {
     std::function<void(std::int32_t n)> showT1Slice;    // the t1 interferogram at F2 point n
     std::function<void()> showMaxF1Trace;               // the F1 trace through the largest point
     std::function<bool(const std::string&)> openSaved;  // a saved 2D spectrum, in the 2D window
+    // Slice n of a 2D set once its t2 pass is done: a t1 interferogram between the passes, a
+    // row or column of the 2D spectrum afterwards.
+    std::function<void(std::int32_t n)> goBack;
   } TwoD;
   // An FID that cannot be drawn: the message shown and the commands on it off.
   void FIDUnplottable(const std::string& message);
@@ -191,12 +195,17 @@ class MainWindowLogic : public DialogBase, private MainWindowPeers {
   void datano_EditEnter();
   void Reset_datano(int n);
   void GoBack(int n);
+  // The variable of member n as the data set stores it ("vdlist = 0.1 s"), empty when it stores
+  // none that fits the series; the list is read once per data set.
+  std::string MemberDelayText(int n);
   void EqualBtnClick();
   void SubtractBtnClick();
   void Add_FID(double x);
   // The second copy ("Open" on the command line) takes over the first one's conditions.
   void HandOverStart();
   bool HandOverPending = false;
+  SeriesDelays memberDelays_;
+  std::string memberDelaysOf_;  // the data set and series size the list was read for
   // --- parameter viewer ---
   void ParamClick();
   // --- other running copies ("Equalize", "Same size") ---

@@ -54,7 +54,48 @@ void Reopen(Session& S, FidReader& reader, const Session& before) {
   S = before;
 }
 
+// True when the vertical range is the automatic one of the trace on screen (all of it, or the
+// part in view, as the "A" key fits it): the user has not fixed it.
+bool AutomaticYRange(const Session& S) {
+  if (S.points < 1) return true;
+  auto same = [&](double hi, double lo) {
+    const double tol = 1e-9 * std::max({std::fabs(hi), std::fabs(lo), 1e-300});
+    return std::fabs(S.Y_top - hi) <= tol && std::fabs(S.Y_bottom - lo) <= tol;
+  };
+  auto extremes = [&](std::int32_t from, std::int32_t to, double& hi, double& lo) {
+    hi = lo = S.yr[static_cast<std::size_t>(from)];
+    for (std::int32_t i = from + 1; i <= to; ++i) {
+      hi = std::max(hi, S.yr[static_cast<std::size_t>(i)]);
+      lo = std::min(lo, S.yr[static_cast<std::size_t>(i)]);
+    }
+  };
+  double hi = 0, lo = 0;
+  extremes(1, S.points, hi, lo);
+  if (same(hi, lo)) return true;
+  const std::int32_t a = std::clamp(S.start_p, 1, S.points), b = std::clamp(S.stop_p, 1, S.points);
+  if (a >= b) return false;
+  extremes(a, b, hi, lo);
+  return same(hi, lo);
+}
+
 }  // namespace
+
+std::string MainWindowLogic::MemberDelayText(int n) {
+  if (S.todat < 2 || S.Two_Dim) return {};
+  const std::string key = S.DataFile + "\n" + S.mask + "\n" + I(S.todat);
+  if (key != memberDelaysOf_) {
+    memberDelaysOf_ = key;
+    memberDelays_ = {};
+    std::string error;
+    if (S.mask == FidReader::BrukerFolder) DelaysOfDataSet(reader.Set.acquisition, ".dmp", S.todat, memberDelays_, error);
+    else if (S.mask == FidReader::VarianFolder) DelaysOfDataSet(reader.Set.acquisition, ".vnp", S.todat, memberDelays_, error);
+    else DelaysOfDataSet(S.DataFile, S.mask, S.todat, memberDelays_, error);
+  }
+  if (n < 1 || static_cast<std::size_t>(n) > memberDelays_.values.size()) return {};
+  // The digits the list carries, not those of its binary form (0.1, not 0.10000000000000001).
+  return memberDelays_.name + " = " + FloatToStrF(memberDelays_.values[static_cast<std::size_t>(n - 1)], FloatFormat::General, 12, 0) +
+         (memberDelays_.unit.empty() ? "" : " " + memberDelays_.unit);
+}
 
 void MainWindowLogic::InitSeries() {
   NextBtn.OnClick = [this] { NextBtnClick(); };
@@ -98,6 +139,11 @@ void MainWindowLogic::Reset_datano(int n) {
 }
 
 void MainWindowLogic::GoBack(int n) {
+  // After the t2 pass the members are slices of the matrices, not FIDs of the file.
+  if (S.Two_Dim && S.T2_FTed && TwoD.goBack) {
+    TwoD.goBack(n);
+    return;
+  }
   Del_Line();
   plot.Del_Base();
   S.Array_Process = true;
@@ -114,6 +160,9 @@ void MainWindowLogic::GoBack(int n) {
     datano_Edit.text = I(S.datano);
   };
   bool ok = true;
+  // Unless the user fixed it, the vertical range follows the member: an inverted line of a
+  // recovery series stays in view.
+  const bool followY = S.AutoY || (S.status == status_type::SPEC && AutomaticYRange(S));
   if (S.status == status_type::FID) {
     ok = seriesDialog.GetTheFID(n);
     if (ok) {
@@ -126,7 +175,7 @@ void MainWindowLogic::GoBack(int n) {
     if (ok) {
       plot.cls();
       S.GetMaxMin();
-      if (S.AutoY) {
+      if (followY) {
         S.Y_top = S.max_sig;
         S.Y_bottom = S.min_sig;
         expandDialog.Y_100.text = "100.0";
@@ -140,6 +189,7 @@ void MainWindowLogic::GoBack(int n) {
   if (ok) {
     Reset_datano(n);
     if (!S.Two_Dim) Caption = IndexCaption(S, n);
+    XYBarPanels[4] = MemberDelayText(n);
   } else {
     restore();
   }

@@ -64,6 +64,7 @@ void MainWindowLogic::FT1Click() {
       S.Pick_Phase_Center = true;
       S.Array_Process = false;
     }
+    ResetReadouts();  // the interferogram's or the trace's point count
     D.Repaint();
   } else if (result == FTConditionsDialog::FTResult::FT && S.status == status_type::FID) {
     if (S.Two_Dim) {
@@ -174,6 +175,8 @@ void MainWindowLogic::Set_Panels() {
   GoBackPanel.visible = S.todat > 1 && !none;
   EqualPanel.visible = !none && !S.Two_Dim;
   // 2. the "=" button
+  // On a spectrum "-" and the factor mean nothing: the panel ends after "=".
+  SubtractBtn.visible = AddSubFactorEdit.visible = !spec;
   if (spec) {
     EqualBtn.caption = "=";
     EqualBtn.hint = "Process another one";

@@ -568,6 +568,7 @@ void OutputDialog2D::PlotBtnClick() {
       // The desktop's printer: its dialog first (print to PDF always among its printers).
       print = [this, dev](const std::function<void(Canvas&, double)>& draw, std::string& why) {
         if (!dev->Setup(ChangeFileExt(S.DataFile, ".pdf"))) return false;
+        Landscape = dev->Landscape();  // the sheet as the print dialog left it
         PrintJob job(*dev);
         if (!job.canvas()) {
           why = job.error();
@@ -593,6 +594,13 @@ void OutputDialog2D::PlotBtnClick() {
 }
 
 void OutputDialog2D::SetPrnBtnClick() {
+  // The print set-up; its resolution and orientation are the page's, confirmed or not.
+  if (PrintDevice* dev = D.Printer()) {
+    dev->Setup(ChangeFileExt(S.DataFile, ".pdf"));
+    DPcm = dev->DPcm();
+    Landscape = dev->Landscape();
+    return;
+  }
   if (auto dpi = D.PrinterPixelsPerInch()) DPcm = *dpi / 2.54;
 }
 

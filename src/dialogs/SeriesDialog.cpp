@@ -26,6 +26,10 @@ namespace sorvel {
 
 namespace {
 
+// The sampling interval in µs with the digits it carries: 1e6 / fr of a 277.2 µs interval is
+// 277.19999999999982, which the page shows as 277.2.
+std::string DwText(double dw) { return FloatToStrF(dw, FloatFormat::General, 12, 0); }
+
 // Formats whose FIDs can be read by number. ".smd" and ".dx" hold one FID, read again from the
 // file, so a series path never transforms the spectrum left in the buffers.
 bool Readable(const std::string& mask) {
@@ -377,7 +381,7 @@ void SeriesDialog::FormShow() {
   NormalValueEdit.text = FloatToStr(A.shiftDialog->Current_Intensity);
   Sf1_value.text = Fw(S.obsrf, 0, 5);
   dw = S.fr != 0 ? 1e6 / S.fr : 0;
-  dw_value.text = FloatToStr(dw);
+  dw_value.text = DwText(dw);
   SMD_filename.text = ChangeFileExt(S.DataFile, ".smd");
   DAT_filename.text = ChangeFileExt(S.DataFile, ".dat");
   AppendBox.enabled = FileExists(DAT_filename.text);
@@ -436,7 +440,7 @@ bool SeriesDialog::Test_values() {
   if (!StrToFloatStrict(dw_value.text, dw) || !std::isfinite(dw)) {
     error_data = true;
     dw = S.fr != 0 ? 1e6 / S.fr : 0;
-    dw_value.text = FloatToStr(dw);
+    dw_value.text = DwText(dw);
   }
   Changed();
   return !error_data;

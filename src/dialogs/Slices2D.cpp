@@ -29,7 +29,7 @@ void SetCaption(App& A, const std::string& what, std::int32_t n) {
 
 void ShowIndex(App& A, std::int32_t n) {
   A.S.datano = static_cast<std::uint16_t>(std::clamp(n, 1, 65535));
-  if (A.mainWindow) A.mainWindow->datano_Edit.text = I(n);
+  if (A.mainWindow) A.mainWindow->datano_Edit.text = I(A.S.datano);
 }
 }  // namespace
 
@@ -64,6 +64,7 @@ void GoBack2D(App& A, std::int32_t n) {
   }
   if (A.shiftDialog && A.shiftDialog->Visible) A.shiftDialog->Hide();
   if (S.status == status_type::FID) {
+    if (!P.BufR.Empty()) n = std::clamp(n, 1, P.BufR.Cols());
     A.Plot->cls();
     ShowT1Slice(A, n);
     SetCaption(A, "Slice at F2=", n);
@@ -93,6 +94,7 @@ void GoBack2D(App& A, std::int32_t n) {
   ShowIndex(A, n);
   S.Array_Process = false;
   A.Plot->Plot_Base();
+  if (F) F->ResetReadouts();  // the slice's own point count
   A.D.Repaint();
   if (F) F->Changed();
 }
@@ -137,8 +139,9 @@ void ShowTraceInMainWindow(App& A, bool f1, std::int32_t n) {
   A.Plot->Plot_Axis();
   GoBack2D(A, n);
   if (A.mainWindow) {
+    // The focus goes to the main window, which its view on the desktop gives it. (Showing it
+    // as a dialog would open a second, generic view of its controls: a stray copy of the strip.)
     A.mainWindow->Set_Panels();
-    A.mainWindow->Show();  // the focus goes to the main window
   }
 }
 
@@ -209,31 +212,6 @@ void Store2DReference(App& A) {
       W->Replot_F1Axis();
     }
   }
-}
-
-void Step2DSlice(App& A, int step, bool toEnd) {
-  const Session& S = A.S;
-  std::int32_t n = S.datano;
-  if (step > 0) {
-    if (n >= S.todat) return;
-    n = toEnd ? S.todat : std::min(n + 1, S.todat);
-  } else {
-    if (n < 2) return;
-    n = toEnd ? 1 : n - 1;
-  }
-  GoBack2D(A, n);
-}
-
-void Typed2DSlice(App& A) {
-  if (!A.mainWindow) return;
-  MainWindowLogic& F = *A.mainWindow;
-  const std::int32_t old = A.S.datano;
-  long long v = 0;
-  if (!StrToIntStrict(F.datano_Edit.text, v)) v = old;
-  v = std::clamp<long long>(v, 1, std::max(A.S.todat, 1));
-  F.datano_Edit.text = I(v);
-  if (v != old) GoBack2D(A, static_cast<std::int32_t>(v));
-  F.Changed();
 }
 
 }  // namespace sorvel

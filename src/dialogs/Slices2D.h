@@ -13,7 +13,9 @@ class App;
 // Shows the t1 interferogram at F2 point n as an FID.
 void ShowT1Slice(App& A, std::int32_t n);
 // Shows slice n on the main screen: a t1 interferogram before the t1 transform, afterwards the
-// F1 trace at F2 column n (an F1 trace on screen) or the F2 trace at F1 row n.
+// F1 trace at F2 column n (an F1 trace on screen) or the F2 trace at F1 row n, the 2D window's
+// cursor bar following. The series panel (">", "<", the index box) comes here through
+// MainWindowLogic::GoBack once the t2 pass is done.
 void GoBack2D(App& A, std::int32_t n);
 // The F1 trace through the largest point of the 2D spectrum.
 void ShowMaxF1Trace(App& A);
@@ -26,8 +28,5 @@ bool Open_Saved_2D(App& A, const std::string& path);
 // F1 trace is shown, else F2), into the other one too when both share one reference, and onto
 // the 2D window's axes.
 void Store2DReference(App& A);
-// Steps the series panel by `step` slices (Shift: to the end) or to the typed index.
-void Step2DSlice(App& A, int step, bool toEnd);
-void Typed2DSlice(App& A);
 
 }  // namespace sorvel

@@ -550,8 +550,8 @@ void TwoDWindow::WholeRange(bool f1, bool f2) {
   EraseTraces();
   if (f1) T.f1_start = 1, T.f1_stop = S.t1_points;
   if (f2) T.f2_start = 1, T.f2_stop = S.t2_points;
-  // The sums follow the window they are shown beside.
-  T.Calc_Sum();
+  // Only a redraw: the sums stay those of the window they were made for until a step or the
+  // expand dialog makes new ones.
   Plot_Whole();
 }
 

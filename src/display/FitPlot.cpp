@@ -136,7 +136,17 @@ void DrawFitPlot(Canvas& c, const FitPlotData& d) {
     else
       line = "no fit: " + r2.error;
   }
-  c.textOut(left + px(160), top - px(22), line);
+  // The whole result stays inside the window: a long one starts further left and, if need be,
+  // in a smaller font (large or tiny values with their errors in a narrow window).
+  const int first = px(8) + c.textWidth("Intensity") + px(12);  // clear of the axis title
+  int x = left + px(160);
+  if (x + c.textWidth(line) > W - px(8)) x = std::max(first, W - px(8) - c.textWidth(line));
+  while (x + c.textWidth(line) > W - px(8) && f.height > px(7)) {
+    f.height -= 1;
+    c.setFont(f);
+    x = std::max(first, W - px(8) - c.textWidth(line));
+  }
+  c.textOut(x, top - px(22), line);
 }
 
 }  // namespace sorvel

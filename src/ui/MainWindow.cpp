@@ -129,7 +129,8 @@ void MainWindow::buildPanel() {
   // The tool panels of the bottom strip, built from the core's controls.
   binder_ = new ControlBinder(desktop_, [this](Control&) { afterCommand(); }, this);
   binder_->alive = [this] { return live(); };
-  for (Control* p : {&F.MouseModePanel, &F.GoBackPanel, &F.EqualPanel}) {
+  // In the order of the strip: mouse mode, arithmetic, series.
+  for (Control* p : {&F.MouseModePanel, &F.EqualPanel, &F.GoBackPanel}) {
     QWidget* frame = binder_->create(*p, panel_);
     auto* lay = new QHBoxLayout(frame);
     lay->setContentsMargins(2, 1, 2, 1);

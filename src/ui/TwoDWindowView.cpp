@@ -59,8 +59,15 @@ void TwoDWindowPane::mouseReleaseEvent(QMouseEvent* e) {
 
 void TwoDWindowPane::mouseDoubleClickEvent(QMouseEvent* e) {
   if (!view_->alive() || !image_.OnDblClick) return QWidget::mouseDoubleClickEvent(e);
+  const bool trace = this != view_->map();
   image_.OnDblClick();
-  if (view_->alive()) view_->after();
+  if (!view_->alive()) return;
+  view_->after();
+  // A side trace went to the main window: the keys go there too, for ">" and "<".
+  if (QWidget* main = view_->parentWidget(); trace && main && main->isVisible()) {
+    main->raise();
+    main->activateWindow();
+  }
 }
 
 void TwoDWindowPane::wheelEvent(QWheelEvent* e) {

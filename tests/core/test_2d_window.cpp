@@ -5,6 +5,7 @@
 #include "TwoDFixture.h"
 #include "dialogs/NotesWindow.h"
 #include "dialogs/ContourDialog.h"
+#include "dsp/AutoLevels.h"
 #include "dialogs/ExpandDialog2D.h"
 #include "dialogs/OutputDialog2D.h"
 #include "dialogs/Slices2D.h"
@@ -171,6 +172,15 @@ TEST_F(TwoDWindowTest, KeysMoveWidenAndSqueezeTheWindow) {
   W().FormKeyDown('A', {});
   EXPECT_EQ(Window(), whole);
   EXPECT_FALSE(W().FormKeyDown('Q', {}));
+  // The whole-range keys redraw without new sums: those of the last window stay.
+  for (const int key : {'A', 'R', 'X', 'Y'}) {
+    SCOPED_TRACE(static_cast<char>(key));
+    W().FormKeyDown('Z', {});
+    const auto f1 = P().Sum_F1, f2 = P().Sum_F2;
+    W().FormKeyDown(key, {});
+    EXPECT_EQ(P().Sum_F1, f1);
+    EXPECT_EQ(P().Sum_F2, f2);
+  }
 }
 
 TEST_F(TwoDWindowTest, WheelStepsATraceAndModesSwitchWhatItShows) {
@@ -236,6 +246,27 @@ TEST_F(TwoDWindowTest, ContourDialogClampsAndOrdersItsValues) {
   C.ReplotBtnClick();
   ASSERT_FALSE(desk.messages.empty());
   EXPECT_EQ(desk.messages.back(), "'5x' is not a valid integer value");
+}
+
+TEST_F(TwoDWindowTest, AutoLevelsStartAFewNoiseWidthsUpAndReachTheLargestPoint) {
+  // Noise on the floor, so that the lowest level has something to stand above.
+  std::uint32_t seed = 1;
+  for (int j = 1; j <= Rows; ++j)
+    for (int i = 1; i <= Cols; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      P().RR(j, i) += (static_cast<double>(seed >> 8) / (1 << 24) - 0.5) * 4;
+    }
+  ContourDialog& C = *W().ContourDlg;
+  C.FormShow();
+  C.ContourNoN.text = "0";
+  C.AutoLevelsClick();
+  const double noise = dsp::MatrixNoise(P().RR), span = P().Max_2D - P().Base_Value;
+  EXPECT_EQ(W().Plot.CMode, dsp::LevelSpacing::Log);
+  EXPECT_EQ(S->No_of_Contour[1], 10);
+  ASSERT_EQ(W().Plot.Thresh.size(), 10u);
+  EXPECT_NEAR(W().Plot.Thresh.front() - P().Base_Value, 5 * noise, 0.01 * span);
+  EXPECT_GT(W().Plot.Thresh.back() - P().Base_Value, 0.98 * span);
+  EXPECT_LT(W().Plot.Thresh.back(), P().Max_2D);
 }
 
 TEST_F(TwoDWindowTest, ExpandDialogPointsUnitsAndCancel) {

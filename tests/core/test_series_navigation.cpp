@@ -84,6 +84,36 @@ TEST_F(SeriesPanelTest, OnASpectrumEachMemberIsProcessedLikeTheFirst) {
   EXPECT_EQ(Spectrum(*S), two);
 }
 
+TEST_F(SeriesPanelTest, StepsKeepTheRecoveringLinesInViewAndShowTheirDelays) {
+  const std::string dir = "bruker/inversion_recovery_1h_pseudo2d/1/";
+  const std::string dmp = CopyReal(dir + "acqus", dir + "ser", "ir.dmp");
+  tmp.copy(test::RealData(dir + "vdlist"), "vdlist");
+  Open(*app, dmp);
+  ASSERT_EQ(S->todat, 10);
+  M().NextBtn.OnClick();
+  EXPECT_EQ(M().XYBarPanels[4], "vdlist = 5 s");
+  Transform(*app, desk, {.lb = 1});
+  ASSERT_FALSE(S->AutoY);
+  // 10 ms after the inversion every line points down: the range follows to the new extremes.
+  desk.shift = true;
+  M().NextBtn.OnClick();
+  desk.shift = false;
+  ASSERT_EQ(S->datano, 10);
+  EXPECT_EQ(M().XYBarPanels[4], "vdlist = 0.01 s");
+  S->GetMaxMin();
+  EXPECT_LT(S->min_sig, 0);
+  EXPECT_EQ(S->Y_top, S->max_sig);
+  EXPECT_EQ(S->Y_bottom, S->min_sig);
+  // A range the user set stays while stepping.
+  S->Y_top = 1e7;
+  S->Y_bottom = -2e7;
+  M().PrevBtn.OnClick();
+  EXPECT_EQ(S->datano, 9);
+  EXPECT_EQ(S->Y_top, 1e7);
+  EXPECT_EQ(S->Y_bottom, -2e7);
+  EXPECT_EQ(M().XYBarPanels[4], "vdlist = 0.1 s");
+}
+
 TEST_F(SeriesPanelTest, AddingThenSubtractingTheSameScaledFIDGivesTheFirstBack) {
   const std::string first = WriteSeries("a", 256, 3);
   const std::string second = WriteSeries("b", 256, 3);

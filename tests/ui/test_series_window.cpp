@@ -217,6 +217,47 @@ TEST(SeriesWindow, ThePanelFIDArithmeticAndTheProcessArrayDialogThroughTheirWidg
 }
 
 // Two windows stand for two copies: each listens on its own socket.
+// The bottom strip in its order (mouse mode, arithmetic, series); on a spectrum the arithmetic
+// panel is "=" alone; stepping a spectrum keeps the line in view as it turns over.
+TEST(SeriesWindow, TheStripOnAFIDAndOnASpectrumAndTheRangeFollowingTheMember) {
+  test::TempDir dir;
+  const std::string file = WriteSeries(dir, "t1", 256, 8);
+  qtApplication();
+  MainWindow w(dir.file("sorvel"), {});
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.form().WMDropFiles({file});
+  w.sync();
+  Session& S = w.app().S;
+  auto* equalPanel = find<QWidget>(w.panel(), "EqualPanel");
+  auto* seriesPanel = find<QWidget>(w.panel(), "GoBackPanel");
+  auto* minus = find<QPushButton>(w.panel(), "SubtractBtn");
+  auto* factor = find<QLineEdit>(w.panel(), "AddSubFactorEdit");
+  EXPECT_TRUE(minus->isVisible());
+  EXPECT_TRUE(factor->isVisible());
+  EXPECT_LT(equalPanel->x(), seriesPanel->x());
+  const int fidWidth = equalPanel->width();
+
+  TransformThroughTheDialog(w);
+  ASSERT_EQ(S.status, status_type::SPEC);
+  w.sync();
+  EXPECT_EQ(find<QPushButton>(w.panel(), "EqualBtn")->text(), "=");
+  EXPECT_FALSE(minus->isVisible());
+  EXPECT_FALSE(factor->isVisible());
+  EXPECT_LT(equalPanel->width(), fidWidth);
+  EXPECT_GE(seriesPanel->x(), equalPanel->x() + equalPanel->width());
+  if (const char* shots = std::getenv("SORVEL_SCREENSHOTS"); shots && *shots)
+    w.grab().save(QString("%1/strip-spectrum.png").arg(shots));
+
+  // Member 1 has its line inverted, member 8 upright: the range follows it.
+  ASSERT_FALSE(S.AutoY);
+  QTest::mouseClick(find<QPushButton>(w.panel(), "NextBtn"), Qt::LeftButton, Qt::ShiftModifier);
+  ASSERT_EQ(S.datano, 8);
+  S.GetMaxMin();
+  EXPECT_EQ(S.Y_top, S.max_sig);
+  EXPECT_EQ(S.Y_bottom, S.min_sig);
+}
+
 TEST(SeriesWindow, EqualizeAndSameSizeReachTheOtherWindows) {
   test::TempDir dir;
   const std::string run = dir.file("run");
