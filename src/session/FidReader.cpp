@@ -20,6 +20,21 @@ bool SinglePart(const std::string& mask) {
     if (mask == m) return true;
   return false;
 }
+
+// The phase and reference a data set's processing lines state, over the session's.
+void CopyProcessingLines(const DataSetValue& v, Session& S) {
+  if (v.rmp) S.rmp = *v.rmp;
+  if (v.ppm0) S.ppm0 = *v.ppm0;
+  if (v.rmp1) S.rmp1 = *v.rmp1;
+  if (v.ppm01) S.ppm01 = *v.ppm01;
+  if (v.p0) S.p0 = *v.p0;
+  if (v.p1) S.p1 = *v.p1;
+  if (v.rpp) S.rpp = *v.rpp;
+  if (v.p02) S.p02 = *v.p02;
+  if (v.p12) S.p12 = *v.p12;
+  if (v.rpp2) S.rpp2 = *v.rpp2;
+  if (v.rpp || v.rpp2) S.Pick_Phase_Center = false;
+}
 }  // namespace
 
 FidReader::FidReader(Session& session, MessageSink message) : S(session), message_(std::move(message)) {}
@@ -72,17 +87,7 @@ void FidReader::CopyIn(bool opening) {
     S.obsrf = v.obsrf;
     if (v.pdiz) S.pdiz = *v.pdiz;
     if (v.LF_Point) S.LF_Point = *v.LF_Point;
-    if (v.rmp) S.rmp = *v.rmp;
-    if (v.ppm0) S.ppm0 = *v.ppm0;
-    if (v.rmp1) S.rmp1 = *v.rmp1;
-    if (v.ppm01) S.ppm01 = *v.ppm01;
-    if (v.p0) S.p0 = *v.p0;
-    if (v.p1) S.p1 = *v.p1;
-    if (v.rpp) S.rpp = *v.rpp;
-    if (v.p02) S.p02 = *v.p02;
-    if (v.p12) S.p12 = *v.p12;
-    if (v.rpp2) S.rpp2 = *v.rpp2;
-    if (v.rpp || v.rpp2) S.Pick_Phase_Center = false;
+    CopyProcessingLines(v, S);
   }
   // The buffers as the reader left them: it wrote what it read (all of a sound FID, the points
   // before a bad value of a damaged text file), the rest is what the session held before.
@@ -146,17 +151,7 @@ bool FidReader::ProcessingLine(std::string_view line) {
   lines.Out.DataFile = S.DataFile;
   const bool known = lines.ProcessingLine(line);
   const DataSetValue& v = lines.Out;
-  if (v.rmp) S.rmp = *v.rmp;
-  if (v.ppm0) S.ppm0 = *v.ppm0;
-  if (v.rmp1) S.rmp1 = *v.rmp1;
-  if (v.ppm01) S.ppm01 = *v.ppm01;
-  if (v.p0) S.p0 = *v.p0;
-  if (v.p1) S.p1 = *v.p1;
-  if (v.rpp) S.rpp = *v.rpp;
-  if (v.p02) S.p02 = *v.p02;
-  if (v.p12) S.p12 = *v.p12;
-  if (v.rpp2) S.rpp2 = *v.rpp2;
-  if (v.rpp || v.rpp2) S.Pick_Phase_Center = false;
+  CopyProcessingLines(v, S);
   for (const std::string& m : v.messages)
     if (message_) message_(m);
   return known;
