@@ -1,12 +1,12 @@
 #include "FuzzBundle.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace sorvel::fuzz {
 
@@ -95,42 +95,71 @@ Scratch::~Scratch() {
   fs::remove_all(root_, ec);
 }
 
+namespace {
+
+// The whole file by raw reads: the check runs on every input, so no stream machinery.
+bool ReadBack(const std::string& path, std::string& out) {
+  out.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char chunk[65536];
+  ssize_t r = 0;
+  while ((r = ::read(fd, chunk, sizeof chunk)) > 0) out.append(chunk, static_cast<std::size_t>(r));
+  ::close(fd);
+  return r == 0;
+}
+
+}  // namespace
+
 std::string Scratch::Write(const Bundle& b) {
+  // The folder is kept from input to input and only the last input's files are taken away:
+  // making and removing whole trees was most of the time of a run.
   std::error_code ec;
-  if (fs::exists(data_, ec)) {
-    // Read-only files of the last input must not stop the clean-up.
+  for (auto it = written_.rbegin(); it != written_.rend(); ++it) {
+    ::chmod(it->path.c_str(), 0644);
+    ::unlink(it->path.c_str());
+    // Folders the last input's files needed (pdata/1 …) go when empty, so no kind sees another's.
+    for (fs::path dir = fs::path(it->path).parent_path(); dir.string().size() > data_.size();
+         dir = dir.parent_path())
+      if (::rmdir(dir.c_str()) != 0) break;
+  }
+  written_.clear();
+  // Whatever else is left (files a run of the program wrote beside the data) goes the slow way.
+  if (fs::exists(data_, ec) && !fs::is_empty(data_, ec)) {
     for (auto it = fs::recursive_directory_iterator(data_, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
       fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(data_, ec);
   }
-  fs::create_directories(data_);
-  written_.clear();
+  fs::create_directories(data_, ec);
   for (std::size_t k = 0; k < b.parts.size() && k < b.kind->files.size(); ++k) {
     const std::string path = data_ + "/" + b.kind->files[k];
-    fs::create_directories(fs::path(path).parent_path());
-    {
-      std::ofstream f(path, std::ios::binary);
-      f.write(b.parts[k].data(), static_cast<std::streamsize>(b.parts[k].size()));
+    if (b.kind->files[k].find('/') != std::string::npos) fs::create_directories(fs::path(path).parent_path(), ec);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, b.readOnly ? 0444 : 0644);
+    if (fd < 0) Finding("cannot write " + path);
+    const std::string_view part = b.parts[k];
+    for (std::size_t put = 0; put < part.size();) {
+      const ssize_t w = ::write(fd, part.data() + put, part.size() - put);
+      if (w <= 0) Finding("cannot write " + path);
+      put += static_cast<std::size_t>(w);
     }
-    if (b.readOnly) ::chmod(path.c_str(), 0444);
-    Written w{path, std::string(b.parts[k]), {}};
-    if (::stat(path.c_str(), &w.st) != 0) Finding("cannot stat " + path);
+    Written w{path, std::string(part), {}};
+    if (::fstat(fd, &w.st) != 0) Finding("cannot stat " + path);
+    ::close(fd);
     written_.push_back(std::move(w));
   }
   return b.kind->open.empty() ? data_ : data_ + "/" + b.kind->open;
 }
 
 void Scratch::CheckUntouched() const {
+  std::string bytes;
   for (const Written& w : written_) {
     struct stat now {};
     if (::stat(w.path.c_str(), &now) != 0) Finding(w.path + " is gone after reading it");
     if (now.st_mode != w.st.st_mode) Finding(w.path + ": permissions changed by reading it");
     if (now.st_mtim.tv_sec != w.st.st_mtim.tv_sec || now.st_mtim.tv_nsec != w.st.st_mtim.tv_nsec)
       Finding(w.path + ": modification time changed by reading it");
-    std::ifstream f(w.path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(f)), {});
-    if (bytes != w.bytes) Finding(w.path + ": bytes changed by reading it");
+    if (!ReadBack(w.path, bytes) || bytes != w.bytes) Finding(w.path + ": bytes changed by reading it");
   }
 }
 

@@ -2,6 +2,7 @@
 // of a data set of the family named by SORVEL_FUZZ_FAMILY, written into a scratch folder and read
 // into a value as the open command does, with a few further FIDs by number. The files must stay
 // as they were, and what a read reports as sound must be a trace a spectrometer can write.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -43,12 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)WhatPathHolds(path);
   CheckSound(reader);
   if (!reader.File_error) {
+    // The second, the last, one past the last and none; FID 1 was read by the open and a read
+    // repeated on the same files finds nothing new, so each number is read once.
     const std::int32_t todat = reader.Out.todat;
-    for (std::int32_t n : {2, todat, todat + 1, 0})
-      if (n >= 0) {
-        reader.ReadFID(n);
-        CheckSound(reader);
-      }
+    std::int32_t done[4];
+    int count = 0;
+    for (std::int32_t n : {2, todat, todat + 1, 0}) {
+      if (n < 0 || n == 1 || std::find(done, done + count, n) != done + count) continue;
+      done[count++] = n;
+      reader.ReadFID(n);
+      CheckSound(reader);
+    }
   }
   scratch.CheckUntouched();
   return 0;

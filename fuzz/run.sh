@@ -30,8 +30,10 @@ for t in "${TARGETS[@]}"; do
   [ -d "$ROOT/tests/data/fuzz/$t" ] && dirs+=("$ROOT/tests/data/fuzz/$t")
   log="$BUILD/fuzz-findings/$t.log"
   echo "fuzz: $t for ${SECONDS_EACH}s on $(find "${dirs[@]}" -type f | wc -l) corpus inputs"
-  # Leaks are left to the ASan test run: a reader's static state is not a finding here.
-  if ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  # Leaks are left to the ASan test run: a reader's static state is not a finding here. A smaller
+  # quarantine than ASan's 256 MB keeps freed memory in use instead of faulting in fresh pages for
+  # every read (a third of the time of a run); use after free of recent blocks is still caught.
+  if ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:quarantine_size_mb=16 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
      "$exe" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 -max_len=131072 -jobs=0 -workers=0 \
         -print_final_stats=1 -artifact_prefix="$BUILD/fuzz-findings/$t-" "${dirs[@]}" >"$log" 2>&1; then
     grep -E "^(stat::number_of_executed_units|stat::new_units_added)" "$log" | tr '\n' ' ' | sed "s/^/fuzz: $t: /"

@@ -16,14 +16,28 @@ namespace sorvel {
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
   out.clear();
-  if (!FileExists(path)) return false;
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  if (f.bad()) return false;
-  out = ss.str();
-  return true;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  // One buffer of the file's size, read in place: no stream copies of a file read whole.
+  out.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  bool ok = true;
+  while (true) {
+    if (got == out.size()) out.resize(out.size() + 4096);  // a file that grew since fstat
+    const ssize_t r = ::read(fd, out.data() + got, out.size() - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) ok = false;
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  ::close(fd);
+  out.resize(ok ? got : 0);
+  return ok;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view content, std::string* error, FileSync sync) {

@@ -111,10 +111,12 @@ void DataReader::ReadJcampFid(std::int32_t nnn) {
     for (std::size_t k = 0; k < lines.size(); ++k) {
       const std::string_view l = lines[k];
       if (!KeyIs(l, "##")) {
-        rdln = std::string(l);
+        // Most lines are data: only the few processing lines are copied.
         if (KeyIs(l, "rmp=") || KeyIs(l, "rmv=") || KeyIs(l, "rmp1=") || KeyIs(l, "rmv1=") || KeyIs(l, "p0 =") ||
-            KeyIs(l, "p1 =") || KeyIs(l, "rpp="))
+            KeyIs(l, "p1 =") || KeyIs(l, "rpp=")) {
+          rdln = std::string(l);
           ProcessingLine(l);
+        }
         continue;
       }
       const auto eq = l.find('=');

@@ -2,6 +2,7 @@
 // companion text file (.jdp), created on the first open and read on every later one.
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <exception>
 
 #include "io/Reader.h"
@@ -25,15 +26,23 @@ std::uint32_t U32BE(const std::uint8_t* p) { return static_cast<std::uint32_t>(I
 // The parameter section of a Delta file: records of 64 bytes found by name.
 class DeltaParams {
  public:
+  static constexpr std::size_t NameSize = 28;
   explicit DeltaParams(std::vector<std::uint8_t> sec) : sec_(std::move(sec)) {}
 
   // First record whose name starts with `key`; names raised to upper case when `raise`.
   const std::uint8_t* Find(std::string_view key, bool raise) const {
-    for (std::size_t i = FirstRecord; i <= LastRecordStart && i + RecordSize <= sec_.size(); i += RecordSize) {
-      std::string name(reinterpret_cast<const char*>(sec_.data() + i + 36), 28);
-      if (raise) name = ToUpper(name);
-      if (name.compare(0, key.size(), key) == 0) return sec_.data() + i;
-    }
+    // Compared in place: hundreds of records are searched for every FID read.
+    auto same = [&](const std::uint8_t* name) {
+      if (key.size() > NameSize) return false;
+      for (std::size_t c = 0; c < key.size(); ++c) {
+        unsigned char ch = name[c];
+        if (raise && ch < 128) ch = static_cast<unsigned char>(std::toupper(ch));
+        if (ch != static_cast<unsigned char>(key[c])) return false;
+      }
+      return true;
+    };
+    for (std::size_t i = FirstRecord; i <= LastRecordStart && i + RecordSize <= sec_.size(); i += RecordSize)
+      if (same(sec_.data() + i + 36)) return sec_.data() + i;
     return nullptr;
   }
   // The 16-byte text value of a record without the blanks and controls around it.
