@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -115,11 +116,18 @@ std::string Scratch::Write(const Bundle& b) {
   // The folder is kept from input to input and only the last input's files are taken away:
   // making and removing whole trees was most of the time of a run.
   std::error_code ec;
+  const std::size_t files = std::min(b.parts.size(), b.kind->files.size());
+  auto needed = [&](const fs::path& dir) {
+    for (std::size_t k = 0; k < files; ++k)
+      if ((fs::path(data_) / b.kind->files[k]).string().starts_with(dir.string() + "/")) return true;
+    return false;
+  };
   for (auto it = written_.rbegin(); it != written_.rend(); ++it) {
     ::chmod(it->path.c_str(), 0644);
     ::unlink(it->path.c_str());
-    // Folders the last input's files needed (pdata/1 …) go when empty, so no kind sees another's.
-    for (fs::path dir = fs::path(it->path).parent_path(); dir.string().size() > data_.size();
+    // Folders the last input's files needed (pdata/1 …) go when empty and not needed now, so no
+    // kind sees another's.
+    for (fs::path dir = fs::path(it->path).parent_path(); dir.string().size() > data_.size() && !needed(dir);
          dir = dir.parent_path())
       if (::rmdir(dir.c_str()) != 0) break;
   }
@@ -132,7 +140,7 @@ std::string Scratch::Write(const Bundle& b) {
     fs::remove_all(data_, ec);
   }
   fs::create_directories(data_, ec);
-  for (std::size_t k = 0; k < b.parts.size() && k < b.kind->files.size(); ++k) {
+  for (std::size_t k = 0; k < files; ++k) {
     const std::string path = data_ + "/" + b.kind->files[k];
     if (b.kind->files[k].find('/') != std::string::npos) fs::create_directories(fs::path(path).parent_path(), ec);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, b.readOnly ? 0444 : 0644);

@@ -120,26 +120,28 @@ bool TextLines::Open(const std::string& path, std::int64_t limit) {
   return ReadWholeFile(path, data_);
 }
 
-std::string TextLines::ReadByChars() {
-  std::string r;
-  while (pos_ < data_.size()) {
-    char ch = data_[pos_++];
-    if (ch == '\r' || ch == '\n') break;
-    if (ch != '\0') r.push_back(ch);
-  }
+std::string TakeLineByChars(const std::string& data, std::size_t& pos, char* ended) {
+  // Found first and copied once: parameter files are read a line at a time, often many times.
+  std::size_t end = pos;
+  while (end < data.size() && data[end] != '\r' && data[end] != '\n') ++end;
+  std::string r(data, std::min(pos, data.size()), end - std::min(pos, data.size()));
+  if (r.find('\0') != std::string::npos) std::erase(r, '\0');
+  if (ended) *ended = end < data.size() ? data[end] : 0;
+  pos = end < data.size() ? end + 1 : end;
   return r;
 }
 
+std::string TextLines::ReadByChars() { return TakeLineByChars(data_, pos_); }
+
 std::string TextLines::ReadLine() {
-  std::string r;
-  while (pos_ < data_.size()) {
-    char ch = data_[pos_++];
-    if (ch == '\n') break;
-    if (ch == '\r') {
-      if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
-      break;
-    }
-    r.push_back(ch);
+  const std::size_t from = std::min(pos_, data_.size());
+  std::size_t end = from;
+  while (end < data_.size() && data_[end] != '\r' && data_[end] != '\n') ++end;
+  std::string r(data_, from, end - from);
+  pos_ = end;
+  if (pos_ < data_.size()) {
+    const bool cr = data_[pos_++] == '\r';
+    if (cr && pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
   }
   return r;
 }

@@ -46,6 +46,10 @@ std::int32_t RoundCount(double value);
 constexpr std::int64_t MaxTextBytes = std::int64_t{64} << 20;
 
 // Line-by-line access to a text file, both ways of the readers.
+// The text from `pos` up to the next CR or LF, without NULs; `pos` is moved past that mark, which
+// `ended` receives (0 at the end of the text).
+std::string TakeLineByChars(const std::string& data, std::size_t& pos, char* ended = nullptr);
+
 class TextLines {
  public:
   // Loads the file; false when it cannot be read or is larger than `limit` bytes (TooLarge()).

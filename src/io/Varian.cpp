@@ -21,20 +21,7 @@ class Procpar {
   bool Eof() const { return p_ >= d_.size(); }
   const std::string& Data() const { return d_; }
   std::size_t Position() const { return p_; }
-  std::string ReadByChars(char* ended = nullptr) {
-    std::string r;
-    char e = 0;
-    while (p_ < d_.size()) {
-      const char ch = d_[p_++];
-      if (ch == '\r' || ch == '\n') {
-        e = ch;
-        break;
-      }
-      if (ch != '\0') r.push_back(ch);
-    }
-    if (ended) *ended = e;
-    return r;
-  }
+  std::string ReadByChars(char* ended = nullptr) { return TakeLineByChars(d_, p_, ended); }
   // The next whitespace-separated word, empty at the end of the file.
   std::string Word() {
     while (p_ < d_.size() && std::isspace(static_cast<unsigned char>(d_[p_]))) ++p_;
