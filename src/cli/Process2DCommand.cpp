@@ -153,7 +153,7 @@ bool Make2D(App& app, BatchDesktop& D, const Process2DArgs& a, Process2DPlan& pl
   S.ON_Screen = 1;
   S.points = S.t1_points;
   S.datano = std::clamp(S.phase_center, 1, 65535);
-  ShowT1Slice(app, S.phase_center);
+  app.slices2D->ShowT1Slice(S.phase_center);
   S.o_points = S.Dim1.o_points0;
   S.status = status_type::FID;
   S.Pick_Phase_Center = true;
