@@ -16,6 +16,7 @@
 #include "session/ProcessingConditions.h"
 #include "dialogs/PhaseDialog.h"
 #include "dialogs/FitPlotWindow.h"
+#include "io/Formats.h"
 #include "io/IniFile.h"
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
@@ -29,13 +30,12 @@ namespace {
 // 277.19999999999982, which the page shows as 277.2.
 std::string DwText(double dw) { return FloatToStrF(dw, FloatFormat::General, 12, 0); }
 
-// Formats whose FIDs can be read by number. ".smd" and ".dx" hold one FID, read again from the
-// file, so a series path never transforms the spectrum left in the buffers.
+// Formats whose FIDs can be read by number, as the format table knows them. A single FID (".smd",
+// ".dx") is read again from the file, so a series path never transforms the spectrum left in the
+// buffers; processed spectra and saved 2D sets hold no FID to read.
 bool Readable(const std::string& mask) {
-  static const char* const known[] = {".gxp", ".cmp", ".dmp", ".vnp", ".sm2p", ".opp",
-                                      ".tnt", ".als", ".jdf", ".smd", ".dx",   ".jdx"};
-  return std::find(std::begin(known), std::end(known), mask) != std::end(known) || mask == FidReader::BrukerFolder ||
-         mask == FidReader::VarianFolder;
+  const Format* f = FormatOf(mask);
+  return f && f->readable && !f->spectrum && !f->twoD;
 }
 
 // What the session has set up beyond the raw data: single-file readers parse their parameters
