@@ -38,8 +38,7 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   conditioning = std::make_unique<FidConditioning>(S, D);
   Plot = std::make_unique<Plot1D>(S);
   reader = std::make_unique<FidReader>(S, [this](const std::string& text) { D.ShowMessage(text); });
-  // The series and phase modules and the FT dialog still reach their peers through the program.
-  seriesDialog = std::make_unique<SeriesDialog>(*this);
+  // The phase module and the FT dialog still reach their peers through the program.
   data2D = std::make_unique<Data2D>(S);
   phaseDialog = std::make_unique<PhaseDialog>(*this);
   ftDialog = std::make_unique<FTConditionsDialog>(*this);
@@ -48,6 +47,7 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   styleDialog = std::make_unique<StyleDialog>(S, D, *Ini, *Plot, ExePath);
   peakDialog = std::make_unique<PeakDialog>(S, D, *Plot, *notes, *phaseDialog);
   undo = std::make_unique<ProcessingUndo>(S, D, *conditioning, *phaseDialog, *styleDialog);
+  seriesDialog = std::make_unique<SeriesDialog>(S, D, *Ini, *reader, *conditioning, *notes, *phaseDialog);
   shiftDialog = std::make_unique<ShiftDialog>(S, D, *Ini, *Plot, *reader, *undo, *seriesDialog, *peakDialog, *notes);
   expandDialog = std::make_unique<ExpandDialog>(S, D, *Plot, *shiftDialog, *phaseDialog);
   mainWindow = std::make_unique<MainWindowLogic>(MainWindowPeers{
@@ -78,16 +78,20 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   Plot->Unplottable = [&window](const std::string& message) { window.FIDUnplottable(message); };
   notes->Beneath = shiftDialog.get();
   undo->Shift = shiftDialog.get();
+  seriesDialog->Shift = shiftDialog.get();
   undo->MainWindow = &window;
   styleDialog->MainWindow = &window;
   peakDialog->MainWindow = &window;
   shiftDialog->MainWindow = &window;
   expandDialog->MainWindow = &window;
-  shiftDialog->ReferenceChanged = [this] { Store2DReference(*this); };
-  window.TwoD.showT1Slice = [this](std::int32_t n) { ShowT1Slice(*this, n); };
-  window.TwoD.showMaxF1Trace = [this] { ShowMaxF1Trace(*this); };
-  window.TwoD.openSaved = [this](const std::string& path) { return Open_Saved_2D(*this, path); };
-  window.TwoD.goBack = [this](std::int32_t n) { GoBack2D(*this, n); };
+  slices2D = std::make_unique<Slices2D>(S, D, *Plot, *data2D, *conditioning, *styleDialog, *shiftDialog, *phaseDialog,
+                                        *ftDialog, window, window2D, [this] { return NewTwoDWindow(); });
+  Slices2D& slices = *slices2D;
+  shiftDialog->ReferenceChanged = [&slices] { slices.Store2DReference(); };
+  window.TwoD.showT1Slice = [&slices](std::int32_t n) { slices.ShowT1Slice(n); };
+  window.TwoD.showMaxF1Trace = [&slices] { slices.ShowMaxF1Trace(); };
+  window.TwoD.openSaved = [&slices](const std::string& path) { return slices.Open_Saved_2D(path); };
+  window.TwoD.goBack = [&slices](std::int32_t n) { slices.GoBack2D(n); };
 }
 
 App::~App() = default;
@@ -95,8 +99,8 @@ App::~App() = default;
 std::unique_ptr<TwoDWindow> App::NewTwoDWindow() {
   auto w = std::make_unique<TwoDWindow>(S, D, *Ini, *Plot, *data2D, *notes);
   w->MainWindow = mainWindow.get();
-  w->ShowMaxF1Trace = [this] { ShowMaxF1Trace(*this); };
-  w->ShowTrace = [this](bool f1, std::int32_t n) { ShowTraceInMainWindow(*this, f1, n); };
+  w->ShowMaxF1Trace = [this] { slices2D->ShowMaxF1Trace(); };
+  w->ShowTrace = [this](bool f1, std::int32_t n) { slices2D->ShowTraceInMainWindow(f1, n); };
   w->CloseWindow = [this] { Close_Spec_2D(*this); };
   return w;
 }

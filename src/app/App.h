@@ -29,6 +29,7 @@ class FidReader;
 class Data2D;
 class TwoDWindow;
 class ProcessingUndo;
+class Slices2D;
 
 class App {
  public:
@@ -62,6 +63,7 @@ class App {
   std::unique_ptr<ShiftDialog> shiftDialog;
   std::unique_ptr<ExpandDialog> expandDialog;
   std::unique_ptr<MainWindowLogic> mainWindow;
+  std::unique_ptr<Slices2D> slices2D;  // the main window's side of a 2D set
   // The 2D window, while it is open.
   std::unique_ptr<TwoDWindow> window2D;
 

@@ -153,7 +153,7 @@ bool Make2D(App& app, BatchDesktop& D, const Process2DArgs& a, Process2DPlan& pl
   S.ON_Screen = 1;
   S.points = S.t1_points;
   S.datano = std::clamp(S.phase_center, 1, 65535);
-  ShowT1Slice(app, S.phase_center);
+  app.slices2D->ShowT1Slice(S.phase_center);
   S.o_points = S.Dim1.o_points0;
   S.status = status_type::FID;
   S.Pick_Phase_Center = true;
@@ -286,6 +286,11 @@ int RunProcess2D(Process2DArgs& a, const std::string& exe) {
     // As the contour dialog's "Auto": from the noise up to the largest point.
     ContourDialog& C = *W.ContourDlg;
     C.FormShow();
+    // Negative peaks as deep as a tenth of the highest (the CH2 groups of an edited HSQC, the
+    // negative half of a phase-sensitive map) get as many levels as the positive ones; shallower
+    // dips are artefacts. (In the dialog the user sets the negative count beside "Auto".)
+    const Data2D& P = *app.data2D;
+    if (P.Base_Value - P.Min_2D >= 0.1 * std::fabs(P.Max_2D - P.Base_Value)) C.ContourNoN.text = "10";
     C.AutoLevelsClick();
   }
   W.ContourDlg->SetUp_Contours();

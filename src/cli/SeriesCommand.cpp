@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "dialogs/ShiftDialog.h"
 #include "app/App.h"
 #include "dialogs/FitPlotWindow.h"
 #include "dialogs/SeriesDialog.h"
+#include "ProcessCommand.h"
 #include "io/SeriesDelays.h"
 #include "basics/Numbers.h"
 #include "basics/TextFormat.h"
@@ -71,9 +73,14 @@ std::string ParseSeries(const SeriesOptions& s, SeriesSelection& sel) {
   return {};
 }
 
-bool SelectSeries(App& app, BatchDesktop& D, const std::string& file, const ProcessOptions& o, const SeriesOptions& s,
-                  const SeriesSelection& sel, std::string& error) {
-  if (!OpenData(app, D, file, error) || !ProcessFID(app, D, 1, o, error)) return false;
+bool SelectSeries(App& app, BatchDesktop& D, const std::string& file, const ProcessOptions& options,
+                  const SeriesOptions& s, const SeriesSelection& sel, std::string& error, std::ostream* messages) {
+  if (!OpenData(app, D, file, error)) return false;
+  // The size "process" gives the same FIDs, so that the same conditions make the same spectra.
+  ProcessOptions o = options;
+  std::ostringstream quiet;
+  SizeForTransform(app, o, messages ? *messages : quiet);
+  if (!ProcessFID(app, D, 1, o, error)) return false;
   Session& S = app.S;
   if (S.todat < 2) {
     error = file + " holds a single FID; a series needs an arrayed data set";
@@ -155,7 +162,7 @@ int RunSeries(const std::string& exe, const std::string& file, const ProcessOpti
   BatchDesktop D;
   App app(D, exe);
   std::string err, note;
-  if (!SelectSeries(app, D, file, o, s, sel, err) || (!s.out.empty() && !MakeFolderFor(s.out, err)) ||
+  if (!SelectSeries(app, D, file, o, s, sel, err, &std::cerr) || (!s.out.empty() && !MakeFolderFor(s.out, err)) ||
       !SetSeriesAbscissa(app, sel, err, note)) {
     std::cerr << "sorvel-cli: " << err << "\n";
     return 1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <ostream>
 #include <string>
 
 #include "Analysis.h"
@@ -27,10 +28,11 @@ struct SeriesSelection {
 };
 // Checks and converts the selection and the abscissa before anything is read: empty, or the usage error.
 std::string ParseSeries(const SeriesOptions& s, SeriesSelection& sel);
-// Opens `file`, makes FID 1's spectrum as "process" does and selects the point or area in the
-// shift dialog; false with the program's message.
+// Opens `file`, makes FID 1's spectrum as "process" does (a length that is no power of two
+// zero-filled to the next unless a size was asked for, said on `messages` when given) and selects
+// the point or area in the shift dialog; false with the program's message.
 bool SelectSeries(App& app, BatchDesktop& D, const std::string& file, const ProcessOptions& o, const SeriesOptions& s,
-                  const SeriesSelection& sel, std::string& error);
+                  const SeriesSelection& sel, std::string& error, std::ostream* messages = nullptr);
 // Shows the series dialog with the abscissa asked for; `note` says when the data set stores no
 // delays and x is the FID number.
 bool SetSeriesAbscissa(App& app, const SeriesSelection& sel, std::string& error, std::string& note);

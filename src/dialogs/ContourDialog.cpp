@@ -304,7 +304,10 @@ void ContourDialog::AutoLevelsClick() {
   const Data2D& P = data2D;
   const dsp::AutoLevelRange r = dsp::AutoLevels(P.RR, P.Max_2D, P.Base_Value);
   HighestEdit.text = fixed2(r.upper * 100);
-  LowestEdit.text = fixed2(std::max(r.lower * 100, 0.01));
+  // Three significant digits: below 1 % two decimals would round a level of 0.0148 % to 0.01 %.
+  const double lowest = std::max(r.lower * 100, 0.01);
+  const int decimals = std::clamp(2 - static_cast<int>(std::floor(std::log10(lowest))), 2, 4);
+  LowestEdit.text = FloatToStrF(lowest, FloatFormat::Fixed, 7, decimals);
   ContourMode.itemIndex = 1;
   long long n = 0;
   if (!StrToIntStrict(ContourNoP.text, n) || n < 10) ContourNoP.text = "10";

@@ -8,7 +8,6 @@
 
 #include "dialogs/NotesWindow.h"
 #include "dialogs/ShiftDialog.h"
-#include "app/App.h"
 #include "dialogs/MainWindowLogic.h"
 #include "session/FidReader.h"
 #include "dialogs/FidConditioning.h"
@@ -17,6 +16,7 @@
 #include "session/ProcessingConditions.h"
 #include "dialogs/PhaseDialog.h"
 #include "dialogs/FitPlotWindow.h"
+#include "io/Formats.h"
 #include "io/IniFile.h"
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
@@ -30,13 +30,12 @@ namespace {
 // 277.19999999999982, which the page shows as 277.2.
 std::string DwText(double dw) { return FloatToStrF(dw, FloatFormat::General, 12, 0); }
 
-// Formats whose FIDs can be read by number. ".smd" and ".dx" hold one FID, read again from the
-// file, so a series path never transforms the spectrum left in the buffers.
+// Formats whose FIDs can be read by number, as the format table knows them. A single FID (".smd",
+// ".dx") is read again from the file, so a series path never transforms the spectrum left in the
+// buffers; processed spectra and saved 2D sets hold no FID to read.
 bool Readable(const std::string& mask) {
-  static const char* const known[] = {".gxp", ".cmp", ".dmp", ".vnp", ".sm2p", ".opp",
-                                      ".tnt", ".als", ".jdf", ".smd", ".dx",   ".jdx"};
-  return std::find(std::begin(known), std::end(known), mask) != std::end(known) || mask == FidReader::BrukerFolder ||
-         mask == FidReader::VarianFolder;
+  const Format* f = FormatOf(mask);
+  return f && f->readable && !f->spectrum && !f->twoD;
 }
 
 // What the session has set up beyond the raw data: single-file readers parse their parameters
@@ -93,7 +92,15 @@ bool IsDataSetFile(const std::string& out, const std::string& dataFile, const Da
 
 }  // namespace
 
-SeriesDialog::SeriesDialog(App& app) : DialogBase(app.D, "Process array data"), A(app) {
+SeriesDialog::SeriesDialog(Session& session, Desktop& desktop, IniFile& settings, FidReader& fidReader,
+                           FidConditioning& conditions, NotesWindow& notesWindow, const PhaseDialog& phase)
+    : DialogBase(desktop, "Process array data"),
+      S(session),
+      ini(settings),
+      reader(fidReader),
+      conditioning(conditions),
+      notes(notesWindow),
+      phaseDialog(phase) {
   reg(PageControl1, "PageControl1", ControlKind::PageControl).itemIndex = 0;
   reg(SMDPage, "SMDPage", ControlKind::Page, "PageControl1").caption = "SMD";
   reg(DATPage, "DATPage", ControlKind::Page, "PageControl1").caption = "DAT";
@@ -171,7 +178,6 @@ SeriesDialog::SeriesDialog(App& app) : DialogBase(app.D, "Process array data"), 
 // Reading and processing FID N
 
 bool SeriesDialog::GetTheFID(int N) {
-  Session& S = A.S;
   if (!Readable(S.mask)) {
     D.ShowMessage("Unknown filetype ->" + S.mask);
     return false;
@@ -182,9 +188,9 @@ bool SeriesDialog::GetTheFID(int N) {
   }
   const Processing kept = Keep(S);
   const std::int32_t todat = S.todat;
-  A.reader->ReadFID(N);
+  reader.ReadFID(N);
   Restore(kept, S);
-  if (A.reader->File_error) {
+  if (reader.File_error) {
     S.todat = todat;
     return false;
   }
@@ -193,8 +199,7 @@ bool SeriesDialog::GetTheFID(int N) {
 }
 
 std::optional<dsp::Conditions> SeriesDialog::MemberConditions() {
-  const Session& S = A.S;
-  FidConditioning& cv = *A.conditioning;
+  FidConditioning& cv = conditioning;
   const ConditioningRecord& r = cv.Record;
   // The user window's weights are read once for the whole run.
   if (r.windowApplied && r.windowKind == 2) {
@@ -204,13 +209,12 @@ std::optional<dsp::Conditions> SeriesDialog::MemberConditions() {
     }
     if (!cv.LoadWeights()) return std::nullopt;  // told why
   }
-  dsp::Conditions c = ReplayConditions(S, cv, A.phaseDialog->Absolute_Mode, A.shiftDialog->CurrentBaselineRegion());
+  dsp::Conditions c = ReplayConditions(S, cv, phaseDialog.Absolute_Mode, Shift->CurrentBaselineRegion());
   c.baselineIfNone = S.baseline;
   return c;
 }
 
 bool SeriesDialog::ProcessFID(int N) {
-  Session& S = A.S;
   const std::optional<dsp::Conditions> c = MemberConditions();
   if (!c || !GetTheFID(N)) return false;
   const dsp::Status st = dsp::Process(FidOf(S, S.o_points), *c, spectrum_);
@@ -218,7 +222,7 @@ bool SeriesDialog::ProcessFID(int N) {
     D.ShowMessage(ChainFaultText(st, S.fr, S.obsrf));
     return false;
   }
-  TakeSpectrum(S, spectrum_, A.conditioning->Record.dcOffset.applied);
+  TakeSpectrum(S, spectrum_, conditioning.Record.dcOffset.applied);
   return true;
 }
 
@@ -241,9 +245,9 @@ void SeriesDialog::ShowProgress(int at) {
 }
 
 double SeriesDialog::ValueOf(const dsp::Spectrum& s) const {
-  const ShiftDialog& sh = *A.shiftDialog;
+  const ShiftDialog& sh = *Shift;
   const std::int32_t a = std::clamp(sh.Selected_Point, 1, std::max(s.points, 1));
-  if (!A.S.MeasureArea) return s.yr[static_cast<std::size_t>(a - 1)] - s.baseline;
+  if (!S.MeasureArea) return s.yr[static_cast<std::size_t>(a - 1)] - s.baseline;
   const std::int32_t b = std::clamp(sh.Selected_Point1, 1, std::max(s.points, 1));
   double sum = 0;
   for (std::int32_t i = std::min(a, b); i <= std::max(a, b); ++i) sum += s.yr[static_cast<std::size_t>(i - 1)] - s.baseline;
@@ -258,7 +262,6 @@ bool SeriesDialog::GetYreal(int at) {
 }
 
 bool SeriesDialog::CollectSeries() {
-  Session& S = A.S;
   const int n = S.todat;
   SeriesY.clear();
   SeriesX.clear();
@@ -330,8 +333,7 @@ bool SeriesDialog::CollectSeries() {
 // Dialog
 
 void SeriesDialog::Reset_ProcessDlg() {
-  const Session& S = A.S;
-  const ShiftDialog& sh = *A.shiftDialog;
+  const ShiftDialog& sh = *Shift;
   std::string caption;
   SelectedEdit1.text = I(sh.Selected_Point);
   if (S.MeasureArea) {
@@ -350,7 +352,6 @@ void SeriesDialog::Reset_ProcessDlg() {
 }
 
 void SeriesDialog::ReadSettings() {
-  IniFile& ini = *A.Ini;
   Init_value.text = ini.ReadString("Process", "Initial", "0.0");
   Inc_value.text = ini.ReadString("Process", "Increment", "10.0");
   ModeGrp.itemIndex = static_cast<int>(std::clamp<long long>(ini.ReadInteger("Process", "Mode", 0), 0, 1));
@@ -360,7 +361,6 @@ void SeriesDialog::ReadSettings() {
 }
 
 void SeriesDialog::WriteSettings() {
-  IniFile& ini = *A.Ini;
   ini.WriteString("Process", "Initial", Init_value.text);
   ini.WriteString("Process", "Increment", Inc_value.text);
   ini.WriteInteger("Process", "Mode", ModeGrp.itemIndex);
@@ -369,16 +369,15 @@ void SeriesDialog::WriteSettings() {
 }
 
 void SeriesDialog::FormShow() {
-  Session& S = A.S;
   if (!ProcessDlg_Created) {
     // Directly below the shift dialog.
-    const ShiftDialog& sh = *A.shiftDialog;
+    const ShiftDialog& sh = *Shift;
     Left = sh.Left;
     Top = sh.Top + sh.Height;
     ProcessDlg_Created = true;
   }
   Reset_ProcessDlg();
-  NormalValueEdit.text = FloatToStr(A.shiftDialog->Current_Intensity);
+  NormalValueEdit.text = FloatToStr(Shift->Current_Intensity);
   Sf1_value.text = Fw(S.obsrf, 0, 5);
   dw = S.fr != 0 ? 1e6 / S.fr : 0;
   dw_value.text = DwText(dw);
@@ -395,21 +394,20 @@ void SeriesDialog::FormShow() {
 }
 
 void SeriesDialog::FormHide() {
-  A.S.Array_Process = false;
+  S.Array_Process = false;
   // Batch runs leave the user's settings as they are.
-  if (!A.S.WriteParamFiles) return;
+  if (!S.WriteParamFiles) return;
   WriteSettings();
   std::string why;
-  if (!A.Ini->UpdateFile(&why)) D.ShowMessage(why);
+  if (!ini.UpdateFile(&why)) D.ShowMessage(why);
 }
 
 void SeriesDialog::OKBtnClick() { Hide(); }
 
 void SeriesDialog::FindDelays() {
-  const Session& S = A.S;
   // A data set opened as its folder keeps its lists beside its acquisition parameters.
-  if (S.mask == FidReader::BrukerFolder) DelaysOfDataSet(A.reader->Set.acquisition, ".dmp", S.todat, Delays, DelaysError);
-  else if (S.mask == FidReader::VarianFolder) DelaysOfDataSet(A.reader->Set.acquisition, ".vnp", S.todat, Delays, DelaysError);
+  if (S.mask == FidReader::BrukerFolder) DelaysOfDataSet(reader.Set.acquisition, ".dmp", S.todat, Delays, DelaysError);
+  else if (S.mask == FidReader::VarianFolder) DelaysOfDataSet(reader.Set.acquisition, ".vnp", S.todat, Delays, DelaysError);
   else DelaysOfDataSet(S.DataFile, S.mask, S.todat, Delays, DelaysError);
   const bool found = static_cast<int>(Delays.values.size()) == S.todat && S.todat > 0;
   DelaysBox.enabled = found;
@@ -426,10 +424,9 @@ void SeriesDialog::DelaysBoxClick() {
   Changed();
 }
 
-void SeriesDialog::SwapBoxClick() { A.S.Swap_t1 = SwapBox.checked; }
+void SeriesDialog::SwapBoxClick() { S.Swap_t1 = SwapBox.checked; }
 
 bool SeriesDialog::Test_values() {
-  Session& S = A.S;
   error_data = false;
   S.Array_Process = true;
   if (!StrToFloatStrict(Sf1_value.text, sf1) || !std::isfinite(sf1)) {
@@ -470,7 +467,7 @@ void SeriesDialog::DAT_filenameEnter() {
 }
 
 void SeriesDialog::SelectionEnter(const Control& Sender) {
-  ShiftDialog& sh = *A.shiftDialog;
+  ShiftDialog& sh = *Shift;
   if (&Sender == &SelectedEdit1 || &Sender == &SelectedEdit2) {
     SelectedEdit3.text = SelectedEdit1.text;
     SelectedEdit4.text = SelectedEdit2.text;
@@ -479,8 +476,8 @@ void SeriesDialog::SelectionEnter(const Control& Sender) {
     SelectedEdit2.text = SelectedEdit4.text;
   }
   long long a = 0, b = 0;
-  if (StrToIntStrict(SelectedEdit1.text, a)) sh.Selected_Point = static_cast<std::int32_t>(std::clamp<long long>(a, 1, A.S.points));
-  if (StrToIntStrict(SelectedEdit2.text, b)) sh.Selected_Point1 = static_cast<std::int32_t>(std::clamp<long long>(b, 1, A.S.points));
+  if (StrToIntStrict(SelectedEdit1.text, a)) sh.Selected_Point = static_cast<std::int32_t>(std::clamp<long long>(a, 1, S.points));
+  if (StrToIntStrict(SelectedEdit2.text, b)) sh.Selected_Point1 = static_cast<std::int32_t>(std::clamp<long long>(b, 1, S.points));
   Changed();
 }
 
@@ -502,8 +499,7 @@ bool ReadPoint(Desktop& D, const Control& e, std::int32_t points, std::int32_t& 
 }  // namespace
 
 void SeriesDialog::Make_smdBtnClick() {
-  Session& S = A.S;
-  ShiftDialog& sh = *A.shiftDialog;
+  ShiftDialog& sh = *Shift;
   if (!ReadPoint(D, SelectedEdit1, S.points, sh.Selected_Point)) return;
   if (S.MeasureArea && !ReadPoint(D, SelectedEdit2, S.points, sh.Selected_Point1)) return;
   long long r = 0;
@@ -518,8 +514,7 @@ void SeriesDialog::Make_smdBtnClick() {
 }
 
 void SeriesDialog::Make_datBtnClick() {
-  Session& S = A.S;
-  ShiftDialog& sh = *A.shiftDialog;
+  ShiftDialog& sh = *Shift;
   if (!ReadPoint(D, SelectedEdit3, S.points, sh.Selected_Point)) return;
   if (S.MeasureArea && !ReadPoint(D, SelectedEdit4, S.points, sh.Selected_Point1)) return;
   Test_values2();
@@ -536,9 +531,8 @@ void SeriesDialog::Make_datBtnClick() {
 }
 
 bool SeriesDialog::Process_SMD() {
-  Session& S = A.S;
   const std::string file = SMD_filename.text;
-  if (IsDataSetFile(file, S.DataFile, A.reader->Set)) {
+  if (IsDataSetFile(file, S.DataFile, reader.Set)) {
     D.ShowMessage(file + " belongs to the data set itself; choose another file name.");
     S.Array_Process = false;
     return false;
@@ -576,9 +570,8 @@ bool SeriesDialog::Process_SMD() {
 }
 
 bool SeriesDialog::Process_DAT() {
-  Session& S = A.S;
   const std::string file = DAT_filename.text;
-  if (IsDataSetFile(file, S.DataFile, A.reader->Set)) {
+  if (IsDataSetFile(file, S.DataFile, reader.Set)) {
     D.ShowMessage(file + " belongs to the data set itself; choose another file name.");
     S.Array_Process = false;
     return false;
@@ -598,7 +591,7 @@ bool SeriesDialog::Process_DAT() {
     double d = 1;
     switch (NormalizationGrp.itemIndex) {
       case 1: d = SeriesY.empty() ? 1 : SeriesY.front(); break;
-      case 2: d = A.shiftDialog->Current_Intensity; break;
+      case 2: d = Shift->Current_Intensity; break;
       case 3:
         if (!StrToFloatStrict(NormalValueEdit.text, d)) d = 1;
         break;
@@ -676,16 +669,16 @@ bool SeriesDialog::FitSeries() {
   }
   const RelaxationModel m = static_cast<RelaxationModel>(FitGrp.itemIndex - 1);
   LastFit = dsp::FitRelaxation(m, SeriesX, SeriesY);
-  NotesWindow& note = A.notes->Open();
-  note.Append(ExtractFileName(A.S.DataFile) + ": " + I(static_cast<long long>(SeriesY.size())) + " FIDs, x = " + XName +
+  NotesWindow& note = notes.Open();
+  note.Append(ExtractFileName(S.DataFile) + ": " + I(static_cast<long long>(SeriesY.size())) + " FIDs, x = " + XName +
               (XUnit.empty() ? "" : " / " + XUnit));
   for (const std::string& l : FitReport(*LastFit, XUnit)) note.Append(l);
   if (!LastFit->ok) {
     D.ShowMessage("The " + ModelName(m) + " fit failed: " + LastFit->error);
     return false;
   }
-  if (!FitWindow) FitWindow = std::make_unique<FitPlotWindow>(A.D, A.S);
-  FitWindow->SetData({SeriesX, SeriesY, LastFit, XName, XUnit, ExtractFileName(A.S.DataFile)});
+  if (!FitWindow) FitWindow = std::make_unique<FitPlotWindow>(D, S);
+  FitWindow->SetData({SeriesX, SeriesY, LastFit, XName, XUnit, ExtractFileName(S.DataFile)});
   return true;
 }
 

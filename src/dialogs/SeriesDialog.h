@@ -18,11 +18,20 @@
 
 namespace sorvel {
 
-class App;
+struct Session;
+class IniFile;
+class FidReader;
+class FidConditioning;
+class NotesWindow;
+class PhaseDialog;
+class ShiftDialog;
 
 class SeriesDialog : public DialogBase {
  public:
-  explicit SeriesDialog(App& app);
+  SeriesDialog(Session& S, Desktop& D, IniFile& ini, FidReader& reader, FidConditioning& conditioning,
+               NotesWindow& notes, const PhaseDialog& phaseDialog);
+  // The shift dialog holds the selection followed and the baseline; it is made after this one.
+  ShiftDialog* Shift = nullptr;
   std::string Kind() const override { return "Process"; }
 
   // Reads FID N (1-based) of the open data set into sigr/sigi with its data reader; points is
@@ -102,7 +111,12 @@ class SeriesDialog : public DialogBase {
   static std::vector<std::string> FitReport(const dsp::RelaxationFit& f, const std::string& unit);
 
  private:
-  App& A;
+  Session& S;
+  IniFile& ini;
+  FidReader& reader;
+  FidConditioning& conditioning;
+  NotesWindow& notes;
+  const PhaseDialog& phaseDialog;
   bool running_ = false;
   void ReadSettings();
   void WriteSettings();

@@ -163,8 +163,8 @@ std::int32_t Plot1D::Get_TickStep(const Par& P, std::int32_t first, std::int32_t
   return 5000;
 }
 
-void Plot1D::DrawAxis(Canvas& C, Axis_Unit UA, std::int32_t kiz, int x_origin, int y_origin, int x_width,
-                        int y_height, double p_start, double p_end, double scl, bool DrawLabel) {
+TickChoice Plot1D::DrawAxis(Canvas& C, Axis_Unit UA, std::int32_t kiz, int x_origin, int y_origin, int x_width,
+                              int y_height, double p_start, double p_end, double scl, bool DrawLabel) {
   const int ua = std::clamp(static_cast<int>(UA), 0, 3);
   const std::string& caption = Axis_Name[static_cast<std::size_t>(ua)];
   const bool screen = scl == 1;
@@ -185,19 +185,19 @@ void Plot1D::DrawAxis(Canvas& C, Axis_Unit UA, std::int32_t kiz, int x_origin, i
   constexpr double Huge = 1e15;
   if (kiz == 0 || !(span > 0) || !(std::fabs(p_start - p_end) > 0) || !(std::fabs(p_start) < Huge) ||
       !(std::fabs(p_end) < Huge))
-    return;
+    return {};
   // The table's step where it reads, otherwise 1, 2 or 5 x 10^k for five to ten labels.
   const TickChoice ticks = ReadableTicks(
       std::abs(static_cast<double>(kiz)), p_start, p_end, span, [&C](const std::string& t) { return C.textWidth(t); },
       std::max(C.textWidth("0"), 4), UA == Axis_Unit::pointNO);
-  if (!(ticks.step > 0)) return;
+  if (!(ticks.step > 0)) return {};
   axisStep = ticks.step;
   // The same column for a value as the labels were placed by; ppm, kHz and Hz fall to the right.
   auto xOf = [&](double v) { return Px((v - p_start) / (p_end - p_start) * span) + x_origin; };
   const int labelTop = y_origin + Px(Bou * 1.2);
   const double lo = std::min(p_start, p_end), hi = std::max(p_start, p_end);
   const double first = std::floor(lo / ticks.step + 1e-9), last = std::ceil(hi / ticks.step - 1e-9);
-  if (!(last - first < 1e5)) return;
+  if (!(last - first < 1e5)) return {};
   // Major ticks at the step's multiples strictly inside the axis, minor ticks halfway between.
   const int minorLen = Px(Bou * 0.5);
   for (double j = first; j <= last; ++j) {
@@ -210,8 +210,9 @@ void Plot1D::DrawAxis(Canvas& C, Axis_Unit UA, std::int32_t kiz, int x_origin, i
       C.lineTo(x, y_origin + (half ? minorLen : Bou));
     }
   }
-  if (!DrawLabel) return;
+  if (!DrawLabel) return {ticks.step, ticks.decimals, {}};
   for (const AxisLabel& l : ticks.labels) C.textOut(x_origin + l.x - l.width / 2, labelTop, l.text);
+  return ticks;
 }
 
 void Plot1D::Plot_Axis() {

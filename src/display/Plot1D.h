@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "basics/Color.h"
+#include "display/AxisTicks.h"
 #include "display/Canvas.h"
 #include "display/SpectrumMarks.h"
 #include "session/Session.h"
@@ -56,8 +57,9 @@ class Plot1D {
   void cls();
   // Returns the tick step; sets start and end to the axis values at the two ends.
   std::int32_t Get_TickStep(const Par& A, std::int32_t first, std::int32_t last, double& start, double& end);
-  void DrawAxis(Canvas& C, Axis_Unit unit, std::int32_t tick, int x_origin, int y_origin, int x_width,
-                int y_height, double p_start, double p_end, double scale, bool labels);
+  // Returns the ticks it drew with the labels it wrote (no step when it drew none).
+  TickChoice DrawAxis(Canvas& C, Axis_Unit unit, std::int32_t tick, int x_origin, int y_origin, int x_width,
+                      int y_height, double p_start, double p_end, double scale, bool labels);
   void Plot_Axis();
   void Clr_Axis();
   // False when the FID could not be drawn (values that are not finite): `status` is `none` and

@@ -231,9 +231,8 @@ void Plot2D::Reset_F1_Axis(Canvas& C, int x0, int y0) {
   Axes.Make_Font(C, f, size);
   double pstart = 0, pend = 0;
   const std::int32_t suggestion = Axes.Get_TickStep(D1, P.f1Start, P.f1Stop, pstart, pend);
-  double step = TickStep(W.tickStep1, suggestion);
+  const double step = TickStep(W.tickStep1, suggestion);
   const int H = W.axis1Height;
-  double oneppm = H * sclY / std::fabs(pstart - pend);
   const int ua = std::clamp(static_cast<int>(D1.UAxis0), 0, 3);
   const std::string& title = Axis_Name[static_cast<std::size_t>(ua)];
   const int YY = y0 + Px(H * sclY);
@@ -244,44 +243,41 @@ void Plot2D::Reset_F1_Axis(Canvas& C, int x0, int y0) {
   }
   const bool labels = &C == W.axis1 || W.labelsElsewhere;
   int labelsEnd = x0;  // right edge of the widest tick label
+  F1Ticks = {};
+  const int span = YY - y0;
   constexpr double Huge = 1e15;
-  if (std::isfinite(oneppm) && std::fabs(pstart) < Huge && std::fabs(pend) < Huge && step > 0) {
-    double ppm00;
-    if (pstart < 0 && step > std::fabs(pstart)) {
-      ppm00 = -step;
-    } else {
-      ppm00 = std::trunc(pstart / step) * step;
-      if (ppm00 < 0) ppm00 -= step;
-    }
-    const double ppm10 = std::trunc(pend / step) * step;
-    double firstTickOffset = std::nearbyint(std::fabs(pstart - ppm00) * oneppm);
-    const double ticks = std::nearbyint(std::fabs(ppm00 - ppm10) / step) + 1;
-    if (D1.UAxis0 == Axis_Unit::pointNO) {
-      step = -step;
-      oneppm = -oneppm;
-      firstTickOffset = -firstTickOffset;
-    }
-    if (ticks <= 1e6) {
-      const int tick = static_cast<int>(ticks);
-      // A label close to its tick would read as a minus sign: a quarter of a line apart at least.
-      const int labelX = x0 + std::max(Px(1.2 * Bou), Bou + C.textHeight("0") / 4);
-      for (int i = 1; i <= tick; ++i) {
-        const int p = YY - (Px(step * oneppm * (i - 1)) + Px(firstTickOffset));
-        if (!(y0 < p && p < YY)) continue;
-        C.moveTo(x0, p);
-        C.lineTo(x0 + Bou, p);
-        if (labels) {
-          const std::string v = I(std::llround(ppm00 - (i - 1) * step));
-          C.textOut(labelX, p - C.textHeight(v) / 2, v);
-          labelsEnd = std::max(labelsEnd, labelX + C.textWidth(v));
+  if (span > 0 && std::fabs(pstart) < Huge && std::fabs(pend) < Huge && std::fabs(pstart - pend) > 0 && step > 0) {
+    // The labels stand beside their ticks: along this axis a label takes its height. The F2 axis'
+    // rule for the step: the typed one where it reads, else 1, 2 or 5 x 10^k.
+    const TickChoice ticks = ReadableTicks(
+        step, pstart, pend, span, [&C](const std::string& t) { return C.textHeight(t); },
+        std::max(C.textHeight("0") / 2, 4), D1.UAxis0 == Axis_Unit::pointNO);
+    const double lo = std::min(pstart, pend), hi = std::max(pstart, pend);
+    const double first = ticks.step > 0 ? std::floor(lo / ticks.step + 1e-9) : 0;
+    const double last = ticks.step > 0 ? std::ceil(hi / ticks.step - 1e-9) : -1;
+    if (ticks.step > 0 && last - first < 1e5) {
+      // The first point of the window at the bottom, as on the map.
+      auto yOf = [&](double v) { return YY - Px((v - pstart) / (pend - pstart) * span); };
+      const int minorLen = Px(0.5 * Bou);
+      for (double j = first; j <= last; ++j) {
+        for (int half = 0; half <= 1; ++half) {
+          const double v = (j + 0.5 * half) * ticks.step;
+          if (!(v > lo && v < hi)) continue;
+          const int p = yOf(v);
+          if (!(y0 < p && p < YY)) continue;
+          C.moveTo(x0, p);
+          C.lineTo(x0 + (half ? minorLen : Bou), p);
         }
       }
-      const double half = firstTickOffset + std::trunc(0.5 * step * oneppm);
-      for (int i = 1; i <= tick + 2; ++i) {
-        const int p = YY - (Px(step * oneppm * (i - 2)) + Px(half));
-        if (!(y0 < p && p < YY)) continue;
-        C.moveTo(x0, p);
-        C.lineTo(x0 + Px(0.5 * Bou), p);
+      F1Ticks = {ticks.step, ticks.decimals, {}};
+      if (labels) {
+        // A label close to its tick would read as a minus sign: a quarter of a line apart at least.
+        const int labelX = x0 + std::max(Px(1.2 * Bou), Bou + C.textHeight("0") / 4);
+        for (const AxisLabel& l : ticks.labels) {
+          C.textOut(labelX, YY - l.x - l.width / 2, l.text);
+          labelsEnd = std::max(labelsEnd, labelX + C.textWidth(l.text));
+        }
+        F1Ticks.labels = ticks.labels;
       }
     }
   }
@@ -305,7 +301,7 @@ void Plot2D::Reset_F2_Axis(Canvas& C, int x0, int y0) {
   const std::int32_t suggestion = Axes.Get_TickStep(S.Dim2, P.f2Start, P.f2Stop, pstart, pend);
   const std::int32_t step = TickStep(W.tickStep2, suggestion);
   const bool labels = &C == W.axis2 || W.labelsElsewhere;
-  Axes.DrawAxis(C, S.Dim2.UAxis0, step, x0, y0, W.axis2Width, W.axis2Height, pstart, pend, sclX, labels);
+  F2Ticks = Axes.DrawAxis(C, S.Dim2.UAxis0, step, x0, y0, W.axis2Width, W.axis2Height, pstart, pend, sclX, labels);
 }
 
 }  // namespace sorvel

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "basics/Color.h"
+#include "display/AxisTicks.h"
 #include "display/Canvas.h"
 #include "display/StyleLine.h"
 #include "dsp/Contour.h"
@@ -87,6 +88,9 @@ class Plot2D {
   void PlotDiagLine();
   void Reset_F1_Axis(Canvas& C, int x_origin, int y_origin);
   void Reset_F2_Axis(Canvas& C, int x_origin, int y_origin);
+
+  // The ticks of the F1 and F2 axes last drawn, with the labels written.
+  TickChoice F1Ticks, F2Ticks;
 
   // The segments of the last map drawn (kept to reuse their memory).
   std::vector<dsp::ContourSegment> Segments;

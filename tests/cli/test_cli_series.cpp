@@ -192,3 +192,71 @@ TEST(CliSeries, SaturationRecoveryOfTheRealSetAgreesWithItsReference) {
 }
 
 }  // namespace
+
+namespace {
+
+// Benchtop acquisitions of one line, one folder each, the second the strongest: a folder of them
+// is a series in time.
+std::string SpinsolveSeries(const test::TempDir& d, int n) {
+  const double amplitude[] = {0.4, 1.0, 0.7};
+  for (int k = 0; k < 3; ++k) {
+    const std::string folder = "run/0000" + std::to_string(k);
+    std::filesystem::create_directories(d.file(folder));
+    d.write(folder + "/acqu.par", "startTime = \"2025-08-05T10:3" + std::to_string(k) +
+                                      ":00.000\"\nb1Freq = 61.4931292366236\ndwellTime = 200\nnrPnts = " +
+                                      std::to_string(n) + "\nlowestFrequency = -2208.74345305485\n");
+    std::string bytes(32, '\0');
+    const std::int32_t head[8] = {0, 0, 0, 0, n, 1, 1, 1};
+    std::memcpy(bytes.data(), head, sizeof head);
+    for (int j = 0; j < n; ++j) {
+      const float t = static_cast<float>(j * 200e-6);
+      bytes.append(reinterpret_cast<const char*>(&t), 4);
+    }
+    for (int j = 0; j < n; ++j) {
+      // A line off resonance, its phase 50 degrees off.
+      const double e = amplitude[k] * 1000 * std::exp(-j / 60.0), w = 0.3 * j + 50 * M_PI / 180;
+      const float v[2] = {static_cast<float>(e * std::cos(w)), static_cast<float>(e * std::sin(w))};
+      bytes.append(reinterpret_cast<const char*>(v), 8);
+    }
+    d.write(folder + "/data.1d", bytes);
+  }
+  return d.file("run");
+}
+
+TEST(CliSeries, ALengthThatIsNoPowerOfTwoIsZeroFilledAsProcessDoesIt) {
+  test::TempDir d;
+  Series(d, "s", 200, 4);
+  const CliRun r = cli("series s.opp --phase 20 --unit point --json --at 100", d);
+  const auto j = Json(r);
+  EXPECT_NE(r.err.find("200 points are zero-filled to 256"), std::string::npos) << r.err;
+  ASSERT_EQ(j["y"].size(), 4u);
+  for (int k = 1; k <= 4; ++k) {
+    const CliRun p = cli("process s.opp --phase 20 --fid " + std::to_string(k) + " --format xy --unit point --range 99:101 -o k.dat", d);
+    ASSERT_EQ(p.code, 0) << p.err;
+    std::istringstream f(test::readFile(d.file("k.dat")));
+    double x = 0, y = 0, at = NAN;
+    while (f >> x >> y)
+      if (x == 100) at = y;
+    EXPECT_NEAR(j["y"][k - 1].get<double>(), at, 1e-9 * std::abs(at) + 1e-9) << k;
+  }
+}
+
+TEST(CliSeries, AutomaticPhaseOfABenchtopSeriesFolder) {
+  test::TempDir d;
+  const std::string run = SpinsolveSeries(d, 256);
+  // The strongest member is found by reading the members through the data set's own reader.
+  const CliRun r = cli("process '" + run + "' --all --phase auto --format xy -o x.dat", d);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err.find("Unknown filetype"), std::string::npos) << r.err;
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    // Phased as one: every member's line stands upright.
+    std::istringstream f(test::readFile(d.file("x_" + std::to_string(k) + ".dat")));
+    double x = 0, v = 0, top = 0, bottom = 0;
+    while (f >> x >> v) top = std::max(top, v), bottom = std::min(bottom, v);
+    EXPECT_GT(top, 0);
+    EXPECT_GT(top, 4 * -bottom);
+  }
+}
+
+}  // namespace

@@ -335,14 +335,14 @@ TEST_F(TwoDWindowTest, AReferenceOnTheMainScreenReachesItsDimensionAndTheOtherWh
   S->Recover_Par(S->Dim1);
   S->ppm0 = 4.5;
   W().SameF1F2Shift = true;
-  Store2DReference(*app);
+  app->slices2D->Store2DReference();
   EXPECT_EQ(S->Dim1.ppm00, 4.5);
   EXPECT_EQ(S->Dim2.ppm00, 4.5);
   W().SameF1F2Shift = false;
   S->ON_Screen = 2;
   S->Recover_Par(S->Dim2);
   S->ppm0 = 1.0;
-  Store2DReference(*app);
+  app->slices2D->Store2DReference();
   EXPECT_EQ(S->Dim2.ppm00, 1.0);
   EXPECT_EQ(S->Dim1.ppm00, 4.5);
 }

@@ -66,3 +66,96 @@ TEST(Plot2DTraces, EachTracePeaksWhereItsCursorBarCrossesThePeak) {
   EXPECT_EQ(firstInk(src.f2, false, barX), 0);
   EXPECT_GT(firstInk(src.f2, false, barX - 10), 0);
 }
+
+namespace {
+
+// A 1024 x 1024 spectrum of which a window is shown; the axes need only the window.
+struct Window2D : Plot2DSource {
+  std::int32_t f1Start = 1, f1Stop = 1024, f2Start = 1, f2Stop = 1024;
+  MemCanvas axis1{42, 400}, axis2{400, 42};
+  dsp::Matrix2D RR;
+  Spectrum2DView Spectrum() const override {
+    Spectrum2DView v;
+    v.RR = &RR;
+    v.f1Start = f1Start, v.f1Stop = f1Stop, v.f2Start = f2Start, v.f2Stop = f2Stop;
+    return v;
+  }
+  Pictures2D Pictures() const override {
+    Pictures2D p;
+    p.axis1 = &axis1, p.axis2 = &axis2;
+    p.axis1Width = 42, p.axis1Height = 400, p.axis2Width = 400, p.axis2Height = 42;
+    return p;
+  }
+};
+
+// 10 ppm over 1024 points around 4.7 ppm at 400 MHz.
+void Axis(Par& d) {
+  d.points0 = 1024;
+  d.ref_point0 = 513;
+  d.ppm00 = 4.7;
+  d.ppm_per_point0 = 10.0 / 1024;
+  d.obsrf0 = 400;
+  d.Hz_per_point0 = 4000.0 / 1024;
+  d.UAxis0 = Axis_Unit::ppm;
+}
+
+double PpmOf(const Par& d, double point) { return d.ppm00 + (d.ref_point0 - point) * d.ppm_per_point0; }
+
+bool OneTwoFive(double step) {
+  const double m = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+  return std::fabs(m - 1) < 1e-6 || std::fabs(m - 2) < 1e-6 || std::fabs(m - 5) < 1e-6;
+}
+
+}  // namespace
+
+TEST(Plot2DAxes, BothAxesLabelOneTwoFiveStepsAtEveryZoomOnScreenAndOnPaper) {
+  struct Case {
+    const char* what;
+    std::int32_t first, last;
+    double scale;  // 1: the window's own pictures; else a page
+  };
+  const Case cases[] = {{"whole", 1, 1024, 1}, {"zoomed", 300, 700, 1}, {"a few points", 500, 530, 1},
+                        {"zoomed, on paper", 300, 700, 2.5}, {"a few points, on paper", 500, 530, 2.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session S;
+    Axis(S.Dim1);
+    Axis(S.Dim2);
+    Plot1D axes(S);
+    Window2D src;
+    src.f1Start = src.f2Start = c.first;
+    src.f1Stop = src.f2Stop = c.last;
+    Plot2D plot(S, axes, src);
+    plot.sclX = plot.sclY = plot.scl_Font = c.scale;
+    const int side = static_cast<int>(500 * c.scale);
+    MemCanvas page1(side, side), page2(side, side);
+    MemCanvas& C1 = c.scale == 1 ? src.axis1 : page1;
+    plot.Reset_F1_Axis(C1, 0, 0);
+    plot.Reset_F2_Axis(c.scale == 1 ? src.axis2 : page2, 0, 0);
+    const double first = PpmOf(S.Dim1, c.first), last = PpmOf(S.Dim1, c.last);
+    for (const TickChoice* t : {&plot.F1Ticks, &plot.F2Ticks}) {
+      ASSERT_GT(t->step, 0);
+      EXPECT_TRUE(OneTwoFive(t->step)) << t->step;
+      EXPECT_GE(t->labels.size(), 3u);
+      EXPECT_LE(t->labels.size(), 12u);
+      for (const AxisLabel& l : t->labels) {
+        EXPECT_TRUE(l.value < first && l.value > last) << l.value;
+        EXPECT_NEAR(l.value / t->step, std::round(l.value / t->step), 1e-6);
+        EXPECT_EQ(l.text, TickText(l.value, StepDecimals(t->step)));
+      }
+    }
+    // The F1 labels are written beside their ticks, the highest shift lowest (as on the map),
+    // and none runs off the axis.
+    std::vector<MemCanvas::TextCall> written;
+    for (const auto& tc : C1.texts)
+      for (const AxisLabel& l : plot.F1Ticks.labels)
+        if (tc.text == l.text) written.push_back(tc);
+    ASSERT_EQ(written.size(), plot.F1Ticks.labels.size());
+    const int axisEnd = static_cast<int>(std::lround(400 * c.scale));
+    for (std::size_t k = 0; k < written.size(); ++k) {
+      EXPECT_GE(written[k].y, 0);
+      EXPECT_LE(written[k].y + C1.textHeight(written[k].text), axisEnd);
+      if (k > 0) EXPECT_LT(written[k].y, written[k - 1].y);  // values falling upwards
+    }
+  }
+}

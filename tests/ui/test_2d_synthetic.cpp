@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -201,6 +202,68 @@ TEST(TwoDSlices, TheSeriesPanelStepsInterferogramsThenRowsAndColumnsWithTheCurso
       EXPECT_TRUE(top == &w || top == view) << top->objectName().toStdString();
     }
   }
+}
+
+// A mouse move with the buttons held (QTest's own moves carry no button state).
+void Move(QWidget* w, QPoint p, Qt::MouseButtons held = Qt::NoButton) {
+  QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+bool OneTwoFive(double step) {
+  const double m = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+  return std::fabs(m - 1) < 1e-6 || std::fabs(m - 2) < 1e-6 || std::fabs(m - 5) < 1e-6;
+}
+
+TEST(TwoDAxes, ZoomedTwiceBothAxesKeepThreeOrMoreLabelsOnAOneTwoFiveStep) {
+  test::TempDir dir;
+  const std::string dmp = WriteSet(dir);
+  qtApplication();
+  MainWindow w(dir.file("sorvel"), {});
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  Session& S = w.app().S;
+  S.AutoDC = false;
+  w.form().WMDropFiles({dmp});
+  w.sync();
+  FTDialog(w, [](QWidget* dlg) { Press(dlg, "OKBtn"); });
+  FTDialog(w, [](QWidget* dlg) {
+    Press(dlg, "Two_Dim_Checked");
+    Press(dlg, "FT2DBtn");
+  });
+  FTDialog(w, [](QWidget* dlg) { Press(dlg, "OKBtn"); });
+  FTDialog(w, [](QWidget* dlg) { Press(dlg, "FT2DBtn"); });
+  ASSERT_TRUE(S.T1_FTed);
+  QApplication::processEvents();
+  TwoDWindow& W = *w.app().window2D;
+  Data2D& P = *w.app().data2D;
+  auto* view = dynamic_cast<TwoDWindowView*>(w.desktop().existingView(W));
+  ASSERT_NE(view, nullptr);
+  view->resize(700, 700);
+  QApplication::processEvents();
+  QWidget* map = view->map();
+  auto labelled = [&](const char* what) {
+    SCOPED_TRACE(what);
+    for (const TickChoice* t : {&W.Plot.F1Ticks, &W.Plot.F2Ticks}) {
+      ASSERT_GT(t->step, 0);
+      EXPECT_TRUE(OneTwoFive(t->step)) << t->step;
+      EXPECT_GE(t->labels.size(), 3u);
+    }
+  };
+  labelled("whole");
+  // A rectangle dragged on the map zooms into it, twice.
+  for (const char* what : {"zoomed", "zoomed again"}) {
+    const std::int32_t rows = P.f1_stop - P.f1_start;
+    const QPoint from(map->width() / 4, map->height() / 4), to(map->width() * 3 / 4, map->height() * 3 / 4);
+    QTest::mousePress(map, Qt::LeftButton, {}, from);
+    Move(map, (from + to) / 2, Qt::LeftButton);
+    Move(map, to, Qt::LeftButton);
+    QTest::mouseRelease(map, Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+    ASSERT_LT(P.f1_stop - P.f1_start, rows) << what;
+    labelled(what);
+  }
+  Screenshot(view, "2d-window-zoomed-twice.png");
 }
 
 std::string Shell(const std::string& cmd) {

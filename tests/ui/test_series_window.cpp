@@ -256,6 +256,15 @@ TEST(SeriesWindow, TheStripOnAFIDAndOnASpectrumAndTheRangeFollowingTheMember) {
   S.GetMaxMin();
   EXPECT_EQ(S.Y_top, S.max_sig);
   EXPECT_EQ(S.Y_bottom, S.min_sig);
+  if (const char* shots = std::getenv("SORVEL_SCREENSHOTS"); shots && *shots) {
+    w.sync();
+    w.grab().save(QString("%1/series-member-8.png").arg(shots));
+    QTest::mouseClick(find<QPushButton>(w.panel(), "PrevBtn"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(w.panel(), "PrevBtn"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(w.panel(), "PrevBtn"), Qt::LeftButton);
+    w.sync();
+    w.grab().save(QString("%1/series-member-5.png").arg(shots));
+  }
 }
 
 TEST(SeriesWindow, EqualizeAndSameSizeReachTheOtherWindows) {
