@@ -38,11 +38,11 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   conditioning = std::make_unique<FidConditioning>(S, D);
   Plot = std::make_unique<Plot1D>(S);
   reader = std::make_unique<FidReader>(S, [this](const std::string& text) { D.ShowMessage(text); });
-  // The series and phase modules and the FT dialog still reach their peers through the program.
+  // The series and phase modules still reach their peers through the program.
   seriesDialog = std::make_unique<SeriesDialog>(*this);
   data2D = std::make_unique<Data2D>(S);
   phaseDialog = std::make_unique<PhaseDialog>(*this);
-  ftDialog = std::make_unique<FTConditionsDialog>(*this);
+  ftDialog = std::make_unique<FTConditionsDialog>(S, D, *conditioning, *Plot, *reader, *Ini, *data2D, *phaseDialog);
 
   notes = std::make_unique<NotesWindow>(S, D);
   styleDialog = std::make_unique<StyleDialog>(S, D, *Ini, *Plot, ExePath);
@@ -83,6 +83,10 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   peakDialog->MainWindow = &window;
   shiftDialog->MainWindow = &window;
   expandDialog->MainWindow = &window;
+  ftDialog->MainWindow = &window;
+  ftDialog->Undo = undo.get();
+  ftDialog->Shift = shiftDialog.get();
+  ftDialog->ShowTwoDWindow = [this] { Create_Spec_2D(*this); };
   shiftDialog->ReferenceChanged = [this] { Store2DReference(*this); };
   window.TwoD.showT1Slice = [this](std::int32_t n) { ShowT1Slice(*this, n); };
   window.TwoD.showMaxF1Trace = [this] { ShowMaxF1Trace(*this); };
