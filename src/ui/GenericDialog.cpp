@@ -252,8 +252,12 @@ void GenericDialogView::fitContents() {
     if (want.height() > room.height()) want.rwidth() += scroll_->verticalScrollBar()->sizeHint().width();
     want = want.boundedTo(room);
   }
-  if (width() >= want.width() && height() >= want.height()) return;
+  if (width() >= want.width() && height() >= want.height()) {
+    updateBars(size());
+    return;
+  }
   expectedSize_ = size().expandedTo(want);
+  updateBars(expectedSize_);
   resize(expectedSize_);
   desk_.keepOnScreen(this);
   expectedPos_ = pos();  // the program's own move, not the user's
@@ -311,8 +315,17 @@ void GenericDialogView::moveEvent(QMoveEvent* e) {
   }
 }
 
+void GenericDialogView::updateBars(QSize windowSize) {
+  // Bars only where the window is smaller than the body wants: a body that fits is never
+  // narrowed by a bar it does not need.
+  const QSize full = sizeHint();
+  scroll_->setVerticalScrollBarPolicy(windowSize.height() < full.height() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  scroll_->setHorizontalScrollBarPolicy(windowSize.width() < full.width() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
 void GenericDialogView::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
+  if (binder_.alive()) updateBars(size());
   // Once placed, a size the program did not give is the user's.
   if (settled_ && isVisible() && size() != expectedSize_) userSized_ = true;
 }

@@ -42,6 +42,7 @@ class GenericDialogView : public QDialog, public QtDesktop::View {
   void fill(QWidget* host, const std::string& parent, QBoxLayout* layout);
   void afterEvent(Control& c);
   void fitContents();
+  void updateBars(QSize windowSize);
 
   DialogBase& dlg_;
   QtDesktop& desk_;
