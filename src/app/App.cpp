@@ -38,10 +38,10 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   conditioning = std::make_unique<FidConditioning>(S, D);
   Plot = std::make_unique<Plot1D>(S);
   reader = std::make_unique<FidReader>(S, [this](const std::string& text) { D.ShowMessage(text); });
-  // The phase module and the FT dialog still reach their peers through the program.
+  // The phase module still reaches its peers through the program.
   data2D = std::make_unique<Data2D>(S);
   phaseDialog = std::make_unique<PhaseDialog>(*this);
-  ftDialog = std::make_unique<FTConditionsDialog>(*this);
+  ftDialog = std::make_unique<FTConditionsDialog>(S, D, *conditioning, *Plot, *reader, *Ini, *data2D, *phaseDialog);
 
   notes = std::make_unique<NotesWindow>(S, D);
   styleDialog = std::make_unique<StyleDialog>(S, D, *Ini, *Plot, ExePath);
@@ -84,6 +84,10 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   peakDialog->MainWindow = &window;
   shiftDialog->MainWindow = &window;
   expandDialog->MainWindow = &window;
+  ftDialog->MainWindow = &window;
+  ftDialog->Undo = undo.get();
+  ftDialog->Shift = shiftDialog.get();
+  ftDialog->ShowTwoDWindow = [this] { Create_Spec_2D(*this); };
   slices2D = std::make_unique<Slices2D>(S, D, *Plot, *data2D, *conditioning, *styleDialog, *shiftDialog, *phaseDialog,
                                         *ftDialog, window, window2D, [this] { return NewTwoDWindow(); });
   Slices2D& slices = *slices2D;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/App.h"
 #include "dialogs/ProcessingUndo.h"
 #include "dialogs/MainWindowLogic.h"
 #include "display/Plot1D.h"
@@ -57,7 +56,11 @@ void showWindowFields(FTConditionsDialog& d) {
 
 }  // namespace
 
-FTConditionsDialog::FTConditionsDialog(App& app) : DialogBase(app.D, "FT Conditions"), A(app) {
+FTConditionsDialog::FTConditionsDialog(Session& session, Desktop& desktop, FidConditioning& conditioningSteps,
+                                       Plot1D& mainPlot, FidReader& dataReader, IniFile& settings, Data2D& twoD,
+                                       PhaseDialog& phase)
+    : DialogBase(desktop, "FT Conditions"), S(session), conditioning(conditioningSteps), plot(mainPlot),
+      reader(dataReader), ini(settings), data2D(twoD), phaseDialog(phase) {
   Width = 410;
   Height = 325;
   reg(Pages, "Pages", ControlKind::PageControl).itemIndex = Page1Index;
@@ -211,16 +214,40 @@ void FTConditionsDialog::setLabel(Control& c, const std::string& text, Color col
   c.color = color;
 }
 
+void FTConditionsDialog::showLength(const std::string& lengthText) {
+  const StepRecord& cut = conditioning.Record.headCut;
+  const std::string cutText = cut.applied && cut.points > 0 ? I(cut.points) + " head points cut" : std::string();
+  if (lengthText.empty() && cutText.empty()) setLabel(ZFcond, "Not Zero Filled", Yellow);
+  else if (lengthText.empty() || cutText.empty()) setLabel(ZFcond, lengthText + cutText, Lime);
+  else setLabel(ZFcond, lengthText + ", " + cutText, Lime);
+}
+
+std::string FTConditionsDialog::recordedLength() const {
+  const ConditioningRecord& r = conditioning.Record;
+  const std::int32_t n = S.points;
+  if (r.zeroFill.applied && r.zeroFill.points == n) return "Zero Filled up to " + I(n);
+  if (r.tailCut.applied && r.tailCut.points == n) return "FID below " + I(n) + " is discarded";
+  return {};
+}
+
+void FTConditionsDialog::offerRecorded(const Recorded& rec) {
+  const ConditioningRecord& r = rec.applied;
+  WndGrp.itemIndex = r.windowApplied ? std::clamp(r.windowKind, 0, 4) : 0;
+  showWindowFields(*this);
+  LineBroad.text = r.windowApplied && WndGrp.itemIndex != 2 ? FloatToStr(r.windowWidth) : "0";
+  if (rec.length > 0) ZFPoint.text = I(rec.length);
+  if (conditioning.Record.dcOffset.applied) setLabel(DCcon, "DC offset corrected", Lime);
+}
+
 void FTConditionsDialog::redrawFID() {
-  A.Plot->cls();
-  A.Plot->Plot_FID();
+  plot.cls();
+  plot.Plot_FID();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Showing and closing
 
 void FTConditionsDialog::FormShow() {
-  Session& S = A.S;
   const bool fid = S.status == status_type::FID;
   Result = FTResult::None;
   // 1.-2. pages
@@ -259,8 +286,8 @@ void FTConditionsDialog::FormShow() {
   AutoDCck.checked = S.AutoDC;
   if (S.AutoDC) {
     AutoDCckClick();
-    A.conditioning->Record.dcOffset.points = static_cast<std::int32_t>(Round(S.o_points * S.AutoDCRatio / 100));
-    Offset.text = I(A.conditioning->Record.dcOffset.points);
+    conditioning.Record.dcOffset.points = static_cast<std::int32_t>(Round(S.o_points * S.AutoDCRatio / 100));
+    Offset.text = I(conditioning.Record.dcOffset.points);
   } else {
     DCcon.color = Yellow;
   }
@@ -268,20 +295,22 @@ void FTConditionsDialog::FormShow() {
   CutGroup.visible = fid;
   FT2DBtn.visible = S.todat > 1 && S.Two_Dim && S.status == status_type::SPEC;
   // 6.
-  setLabel(ZFcond, "Not Zero Filled", Yellow);
   ZFPoint.text = I(S.points);
+  // the length as it stands: a zero fill or cut of an earlier showing still applies
+  showLength(recordedLength());
   setLabel(LBcon, "No Windowing", Yellow);
   showWindowFields(*this);
   LineBroad.text = "0";
+  if (Again) offerRecorded(*Again);
   Skew_Value_Edit.enabled = SkewCheckBox.checked;
   // 7.
-  const bool filtered = A.reader->GroupDelay > 0;
+  const bool filtered = reader.GroupDelay > 0;
   Label15.caption = S.mask == ".dmp" || S.mask == FidReader::BrukerFolder || filtered ? I(S.LF_Point) : std::string();
   FilterCorrBox.enabled = filtered && !S.T2_FTed;
   // 8.
   if (S.Two_Dim && S.AutoDC) {
-    A.conditioning->Record.dcOffset.points = static_cast<std::int32_t>(Round(S.o_points * S.AutoDCRatio / 100));
-    Offset.text = I(A.conditioning->Record.dcOffset.points);
+    conditioning.Record.dcOffset.points = static_cast<std::int32_t>(Round(S.o_points * S.AutoDCRatio / 100));
+    Offset.text = I(conditioning.Record.dcOffset.points);
     offs();
   }
   // 9.
@@ -292,12 +321,12 @@ void FTConditionsDialog::FormShow() {
   }
   // 10. beside the main window (half over it, the FID being checked would be hidden), or where
   // the user last put it
-  if (A.mainWindow) A.mainWindow->SetOrigin(*this);
+  if (MainWindow) MainWindow->SetOrigin(*this);
   Changed();
 }
 
 void FTConditionsDialog::FormClose() {
-  if (A.S.status == status_type::FID) clsP();
+  if (S.status == status_type::FID) clsP();
   Changed();
 }
 
@@ -305,9 +334,8 @@ void FTConditionsDialog::FormClose() {
 // Window
 
 void FTConditionsDialog::lbwind() {
-  Session& S = A.S;
-  FidConditioning& cv = *A.conditioning;
-  if (A.undo) A.undo->Record("window");
+  FidConditioning& cv = conditioning;
+  if (Undo) Undo->Record("window");
   if (S.AutoDC && RawTail(cv)) cv.Dc_offset();
   double v = 0;
   if (StrToFloatStrict(LineBroad.text, v) && std::isfinite(v)) {
@@ -341,7 +369,7 @@ void FTConditionsDialog::lbwind() {
 }
 
 void FTConditionsDialog::WndGrpClick() {
-  A.conditioning->Record.windowWidth = 0;
+  conditioning.Record.windowWidth = 0;
   LineBroad.text = "0";
   showWindowFields(*this);
   Changed();
@@ -349,9 +377,7 @@ void FTConditionsDialog::WndGrpClick() {
 }
 
 void FTConditionsDialog::Your_Window() {
-  Session& S = A.S;
-  FidConditioning& cv = *A.conditioning;
-  IniFile& ini = *A.Ini;
+  FidConditioning& cv = conditioning;
   const std::string key = S.T2_FTed ? "Filename-2" : "Filename-1";
   cv.Record.windowFile.clear();
   std::string dir = ini.ReadString("Window", "Directory", S.FID_Dir);
@@ -383,8 +409,7 @@ void FTConditionsDialog::Your_Window() {
 // Zero fill or truncate
 
 void FTConditionsDialog::ZF() {
-  Session& S = A.S;
-  FidConditioning& cv = *A.conditioning;
+  FidConditioning& cv = conditioning;
   if (S.AutoDC && RawTail(cv)) cv.Dc_offset();
   long long n = 0;
   if (!StrToIntStrict(ZFPoint.text, n)) {
@@ -401,18 +426,17 @@ void FTConditionsDialog::ZF() {
     Changed();
     return;
   }
-  if (A.undo) A.undo->Record(n > S.points ? "zero fill" : "tail cut");
+  if (Undo) Undo->Record(n > S.points ? "zero fill" : "tail cut");
   if (n > S.points) {
     cv.Record.zeroFill.points = static_cast<std::int32_t>(n);
     cv.Zero_Fill();
-    ZFcond.caption = "Zero Filled up to " + ZFPoint.text;
+    showLength("Zero Filled up to " + ZFPoint.text);
   } else {
     cv.Record.tailCut.points = static_cast<std::int32_t>(n);
     cv.Cut_End();
-    ZFcond.caption = "FID below " + ZFPoint.text + " is discarded";
+    showLength("FID below " + ZFPoint.text + " is discarded");
   }
   redrawFID();
-  ZFcond.color = Lime;
   Changed();
 }
 
@@ -420,8 +444,7 @@ void FTConditionsDialog::ZF() {
 // DC offset
 
 bool FTConditionsDialog::offs() {
-  const Session& S = A.S;
-  FidConditioning& cv = *A.conditioning;
+  FidConditioning& cv = conditioning;
   const std::int32_t old = cv.Record.dcOffset.points;
   long long v = 0;
   bool ok = StrToIntStrict(Offset.text, v);
@@ -435,52 +458,49 @@ bool FTConditionsDialog::offs() {
 }
 
 void FTConditionsDialog::OffsetEnter() {
-  Session& S = A.S;
   offs();
   if (S.o_points > 0) {
-    S.AutoDCRatio = A.conditioning->Record.dcOffset.points * 100.0 / S.o_points;
+    S.AutoDCRatio = conditioning.Record.dcOffset.points * 100.0 / S.o_points;
     AutoDCEdit.text = fixed2(S.AutoDCRatio, 6);
   }
   Changed();
 }
 
 bool FTConditionsDialog::AutoDCEditEnter() {
-  Session& S = A.S;
   double v = 0;
   if (!StrToFloatStrict(AutoDCEdit.text, v) || !std::isfinite(v)) {
     D.ShowMessage(notFloat(AutoDCEdit.text));
     return false;
   }
   S.AutoDCRatio = v;
-  A.conditioning->Record.dcOffset.points = static_cast<std::int32_t>(
+  conditioning.Record.dcOffset.points = static_cast<std::int32_t>(
       std::clamp<double>(Round(S.o_points * S.AutoDCRatio / 100), -1e9, 1e9));
-  Offset.text = I(A.conditioning->Record.dcOffset.points);
+  Offset.text = I(conditioning.Record.dcOffset.points);
   Changed();
   return true;
 }
 
 void FTConditionsDialog::DCoffClick() {
   if (!AutoDCEditEnter()) return;
-  if (A.undo) A.undo->Record("DC offset");
+  if (Undo) Undo->Record("DC offset");
   offs();
-  if (A.conditioning->Record.dcOffset.points > 0) A.conditioning->Dc_offset();
+  if (conditioning.Record.dcOffset.points > 0) conditioning.Dc_offset();
   setLabel(DCcon, "DC offset corrected", Lime);
-  if (A.styleDialog) A.styleDialog->ClearScreen();
-  A.D.Repaint();
-  A.Plot->Plot_FID();
+  plot.ClearScreen();
+  D.Repaint();
+  plot.Plot_FID();
   Changed();
 }
 
 void FTConditionsDialog::AutoDCckClick() {
-  Session& S = A.S;
   S.AutoDC = AutoDCck.checked;
   double v = 0;
   if (StrToFloatStrict(AutoDCEdit.text, v) && std::isfinite(v)) S.AutoDCRatio = v;
   else D.ShowMessage(notFloat(AutoDCEdit.text));
   if (S.AutoDC)
-    A.conditioning->Record.dcOffset.points = static_cast<std::int32_t>(
+    conditioning.Record.dcOffset.points = static_cast<std::int32_t>(
         std::clamp<double>(Round(S.o_points * S.AutoDCRatio / 100), -1e9, 1e9));
-  Offset.text = I(A.conditioning->Record.dcOffset.points);
+  Offset.text = I(conditioning.Record.dcOffset.points);
   if (S.AutoDC) setLabel(DCcon, "Auto DC correction", Lime);
   else setLabel(DCcon, "Manual DC correction", Yellow);
   Changed();
@@ -490,7 +510,7 @@ void FTConditionsDialog::AutoDCckClick() {
 // Head cut and its preview
 
 void FTConditionsDialog::getsclY() {
-  const double mx = A.Plot->maxsig, mn = A.Plot->minsig;
+  const double mx = plot.maxsig, mn = plot.minsig;
   sclY = std::fabs(mx - mn) < 1e-10 ? 1 : 160 / ((mx - mn) * 2);
 }
 
@@ -500,7 +520,6 @@ void FTConditionsDialog::clsP() {
 }
 
 void FTConditionsDialog::Plot_head() {
-  const Session& S = A.S;
   clsP();
   const int d = static_cast<int>(Round((FID_Image.width - 4) / 10.0));
   auto clampY = [](double y) { return static_cast<int>(std::clamp(y, -1e6, 1e6)); };
@@ -532,7 +551,6 @@ void FTConditionsDialog::PlotRI() {
 }
 
 void FTConditionsDialog::PlotABS() {
-  const Session& S = A.S;
   int best = 1;
   double bestMag = -1;
   for (int i = 1; i <= 10; ++i) {
@@ -560,7 +578,7 @@ void FTConditionsDialog::showCut() {
 }
 
 void FTConditionsDialog::CutClick() {
-  C_point = std::min(C_point + 1, A.S.points);
+  C_point = std::min(C_point + 1, S.points);
   Plot_head();
   showCut();
 }
@@ -591,13 +609,13 @@ void FTConditionsDialog::CutBtnClick() {
     Changed();
     return;
   }
-  if (A.undo) A.undo->Record("head cut");
-  if (AutoDCck.checked && RawTail(*A.conditioning)) A.conditioning->Dc_offset();
+  if (Undo) Undo->Record("head cut");
+  if (AutoDCck.checked && RawTail(conditioning)) conditioning.Dc_offset();
   clsP();
-  A.conditioning->Cut_Point(C_point);
-  // The cut moves the FID forward and leaves zeros at its end: the length's status says so.
-  if (A.conditioning->Record.headCut.applied)
-    setLabel(ZFcond, I(A.conditioning->Record.headCut.points) + " head points cut", Lime);
+  conditioning.Cut_Point(C_point);
+  // The cut moves the FID forward and leaves zeros at its end: the length's status says so,
+  // beside a zero fill or tail cut already made.
+  showLength(recordedLength());
   C_point = 0;
   Plot_head();
   Cut_No.text = "0";
@@ -608,7 +626,7 @@ void FTConditionsDialog::CutBtnClick() {
 // ---------------------------------------------------------------------------------------------
 // Check boxes
 
-void FTConditionsDialog::SwapBoxClick() { A.S.Swap_RI = SwapRIBox.checked; }
+void FTConditionsDialog::SwapBoxClick() { S.Swap_RI = SwapRIBox.checked; }
 
 void FTConditionsDialog::ThisIsSpecClick() {
   OKBtn.caption = ThisIsSpec.checked ? "Set" : "FT";
@@ -624,19 +642,18 @@ void FTConditionsDialog::SkewCheckBoxClick() {
 // 2D settings
 
 void FTConditionsDialog::Change_F1_Par() {
-  const F1Texts shown = ApplyF1Texts(A.S, {Obsrf1Edit.text, dw1Edit.text, shownDw1_});
+  const F1Texts shown = ApplyF1Texts(S, {Obsrf1Edit.text, dw1Edit.text, shownDw1_});
   ShowF1(shown);
 }
 
 void FTConditionsDialog::ShowF1(const F1Texts& t) {
   Obsrf1Edit.text = t.frequency;
   dw1Edit.text = shownDw1_ = t.interval;
-  fr1Label.caption = "Frequency range = " + general(A.S.Dim1.fr0, 8) + " Hz";
+  fr1Label.caption = "Frequency range = " + general(S.Dim1.fr0, 8) + " Hz";
   Changed();
 }
 
 void FTConditionsDialog::Reset_Page4() {
-  const Session& S = A.S;
   Page4.visible = true;
   F2label.caption = "Larmor Frequency = " + general(S.Dim2.obsrf0, 12) + " MHz\r\n" +
                     "Sampling Interval = " + general(1e6 / S.Dim2.fr0, 5) + " us\r\n" +
@@ -653,7 +670,7 @@ void FTConditionsDialog::Reset_Page4() {
 bool FTConditionsDialog::Set_Contour() {
   ContourTexts t{UpperLevelEdit.text, LowerLevelEdit.text, ContourNoP.text, ContourNoN.text};
   std::string error;
-  const std::optional<ContourSettings> c = TakeContourTexts(A.S, t, error);
+  const std::optional<ContourSettings> c = TakeContourTexts(S, t, error);
   if (!c) return D.ShowMessage(error), false;
   UpperLevelEdit.text = t.upper;
   LowerLevelEdit.text = t.lower;
@@ -683,8 +700,8 @@ void FTConditionsDialog::PagesChange() {
 
 Transform2D FTConditionsDialog::Command2D() {
   std::optional<dsp::BaselineRegion> region;
-  if (A.shiftDialog) region = A.shiftDialog->CurrentBaselineRegion();
-  Transform2D t(A.S, A.D, *A.reader, *A.conditioning, *A.data2D, A.phaseDialog->Absolute_Mode, region);
+  if (Shift) region = Shift->CurrentBaselineRegion();
+  Transform2D t(S, D, reader, conditioning, data2D, phaseDialog.Absolute_Mode, region);
   t.Progress = [this, shown = std::int32_t{0}](std::int32_t i) mutable {
     FT2DBtn.caption = I(i);
     if (i - shown < 64) return;
@@ -696,11 +713,10 @@ Transform2D FTConditionsDialog::Command2D() {
 }
 
 void FTConditionsDialog::Two_Dim_CheckedClick() {
-  Session& S = A.S;
   S.Two_Dim = Two_Dim_Checked.checked;
   FT2DBtn.visible = Two_Dim_Checked.checked && S.status == status_type::SPEC;
   if (!Two_Dim_Checked.checked) {
-    if (A.mainWindow) A.mainWindow->FT1.enabled = false;
+    if (MainWindow) MainWindow->FT1.enabled = false;
     Result = FTResult::Close;
     Close(ModalResult::Cancel);
     return;
@@ -716,8 +732,7 @@ void FTConditionsDialog::SetSizes2D() {
 }
 
 void FTConditionsDialog::FT2DBtnClick() {
-  Session& S = A.S;
-  Data2D& P = *A.data2D;
+  Data2D& P = data2D;
   if (passRunning_) return;
   struct Busy {
     FTConditionsDialog& d;
@@ -758,18 +773,18 @@ void FTConditionsDialog::FT2DBtnClick() {
       S.Swap_t1 = swapT1;
       return;
     }
-    A.Plot->Clr_Axis();
-    if (A.mainWindow) A.mainWindow->ResetFTBool();
+    plot.Clr_Axis();
+    if (MainWindow) MainWindow->ResetFTBool();
   } else {
     S.Swap_t1 = SwapBox.checked;
-    A.Plot->cls();
-    A.Plot->Del_Base();
-    A.Plot->Clr_Axis();
+    plot.cls();
+    plot.Del_Base();
+    plot.Clr_Axis();
     ps.mode = P.Mode;
     Change_F1_Par();
     if (!command.Columns(ps)) return;
     Set_Contour();
-    Create_Spec_2D(A);
+    if (ShowTwoDWindow) ShowTwoDWindow();
   }
   Result = FTResult::FT2D;
   Close(ModalResult::Custom);
@@ -779,20 +794,28 @@ void FTConditionsDialog::FT2DBtnClick() {
 // Leaving
 
 void FTConditionsDialog::OKBtnClick() {
-  Session& S = A.S;
-  FidConditioning& cv = *A.conditioning;
+  FidConditioning& cv = conditioning;
   if (ThisIsSpec.checked) {
     S.status = status_type::SPEC;
   } else {
     cv.Record.windowKind = std::clamp(WndGrp.itemIndex, 0, 4);
     if (S.AutoDC && RawTail(cv)) cv.Dc_offset();
-    if (!cv.Record.windowApplied) lbwind();
+    if (!cv.Record.windowApplied) {
+      // The user window of the spectrum made again is at hand: no file to choose.
+      if (Again && WndGrp.itemIndex == 2 && Again->applied.windowApplied && Again->applied.windowKind == 2 &&
+          (cv.WeightsGiven() || !cv.Record.windowFile.empty())) {
+        if (Undo) Undo->Record("window");
+        cv.User_Window();
+      } else {
+        lbwind();
+      }
+    }
     if (!cv.Record.zeroFill.applied) ZF();
     // The filter's delay less the points cut from the head goes with the transform, so that a
     // zero-order phase alone phases the spectrum.
     // (The delay belongs to t2: a t1 interferogram has none.)
-    if (A.reader->GroupDelay > 0 && !(S.Two_Dim && S.T2_FTed))
-      S.pdiz = FilterCorrBox.checked ? dsp::DelayPhase(A.reader->GroupDelay - cv.Record.headCut.points) : 0;
+    if (reader.GroupDelay > 0 && !(S.Two_Dim && S.T2_FTed))
+      S.pdiz = FilterCorrBox.checked ? dsp::DelayPhase(reader.GroupDelay - cv.Record.headCut.points) : 0;
   }
   if (S.Two_Dim && S.T2_FTed) ShowF1(Command2D().BeforeF1Transform({Obsrf1Edit.text, dw1Edit.text, shownDw1_}));
   ThisIsSpec.checked = false;
@@ -802,8 +825,7 @@ void FTConditionsDialog::OKBtnClick() {
 }
 
 void FTConditionsDialog::VendorBtnClick() {
-  Session& S = A.S;
-  FidConditioning& cv = *A.conditioning;
+  FidConditioning& cv = conditioning;
   if (S.status != status_type::FID) return;
   const ConditioningRecord& r = cv.Record;
   if (r.dcOffset.applied || r.tailCut.applied || r.zeroFill.applied || r.headCut.applied || r.windowApplied) {
@@ -812,13 +834,13 @@ void FTConditionsDialog::VendorBtnClick() {
     return;
   }
   std::string why;
-  const std::optional<StoredProcessing> stored = ReadStoredProcessing(S.DataFile, S.mask, A.reader->Set, why);
+  const std::optional<StoredProcessing> stored = ReadStoredProcessing(S.DataFile, S.mask, reader.Set, why);
   if (!stored) {
     D.ShowMessage(why);
     return;
   }
   const VendorReplay v = ReplayOf(*stored, S.o_points, S.fr);
-  if (A.undo) A.undo->Record("spectrometer's processing");
+  if (Undo) Undo->Record("spectrometer's processing");
   // Its own DC estimate would change the FID the spectrometer transformed.
   S.AutoDC = AutoDCck.checked = false;
   for (const dsp::Step& step : v.conditioning.asRun) {
@@ -851,9 +873,9 @@ void FTConditionsDialog::VendorBtnClick() {
   S.p1 = v.p1;
   S.rpp = v.PivotFraction();
   S.Pick_Phase_Center = false;
-  A.phaseDialog->Absolute_Mode = v.magnitude;
+  phaseDialog.Absolute_Mode = v.magnitude;
   // The whole delay goes as phase (nothing is cut); the check box says so.
-  FilterCorrBox.checked = A.reader->GroupDelay > 0;
+  FilterCorrBox.checked = reader.GroupDelay > 0;
   setLabel(DCcon, "Phase " + FloatToStrF(v.p0, FloatFormat::Fixed, 8, 2) + ", " +
                       FloatToStrF(v.p1, FloatFormat::Fixed, 8, 2) + (v.magnitude ? " (magnitude)" : ""),
            Lime);

@@ -4,20 +4,33 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "dialogs/DialogBase.h"
 #include "display/Canvas.h"
 #include "basics/Color.h"
 #include "dialogs/Transform2D.h"
+#include "session/ProcessingConditions.h"
 
 namespace sorvel {
 
-class App;
+class Data2D;
+class FidConditioning;
+class FidReader;
+class IniFile;
+class MainWindowLogic;
+class PhaseDialog;
+class Plot1D;
+class ProcessingUndo;
+class ShiftDialog;
+struct Session;
 
 class FTConditionsDialog : public DialogBase {
  public:
-  explicit FTConditionsDialog(App& app);
+  FTConditionsDialog(Session& session, Desktop& desktop, FidConditioning& conditioning, Plot1D& plot,
+                     FidReader& reader, IniFile& settings, Data2D& data2D, PhaseDialog& phaseDialog);
   std::string Kind() const override { return "FT_Conditions"; }
 
   // How the last modal run ended: "FT" (ModalResult::OK), "Close" (Cancel), "2D FT" (Custom).
@@ -54,6 +67,13 @@ class FTConditionsDialog : public DialogBase {
   Control OKBtn, CancelBtn, FT2DBtn;
 
   // --- module state ---
+  // While the FT command makes a spectrum again: the steps that made it and its length, which
+  // the dialog offers as the window and size to apply.
+  struct Recorded {
+    ConditioningRecord applied;
+    std::int32_t length = 0;
+  };
+  std::optional<Recorded> Again;
   std::int32_t C_point = 0;
   double sclY = 1;
   std::array<int, 11> xpp{}, ypr{}, ypi{}, ypa{};  // 1..10
@@ -117,8 +137,22 @@ class FTConditionsDialog : public DialogBase {
   // focus; returns true when the key was used.
   bool WMKEYDOWN(int Key);
 
+  // Peers made after the dialog, wired once they exist: undo records the steps, the main window
+  // places the dialog and holds the FT command, the shift dialog gives the baseline region of the
+  // 2D passes. ShowTwoDWindow opens the 2D window once both passes are done.
+  ProcessingUndo* Undo = nullptr;
+  MainWindowLogic* MainWindow = nullptr;
+  ShiftDialog* Shift = nullptr;
+  std::function<void()> ShowTwoDWindow;
+
  private:
-  App& A;
+  Session& S;
+  FidConditioning& conditioning;
+  Plot1D& plot;
+  FidReader& reader;
+  IniFile& ini;
+  Data2D& data2D;
+  PhaseDialog& phaseDialog;
   int shownPage_ = Page1Index;
   bool passRunning_ = false;  // a 2D pass is under way (the button is not re-entered)
   std::string shownDw1_;      // the F1 interval as last shown
@@ -127,6 +161,13 @@ class FTConditionsDialog : public DialogBase {
   Transform2D Command2D();
   void setLabel(Control& c, const std::string& text, Color color);
   void showCut();
+  // The length's status line: the zero fill or tail cut `lengthText` ("" for none) with the head
+  // points cut so far.
+  void showLength(const std::string& lengthText);
+  // The zero fill or tail cut that made the FID on screen as long as it is ("" for none).
+  std::string recordedLength() const;
+  // The window, kind and size the spectrum being made again had.
+  void offerRecorded(const Recorded& r);
 };
 
 }  // namespace sorvel

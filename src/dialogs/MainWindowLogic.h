@@ -11,6 +11,7 @@
 #include "dialogs/DialogBase.h"
 #include "io/SeriesDelays.h"
 #include "session/RecentFiles.h"
+#include "dialogs/TransformSource.h"
 
 namespace sorvel {
 
@@ -141,6 +142,8 @@ class MainWindowLogic : public DialogBase, private MainWindowPeers {
   void OpenCommandLineFile(const std::string& arg);
   // The status bar after new data: its size and frequency, no stale cursor read-out.
   void ResetReadouts();
+  // The shift dialog's read-outs of a new data set: nothing yet.
+  void ClearShiftReadouts();
   static std::string ExpandShortName(const std::string& ShortName);
   // The reader dispatch OpenFID runs (empty: FidReader::get_FID_data). Tests put a stand-in here
   // that keeps the dispatch's contract.
@@ -155,7 +158,16 @@ class MainWindowLogic : public DialogBase, private MainWindowPeers {
   std::vector<DialogBase*> ToolDialogs() const;
 
   // --- FT command and panels ---
+  // On an FID: the dialog, then the transform. On a 1D spectrum made here: back to the FID it was
+  // made from with the steps that prepared it, the dialog offering the window and size the
+  // spectrum had, and on "FT" the spectrum made again (phase and reference kept; one undo step).
   void FT1Click();
+  // The FID the spectrum on screen was made from.
+  TransformSource Source;
+  // "F&T" can make the spectrum on screen again from its FID.
+  bool CanTransformAgain() const;
+  // The source FID on screen again, with the DC offsets and head cuts that prepared it.
+  void BackToSource();
   void ShowMaxF1();
   void Set_Panels();
   void ResetFTBool();

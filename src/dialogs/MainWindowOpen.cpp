@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
+#include <tuple>
 #include <system_error>
 
 #include "dialogs/PeakDialog.h"
@@ -86,6 +88,18 @@ std::string ShownName(const Session& S) {
   return parent.empty() ? name : parent + "/" + name;
 }
 
+// The open dialog's entries. A style's list is drawn from the format table, "All data sets" first
+// and the style's spectrometer next; a list of the user's own from the settings stays as it is.
+std::string OpenDialogFilter(const std::string& styleFilter) {
+  static const char* const families[] = {"Chemagnetics", "JEOL",   "JEOL",  "Sorvel",
+                                         "Sorvel",       "Bruker", "Varian", "JCAMP-DX"};
+  static_assert(std::size(families) == std::tuple_size_v<decltype(StyleDialog::FidStyleFilters)>);
+  const auto& styles = StyleDialog::FidStyleFilters;
+  for (std::size_t k = 0; k < styles.size(); ++k)
+    if (styleFilter == styles[k]) return FilterText(OpenFilters(families[k]));
+  return styleFilter.empty() ? FilterText(OpenFilters()) : styleFilter;
+}
+
 }  // namespace
 
 void MainWindowLogic::FID1Click() {
@@ -102,7 +116,7 @@ void MainWindowLogic::GetFidFile() {
     if (!DirectoryExists(S.DataFile)) o.fileName = S.DataFile;
   }
   S.DataFile.clear();
-  o.filter = S.FID_Filter;
+  o.filter = OpenDialogFilter(S.FID_Filter);
   o.initialDir = S.FID_Dir;
   o.filterIndex = 1;
   o.title = "FID Files";
@@ -113,7 +127,9 @@ void MainWindowLogic::GetFidFile() {
   if (auto r = D.OpenFile(o); r && !r->fileName.empty()) {
     S.DataFile = r->fileName;
     S.FID_Dir = ExtractFileDir(S.DataFile);
-    OpenFilterIndex = r->filterIndex;
+    // The style follows the entry chosen only in a list of the user's own (the table's entries
+    // are not the style's).
+    OpenFilterIndex = o.filter == S.FID_Filter ? r->filterIndex : 0;
   }
   if (!S.DataFile.empty()) OpenFID();
 }
@@ -194,6 +210,7 @@ void MainWindowLogic::NewFID() {
   S.baseline = S.DC_offset_i = S.DC_offset_r = 0;
   S.Signal0 = S.sigr[1];
   S.Shift_Prev = -1;
+  ClearShiftReadouts();
   peakDialog.NewData();
   undo.Forget();
   styleDialog.ClearScreen();
@@ -262,6 +279,17 @@ void MainWindowLogic::OpenCommandLineFile(const std::string& arg) {
   S.DataFile = path;
   OpenFID();
   NewFID();
+}
+
+void MainWindowLogic::ClearShiftReadouts() {
+  ShiftDialog& sh = shiftDialog;
+  // points, shifts and intensities of the data set read before mean nothing for this one
+  for (Control* c : {&sh.current_point, &sh.Current_Shift, &sh.Current_Inten, &sh.Selected_S, &sh.Selected_I,
+                     &sh.firstp, &sh.Current_Position, &sh.Diff_ppm, &sh.Diff_Hz})
+    c->caption.clear();
+  sh.Selected_P.text.clear();
+  sh.Selected_P1.text.clear();
+  sh.Changed();
 }
 
 void MainWindowLogic::ResetReadouts() {

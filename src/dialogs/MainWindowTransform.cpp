@@ -1,9 +1,11 @@
 // The FT command, panel layout and menu state.
 #include <algorithm>
+#include <optional>
 
 #include "dialogs/ShiftDialog.h"
 #include "dialogs/MainWindowLogic.h"
 #include "dialogs/ProcessingUndo.h"
+#include "session/UndoHistory.h"
 #include "dialogs/ExpandDialog.h"
 #include "display/Plot1D.h"
 #include "session/FidReader.h"
@@ -38,11 +40,31 @@ void MainWindowLogic::FT1Click() {
   Changed();
 
   FTConditionsDialog& dlg = ftDialog;
+  // Another window or size on a spectrum: the state now is what one Undo brings back.
+  std::optional<UndoHistory::State> spectrumBefore;
+  if (CanTransformAgain()) {
+    spectrumBefore = undo.Capture();
+    BackToSource();
+  } else {
+    Source.BeforeConditioning(S, conditioning.Record);
+  }
+  if (spectrumBefore) dlg.Again = FTConditionsDialog::Recorded{spectrumBefore->conditioning, spectrumBefore->points};
+  undo.Paused = spectrumBefore.has_value();
   const ModalResult mr = dlg.ShowModal();
+  undo.Paused = false;
+  dlg.Again.reset();
   dlg.FormClose();
+  Source.AfterConditioning(S);
   FTConditionsDialog::FTResult result = dlg.Result;
   if (result == FTConditionsDialog::FTResult::None)  // ended by the window itself
     result = mr == ModalResult::OK ? FTConditionsDialog::FTResult::FT : FTConditionsDialog::FTResult::Close;
+
+  if (spectrumBefore && result != FTConditionsDialog::FTResult::FT) {
+    // "Close": the spectrum as it was
+    undo.PutBack(*spectrumBefore);
+    Set_Panels();
+    return;
+  }
 
   if (result == FTConditionsDialog::FTResult::FT2D) {
     plot.cls();
@@ -78,13 +100,16 @@ void MainWindowLogic::FT1Click() {
     } else {
       S.ON_Screen = 0;
     }
-    undo.Record("transform");  // back to the FID with its conditions
+    // back to the FID with its conditions, or to the spectrum tried again
+    if (spectrumBefore) undo.Keep(std::move(*spectrumBefore), "transform");
+    else undo.Record("transform");
     plot.cls();
     if (!TransformOnScreen(true)) {
       plot.Plot_FID();  // the chain refused: the data stay an FID
     } else {
       S.status = status_type::SPEC;
       SpectrumReady(true);
+      Source.Transformed(S);
     }
   } else if (result == FTConditionsDialog::FTResult::FT && S.status == status_type::SPEC) {
     // declared a spectrum: everything but the transform
@@ -99,6 +124,31 @@ void MainWindowLogic::FT1Click() {
   if (!S.Two_Dim) Phase.enabled = S.status == status_type::SPEC;
   if (result == FTConditionsDialog::FTResult::FT) ResetReadouts();  // the size changed with the transform
   Set_Panels();
+}
+
+bool MainWindowLogic::CanTransformAgain() const {
+  return S.status == status_type::SPEC && !S.Two_Dim && S.todat < 2 && Source.Holds(S);
+}
+
+void MainWindowLogic::BackToSource() {
+  const bool autoDC = S.AutoDC;
+  const std::vector<dsp::Step> preparation = TransformSource::Preparation(conditioning.Record, autoDC);
+  Source.PutBack(S);
+  S.ON_Screen = 0;
+  conditioning.ResetApplied();
+  for (const dsp::Step& step : preparation) {
+    if (step.kind == dsp::Step::Kind::CutHead) {
+      conditioning.Cut_Point(step.n);
+    } else {
+      conditioning.Record.dcOffset.points = step.n;
+      conditioning.Dc_offset();
+    }
+  }
+  Source.AfterConditioning(S);
+  plot.cls();
+  plot.Plot_FID();
+  Phase.enabled = false;
+  Changed();
 }
 
 bool MainWindowLogic::TransformOnScreen(bool transform) {
@@ -204,7 +254,7 @@ void MainWindowLogic::Set_Panels() {
     XYBar.width = S.ImageWidth - XYBar.left;
   }
   // 8. menu
-  FT1.enabled = S.status == status_type::FID || (S.todat > 1 && !(S.T2_FTed && S.T1_FTed));
+  FT1.enabled = S.status == status_type::FID || (S.todat > 1 && !(S.T2_FTed && S.T1_FTed)) || CanTransformAgain();
   OutPut.enabled = !none;
   Peaks1.enabled = spec;
   static const char* const paramExts[] = {".cmp", ".dmp", ".vnp", ".2dp", ".smd", ".gxp", ".sm2p",

@@ -77,8 +77,15 @@ void ProcessingUndo::UpdateMenu() {
 }
 
 void ProcessingUndo::Record(const std::string& what) {
-  if (S.status == status_type::none || S.Two_Dim || !S.WriteParamFiles) return;
+  if (Paused || S.status == status_type::none || S.Two_Dim || !S.WriteParamFiles) return;
   State s = Capture();
+  s.what = what;
+  history_.Push(std::move(s));
+  UpdateMenu();
+}
+
+void ProcessingUndo::Keep(State s, const std::string& what) {
+  if (s.status == status_type::none || S.Two_Dim || !S.WriteParamFiles) return;
   s.what = what;
   history_.Push(std::move(s));
   UpdateMenu();

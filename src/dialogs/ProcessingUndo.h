@@ -34,6 +34,13 @@ class ProcessingUndo {
   // state equal to the one saved last is not saved twice. Nothing is kept with no data, for 2D
   // data sets, or in batch runs (which never write files).
   void Record(const std::string& what);
+  // While set, Record keeps nothing: the steps of a command that is one step as a whole (the FT
+  // command trying another window on a spectrum) are not steps of their own.
+  bool Paused = false;
+  // Keeps `s`, a state captured before such a command, as the step `what`.
+  void Keep(UndoHistory::State s, const std::string& what);
+  // Puts the program back into `s` without a step (the command was abandoned).
+  void PutBack(const UndoHistory::State& s) { Restore(s); }
   // Undoes the last step; false (and the user told) when there is none.
   bool Undo();
   bool Redo();

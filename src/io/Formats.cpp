@@ -15,41 +15,44 @@ namespace sorvel {
 const std::vector<Format>& Formats() {
   static const std::vector<Format> table = [] {
     std::vector<Format> t;
-    auto add = [&](Format f) { t.push_back(std::move(f)); };
-    add({"<bruker folder>", "Bruker", "FIDs and series (fid, ser) with their acqus",
+    auto add = [&](const char* family, Format f) {
+      f.family = family;
+      t.push_back(std::move(f));
+    };
+    add("Bruker", {"<bruker folder>", "Bruker", "FIDs and series (fid, ser) with their acqus",
          {}, {}, {"acqus", "acqu", "fid", "ser", "acqu2s", "acqu2"},
          "an experiment folder with acqus and fid or ser", "application/x-bruker-nmr", true, true});
-    add({"<bruker processed>", "Bruker processed", "processed spectra (pdata/N/1r with 1i, 2rr) with procs",
+    add("Bruker", {"<bruker processed>", "Bruker processed", "processed spectra (pdata/N/1r with 1i, 2rr) with procs",
          {}, {}, {"1r", "1i", "2rr"}, "a processed-data folder pdata/N with procs and 1r or 2rr", "application/x-bruker-processed", true, false, true});
-    add({".dmp", "Bruker", "acqus renamed .dmp beside its fid or ser renamed .dmd", {".dmp"}, {".dmd"}, {}, "",
+    add("Bruker", {".dmp", "Bruker", "acqus renamed .dmp beside its fid or ser renamed .dmd", {".dmp"}, {".dmd"}, {}, "",
          "application/x-bruker-nmr", true, true});
-    add({"<varian folder>", "Varian", "FIDs and arrays (fid) with their procpar", {}, {}, {"procpar", "fid"},
+    add("Varian", {"<varian folder>", "Varian", "FIDs and arrays (fid) with their procpar", {}, {}, {"procpar", "fid"},
          "a .fid folder with procpar and fid", "application/x-varian-vnmr", true, true});
-    add({".vnp", "Varian", "procpar renamed .vnp beside its fid renamed .vnd", {".vnp"}, {".vnd"}, {}, "",
+    add("Varian", {".vnp", "Varian", "procpar renamed .vnp beside its fid renamed .vnd", {".vnp"}, {".vnd"}, {}, "",
          "application/x-varian-vnmr", true, true});
-    add({".jdf", "JEOL Delta", "1D, arrayed and 2D FIDs; the program's lines go to a .jdp beside it", {".jdf"},
+    add("JEOL", {".jdf", "JEOL Delta", "1D, arrayed and 2D FIDs; the program's lines go to a .jdp beside it", {".jdf"},
          {".jdp"}, {}, "", "application/x-jeol-delta", true, true});
-    add({".gxp", "JEOL GX", "parameters (.gxp) and FIDs (.gxd)", {".gxp"}, {".gxd"}, {}, "",
+    add("JEOL", {".gxp", "JEOL GX", "parameters (.gxp) and FIDs (.gxd)", {".gxp"}, {".gxd"}, {}, "",
          "application/x-jeol-gx", true, true});
-    add({".als", "JEOL ALICE", "FIDs in one file", {".als"}, {}, {}, "", "application/x-jeol-alice", true, true});
-    add({".nmf", "JEOL Alpha", "recognised, not read", {".nmf"}, {}, {}, "", "", false});
-    add({".cmp", "Chemagnetics", "parameters (.cmp) and FIDs (.cmd)", {".cmp"}, {".cmd"}, {}, "",
+    add("JEOL", {".als", "JEOL ALICE", "FIDs in one file", {".als"}, {}, {}, "", "application/x-jeol-alice", true, true});
+    add("JEOL", {".nmf", "JEOL Alpha", "recognised, not read", {".nmf"}, {}, {}, "", "", false});
+    add("Chemagnetics", {".cmp", "Chemagnetics", "parameters (.cmp) and FIDs (.cmd)", {".cmp"}, {".cmd"}, {}, "",
          "application/x-chemagnetics-cmx", true, true});
-    add({".tnt", "Tecmag", "FIDs and arrays in one file", {".tnt"}, {}, {}, "", "application/x-tecmag-tnt", true,
+    add("Tecmag", {".tnt", "Tecmag", "FIDs and arrays in one file", {".tnt"}, {}, {}, "", "application/x-tecmag-tnt", true,
          true});
-    add({".dx", "JCAMP-DX", "FIDs (NTUPLES or XYDATA, benchtop and pseudo-2D series)", {".dx", ".jdx"}, {}, {}, "",
+    add("JCAMP-DX", {".dx", "JCAMP-DX", "FIDs (NTUPLES or XYDATA, benchtop and pseudo-2D series)", {".dx", ".jdx"}, {}, {}, "",
          "chemical/x-jcamp-dx", true, true});
-    add({"<spinsolve folder>", "Spinsolve", "benchtop FIDs (data.1d with acqu.par); a folder of them as a series in time",
+    add("Spinsolve", {"<spinsolve folder>", "Spinsolve", "benchtop FIDs (data.1d with acqu.par); a folder of them as a series in time",
          {}, {}, {"acqu.par", "data.1d"}, "a folder with acqu.par and data.1d, or a folder of such folders",
          "application/x-spinsolve", true, true});
-    add({".ft", "NMRPipe", "1D and 2D spectra and FIDs, real or complex", {".ft", ".ft1", ".ft2", ".fid"}, {}, {},
+    add("NMRPipe", {".ft", "NMRPipe", "1D and 2D spectra and FIDs, real or complex", {".ft", ".ft1", ".ft2", ".fid"}, {}, {},
          "", "application/x-nmrpipe", true, false, true});
-    add({".smd", "SMD", "one FID as text (the program's own)", {".smd"}, {}, {}, "", "application/x-sorvel-smd"});
-    add({".sm2p", "SM2P/SM2D", "a series of FIDs (the program's own: .sm2p with .sm2d)", {".sm2p"}, {".sm2d"}, {}, "",
+    add("Sorvel", {".smd", "SMD", "one FID as text (the program's own)", {".smd"}, {}, {}, "", "application/x-sorvel-smd"});
+    add("Sorvel", {".sm2p", "SM2P/SM2D", "a series of FIDs (the program's own: .sm2p with .sm2d)", {".sm2p"}, {".sm2d"}, {}, "",
          "application/x-sorvel-sm2", true, true});
-    add({".opp", "OPP/OPD", "a series of FIDs (the program's own: .opp with .opd)", {".opp"}, {".opd"}, {}, "",
+    add("Sorvel", {".opp", "OPP/OPD", "a series of FIDs (the program's own: .opp with .opd)", {".opp"}, {".opd"}, {}, "",
          "application/x-sorvel-opp", true, true});
-    add({".2dp", "Saved 2D", "a 2D spectrum the program saved (.2dp with .2dd)", {".2dp"}, {".2dd"}, {}, "",
+    add("Sorvel", {".2dp", "Saved 2D", "a 2D spectrum the program saved (.2dp with .2dd)", {".2dp"}, {".2dd"}, {}, "",
          "application/x-sorvel-2d", true, false, true, true});
     return t;
   }();
@@ -110,6 +113,38 @@ std::string WhatPathHolds(const std::string& path) {
         !f.extensions.empty())
       return f.key;
   return KeyFromContent(path);
+}
+
+std::vector<FileFilter> OpenFilters(const std::string& firstFamily) {
+  std::vector<FileFilter> out{{"All data sets", {}}};
+  auto entry = [&](const std::string& family) -> FileFilter& {
+    for (FileFilter& f : out)
+      if (f.label == family) return f;
+    return out.emplace_back(FileFilter{family, {}});
+  };
+  if (!firstFamily.empty()) entry(firstFamily);
+  auto put = [](std::vector<std::string>& list, const std::string& p) {
+    if (std::find(list.begin(), list.end(), p) == list.end()) list.push_back(p);
+  };
+  for (const Format& f : Formats()) {
+    if (!f.readable) continue;
+    FileFilter& mine = entry(f.family);
+    for (const std::string& e : f.extensions) put(mine.patterns, "*" + e), put(out[0].patterns, "*" + e);
+    for (const std::string& v : f.vendorFiles) put(mine.patterns, v), put(out[0].patterns, v);
+  }
+  // Files whose extension says nothing open by their content.
+  out.push_back({"All files", {"*.*"}});
+  return out;
+}
+
+std::string FilterText(const std::vector<FileFilter>& filters) {
+  std::string r;
+  for (const FileFilter& f : filters) {
+    std::string patterns;
+    for (const std::string& p : f.patterns) patterns += (patterns.empty() ? "" : ";") + p;
+    r += (r.empty() ? "" : "|") + f.label + "|" + patterns;
+  }
+  return r;
 }
 
 std::string AllDataPatterns() {

@@ -32,6 +32,8 @@ struct Format {
   bool series = false;   // may hold several FIDs (read one at a time)
   bool spectrum = false; // holds processed spectra rather than FIDs
   bool twoD = false;     // a 2D spectrum, opened in the 2D window
+  // The spectrometer (or "Sorvel" for the program's own) it belongs to: one open-dialog entry each.
+  std::string family = {};
 };
 
 // Every format, in the order the help page lists them.
@@ -48,6 +50,18 @@ std::string WhatPathHolds(const std::string& path);
 // The key of a file from its first bytes alone (JEOL Delta, Tecmag, JCAMP-DX, NMRPipe); empty
 // when they are no format the program reads.
 std::string KeyFromContent(const std::string& path);
+
+// An entry of the open dialog: its label and the patterns it shows ("*.jdf", "acqus").
+struct FileFilter {
+  std::string label;
+  std::vector<std::string> patterns;
+};
+// The open dialog's entries: "All data sets" (every file a readable format opens by; folders open
+// from any entry), one entry a family in the table's order (`firstFamily` first when given), then
+// "All files" for files known by their content.
+std::vector<FileFilter> OpenFilters(const std::string& firstFamily = {});
+// The entries as the program writes a filter: "Label|*.a;*.b|Label2|*.c".
+std::string FilterText(const std::vector<FileFilter>& filters);
 
 // "*.cmp;*.cmd;..." of every readable file format, for an open dialog's "all data" entry.
 std::string AllDataPatterns();

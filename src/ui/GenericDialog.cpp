@@ -1,5 +1,7 @@
 #include "GenericDialog.h"
 
+#include <algorithm>
+
 #include <QAbstractSpinBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -10,7 +12,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMoveEvent>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
@@ -82,6 +88,29 @@ Flow flowOf(ControlKind k) {
 
 bool isContainer(ControlKind k) { return k == ControlKind::GroupBox || k == ControlKind::Panel; }
 
+// The dialog's body, which scrolls when the screen cannot hold it (a 1000-pixel screen at 200 %)
+// so that the buttons below it stay in reach. It asks for the whole body; the window gives it
+// what the screen has.
+class BodyScroll : public QScrollArea {
+ public:
+  explicit BodyScroll(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+  }
+  QSize sizeHint() const override {
+    const QWidget* w = widget();
+    if (!w) return QScrollArea::sizeHint();
+    return w->sizeHint().expandedTo(w->minimumSizeHint()) + QSize(2 * frameWidth(), 2 * frameWidth());
+  }
+  QSize minimumSizeHint() const override {
+    // a few lines of the body and a bar to scroll the rest
+    const QFontMetrics fm(font());
+    const QWidget* w = widget();
+    const int width = w ? std::min(w->minimumSizeHint().width(), 30 * fm.averageCharWidth()) : 0;
+    return {width + verticalScrollBar()->sizeHint().width(), 6 * fm.height()};
+  }
+};
+
 }  // namespace
 
 GenericDialogView::GenericDialogView(DialogBase& dlg, QtDesktop& desktop, QWidget* parent)
@@ -99,9 +128,13 @@ void GenericDialogView::build() {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(10, 10, 10, 10);
   outer->setSpacing(8);
-  auto* body = new QVBoxLayout();
-  outer->addLayout(body);
-  fill(this, "", body);
+  scroll_ = new BodyScroll(this);
+  auto* content = new QWidget(scroll_);
+  auto* body = new QVBoxLayout(content);
+  body->setContentsMargins(0, 0, 0, 0);
+  fill(content, "", body);
+  scroll_->setWidget(content);
+  outer->addWidget(scroll_, 1);
   // The dialog's own buttons sit in a row at the bottom right.
   auto* row = new QHBoxLayout();
   row->addStretch(1);
@@ -211,9 +244,21 @@ void GenericDialogView::fitContents() {
   // window had when it was first shown: it grows to hold them, staying on the screen.
   if (!isVisible()) return;
   if (QLayout* l = layout()) l->activate();
-  const QSize want = sizeHint().expandedTo(minimumSizeHint());
-  if (width() >= want.width() && height() >= want.height()) return;
-  resize(size().expandedTo(want));
+  // A size the user chose stays; the body scrolls where it holds more.
+  QSize want = userSized_ ? minimumSizeHint() : sizeHint().expandedTo(minimumSizeHint());
+  // never more than the screen holds: the body scrolls instead
+  if (QScreen* s = screen()) {
+    const QSize room = s->availableGeometry().size() - (frameGeometry().size() - size());
+    if (want.height() > room.height()) want.rwidth() += scroll_->verticalScrollBar()->sizeHint().width();
+    want = want.boundedTo(room);
+  }
+  if (width() >= want.width() && height() >= want.height()) {
+    updateBars(size());
+    return;
+  }
+  expectedSize_ = size().expandedTo(want);
+  updateBars(expectedSize_);
+  resize(expectedSize_);
   desk_.keepOnScreen(this);
   expectedPos_ = pos();  // the program's own move, not the user's
 }
@@ -270,12 +315,29 @@ void GenericDialogView::moveEvent(QMoveEvent* e) {
   }
 }
 
+void GenericDialogView::updateBars(QSize windowSize) {
+  // Bars only where the window is smaller than the body wants: a body that fits is never
+  // narrowed by a bar it does not need.
+  const QSize full = sizeHint();
+  scroll_->setVerticalScrollBarPolicy(windowSize.height() < full.height() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  scroll_->setHorizontalScrollBarPolicy(windowSize.width() < full.width() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void GenericDialogView::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  if (binder_.alive()) updateBars(size());
+  // Once placed, a size the program did not give is the user's.
+  if (settled_ && isVisible() && size() != expectedSize_) userSized_ = true;
+}
+
 void GenericDialogView::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!binder_.alive()) return;
   settled_ = false;
+  fitContents();
   desk_.keepOnScreen(this);
   expectedPos_ = pos();
+  expectedSize_ = size();
   dlg_.Width = frameGeometry().width();
   dlg_.Height = frameGeometry().height();
   QTimer::singleShot(500, this, [this] { settled_ = isVisible(); });

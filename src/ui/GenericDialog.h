@@ -9,6 +9,7 @@
 #include "QtDesktop.h"
 
 class QBoxLayout;
+class QScrollArea;
 
 namespace sorvel::ui {
 
@@ -21,6 +22,7 @@ class GenericDialogView : public QDialog, public QtDesktop::View {
   void sync() override;
   int exec() override;
   void done(ModalResult r) override;
+  bool userSized() const override { return userSized_; }
 
   DialogBase& dialog() { return dlg_; }
   ControlBinder& binder() { return binder_; }
@@ -31,6 +33,7 @@ class GenericDialogView : public QDialog, public QtDesktop::View {
  protected:
   void closeEvent(QCloseEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
 
@@ -39,13 +42,17 @@ class GenericDialogView : public QDialog, public QtDesktop::View {
   void fill(QWidget* host, const std::string& parent, QBoxLayout* layout);
   void afterEvent(Control& c);
   void fitContents();
+  void updateBars(QSize windowSize);
 
   DialogBase& dlg_;
   QtDesktop& desk_;
+  QScrollArea* scroll_ = nullptr;  // the body, above the buttons
   ControlBinder binder_;
   bool modal_ = false;
   bool settled_ = false;  // shown and placed: later moves are the user's
   QPoint expectedPos_;    // where the program last put the window
+  QSize expectedSize_;    // the size the program last gave it
+  bool userSized_ = false;  // resized by the user: opens at that size again
 };
 
 }  // namespace sorvel::ui

@@ -231,7 +231,7 @@ void QtDesktop::MeasureDialog(DialogBase& dlg) {
   if (!v) return;
   v->sync();
   QWidget* w = v->widget();
-  w->adjustSize();
+  if (!v->userSized()) w->adjustSize();
   const QSize outer = frameAround(w->size());
   dlg.Width = outer.width();
   dlg.Height = outer.height();

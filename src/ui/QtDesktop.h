@@ -60,6 +60,8 @@ class QtDesktop : public Desktop {
     virtual void sync() = 0;                // copy the core state into the widgets
     virtual int exec() { return 0; }        // modal run; returns a ModalResult as int
     virtual void done(ModalResult r) { (void)r; }  // end a modal run
+    // The user gave the window its size: it keeps it when it opens again.
+    virtual bool userSized() const { return false; }
   };
   using Factory = std::function<View*(DialogBase&, QtDesktop&, QWidget* parent)>;
   // Views for particular kinds, and for every other kind (the generic view); a kind without a

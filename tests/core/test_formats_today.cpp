@@ -3,6 +3,7 @@
 // spectrometer writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -498,4 +499,30 @@ TEST(BrukerProcessed, OpensInTheWindowAsASpectrum) {
   EXPECT_EQ(S.points, 32768);
   EXPECT_NEAR(S.PointToPPM(1), 15.47866, 1e-4);  // OFFSET
   EXPECT_NEAR(S.PointToPPM(1) - S.PointToPPM(2), 4789.272 / 300.13 / 32768, 1e-9);
+}
+
+// The open dialog's entries: "All data sets" first with every file a readable format opens by,
+// each of those in its spectrometer's entry too, "All files" last.
+TEST(FormatTable, OpenDialogEntries) {
+  const std::vector<FileFilter> entries = OpenFilters("Varian");
+  ASSERT_GE(entries.size(), 3u);
+  EXPECT_EQ(entries.front().label, "All data sets");
+  EXPECT_EQ(entries[1].label, "Varian");
+  EXPECT_EQ(entries.back().label, "All files");
+  EXPECT_EQ(entries.back().patterns, std::vector<std::string>{"*.*"});
+  auto has = [](const FileFilter& f, const std::string& p) {
+    return std::find(f.patterns.begin(), f.patterns.end(), p) != f.patterns.end();
+  };
+  for (const Format& f : Formats()) {
+    SCOPED_TRACE(f.key);
+    const auto mine = std::find_if(entries.begin(), entries.end(), [&](const FileFilter& e) { return e.label == f.family; });
+    if (!f.readable) {
+      for (const std::string& e : f.extensions) EXPECT_FALSE(has(entries.front(), "*" + e));
+      continue;
+    }
+    ASSERT_NE(mine, entries.end());
+    for (const std::string& e : f.extensions) EXPECT_TRUE(has(entries.front(), "*" + e) && has(*mine, "*" + e)) << e;
+    for (const std::string& v : f.vendorFiles) EXPECT_TRUE(has(entries.front(), v) && has(*mine, v)) << v;
+  }
+  EXPECT_EQ(FilterText({{"A", {"*.a", "b"}}, {"C", {"*.*"}}}), "A|*.a;b|C|*.*");
 }

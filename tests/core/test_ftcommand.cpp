@@ -2,6 +2,8 @@
 
 #include "AppFixture.h"
 #include "dialogs/FidConditioning.h"
+#include "dialogs/PhaseDialog.h"
+#include "dialogs/ProcessingUndo.h"
 
 using namespace sorvel;
 
@@ -204,4 +206,147 @@ TEST_F(FTCommandTest, Resets) {
   S->Two_Dim = S->T1_FTed = S->T2_FTed = true;
   M().Reset_2D();
   EXPECT_FALSE(S->Two_Dim || S->T1_FTed || S->T2_FTed);
+}
+
+// "F&T" on a spectrum made here goes back to the FID it was made from: another broadening or size
+// gives what a fresh transform with them gives, one Undo brings the first spectrum back, and
+// "Close" leaves the spectrum as it was.
+class TransformAgainTest : public FTCommandTest {
+ protected:
+  // The dialog shows `ready` to the test, then takes `lb` and `size` (empty: as offered) and FT.
+  void Transform(const std::string& lb, const std::string& size, const std::function<void()>& ready = {}) {
+    desk.modal["FT_Conditions"] = [=, this](DialogBase&) {
+      if (ready) ready();
+      if (!lb.empty()) F().LineBroad.text = lb;
+      if (!size.empty()) F().ZFPoint.text = size;
+      F().OKBtn.OnClick();
+      return ModalResult::None;
+    };
+    M().FT1Click();
+  }
+  struct Spectrum {
+    std::int32_t points = 0;
+    std::vector<double> re, im, phased;
+  };
+  Spectrum Shown() const {
+    const auto n = static_cast<std::ptrdiff_t>(S->points);
+    return {S->points, {S->sigr.begin() + 1, S->sigr.begin() + 1 + n}, {S->sigi.begin() + 1, S->sigi.begin() + 1 + n},
+            {S->yr.begin() + 1, S->yr.begin() + 1 + n}};
+  }
+  void Fresh() {
+    app->mainWindow->ResetFTBool();
+    app->undo->Forget();
+    LoadFid(2048);
+    S->p0 = 20;
+    S->p1 = 5;
+    S->rpp = 0.3;
+    S->Pick_Phase_Center = false;
+  }
+};
+
+TEST_F(TransformAgainTest, AnotherBroadeningAndSizeFromTheFid) {
+  const struct {
+    const char* lb;
+    const char* size;
+  } cases[] = {{"3", "4096"}, {"0.5", "8192"}, {"0", "1024"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lb) + " " + c.size);
+    Fresh();
+    Transform(c.lb, c.size);
+    const Spectrum want = Shown();
+
+    Fresh();
+    Transform("1", "4096");
+    ASSERT_EQ(S->status, status_type::SPEC);
+    const Spectrum first = Shown();
+    S->p0 = 20.5;  // phased meanwhile: the new spectrum keeps it
+    M().Set_Panels();
+    EXPECT_TRUE(M().FT1.enabled);
+    Transform(c.lb, c.size, [&] {
+      // the dialog offers what the spectrum had, on the FID as read
+      EXPECT_EQ(S->status, status_type::FID);
+      EXPECT_EQ(S->points, 2048);
+      EXPECT_EQ(F().LineBroad.text, "1");
+      EXPECT_EQ(F().ZFPoint.text, "4096");
+      EXPECT_EQ(F().ZFcond.caption, "Not Zero Filled");
+    });
+    ASSERT_EQ(S->status, status_type::SPEC);
+    EXPECT_EQ(S->p0, 20.5);
+    S->p0 = 20;
+    app->phaseDialog->Do_Phase(0);
+    const Spectrum again = Shown();
+    EXPECT_EQ(again.points, want.points);
+    EXPECT_EQ(again.re, want.re);
+    EXPECT_EQ(again.im, want.im);
+    EXPECT_EQ(again.phased, want.phased);
+
+    ASSERT_TRUE(app->undo->Undo());
+    EXPECT_EQ(S->status, status_type::SPEC);
+    EXPECT_EQ(Shown().re, first.re);
+    EXPECT_EQ(Shown().im, first.im);
+    // the first spectrum can be made again too
+    M().Set_Panels();
+    EXPECT_TRUE(M().FT1.enabled);
+  }
+  EXPECT_TRUE(desk.messages.empty());
+}
+
+TEST_F(TransformAgainTest, CloseKeepsTheSpectrum) {
+  Fresh();
+  Transform("1", "4096");
+  const Spectrum first = Shown();
+  const std::string lastStep = app->undo->UndoName();
+  desk.modal["FT_Conditions"] = [&](DialogBase&) {
+    F().LineBroad.text = "5";
+    F().window.OnClick();  // tried on the FID, then abandoned
+    F().CancelBtn.OnClick();
+    return ModalResult::None;
+  };
+  M().FT1Click();
+  EXPECT_EQ(S->status, status_type::SPEC);
+  EXPECT_EQ(Shown().re, first.re);
+  EXPECT_EQ(Shown().phased, first.phased);
+  EXPECT_EQ(app->undo->UndoName(), lastStep);
+  EXPECT_TRUE(M().Phase.enabled);
+}
+
+TEST_F(TransformAgainTest, OnlyASpectrumMadeFromTheFidKept) {
+  Fresh();
+  Transform("1", "");
+  M().Set_Panels();
+  EXPECT_TRUE(M().FT1.enabled);
+  // another spectrum on screen (another member, a sum): nothing to go back to
+  S->sigr[7] += 1;
+  M().Set_Panels();
+  EXPECT_FALSE(M().FT1.enabled);
+  S->sigr[7] -= 1;
+  M().Set_Panels();
+  EXPECT_TRUE(M().FT1.enabled);
+  // a declared spectrum was made from nothing
+  Fresh();
+  DeclareSpectrum();
+  M().FT1Click();
+  EXPECT_FALSE(M().FT1.enabled);
+}
+
+// The head cut made before the first transform is made again; the status line says so, beside
+// the zero fill.
+TEST_F(TransformAgainTest, HeadCutKeptAndShown) {
+  Fresh();
+  Transform("1", "", [&] {
+    F().Cut_No.text = "3";
+    F().CutBtn.OnClick();
+    EXPECT_EQ(F().ZFcond.caption, "3 head points cut");
+    F().ZFPoint.text = "4096";
+    F().Apply.OnClick();
+    EXPECT_EQ(F().ZFcond.caption, "Zero Filled up to 4096, 3 head points cut");
+  });
+  Transform("2", "", [&] {
+    EXPECT_EQ(app->conditioning->Record.headCut.points, 3);
+    EXPECT_EQ(F().ZFcond.caption, "3 head points cut");
+    EXPECT_EQ(F().ZFPoint.text, "4096");
+  });
+  EXPECT_EQ(S->points, 4096);
+  EXPECT_EQ(app->conditioning->Record.headCut.points, 3);
+  EXPECT_EQ(app->conditioning->Record.windowWidth, 2);
 }

@@ -10,6 +10,9 @@
 #include "TempDir.h"
 #include "app/App.h"
 #include "dialogs/MainWindowLogic.h"
+#include "dialogs/ShiftDialog.h"
+#include "dialogs/StyleDialog.h"
+#include "io/Formats.h"
 #include "display/Canvas.h"
 #include "display/Plot1D.h"
 #include "session/FidReader.h"
@@ -318,4 +321,32 @@ TEST_F(OpenTest, RottenBuffersCloseTheData) {
   EXPECT_EQ(D.messages[0], "Your FID is rotten!! 4 1");
   EXPECT_EQ(S.status, status_type::none);
   EXPECT_FALSE(F().Image1.visible);
+}
+
+// The open dialog offers the format table's entries: "All data sets" first, then the style's
+// spectrometer; a list of the user's own from the settings is offered as it is.
+TEST_F(OpenTest, OpenDialogEntriesFromTheFormatTable) {
+  S().FID_Filter = StyleDialog::FidStyleFilters[5];  // Bruker DMX
+  D.files.push_back(FileDialogResult{});  // cancelled
+  F().FID1Click();
+  ASSERT_EQ(D.fileDialogs.size(), 1u);
+  EXPECT_EQ(D.fileDialogs[0].filter, FilterText(OpenFilters("Bruker")));
+  EXPECT_EQ(D.fileDialogs[0].filter.rfind("All data sets|", 0), 0u);
+  EXPECT_EQ(D.fileDialogs[0].filterIndex, 1);
+}
+
+// The shift dialog's read-outs belong to the data set they were read on.
+TEST_F(OpenTest, ShiftReadoutsStartEmptyForANewDataSet) {
+  ShiftDialog& sh = *app->shiftDialog;
+  Choose(dir.write("a.smd", "x"));
+  sh.current_point.caption = "1234";
+  sh.Current_Shift.caption = "7.261";
+  sh.Selected_P.text = "1200";
+  sh.Diff_ppm.caption = "0.123 ppm";
+  Choose(dir.write("b.smd", "x"));
+  ASSERT_EQ(S().DataFile, dir.file("b.smd"));
+  EXPECT_EQ(sh.current_point.caption, "");
+  EXPECT_EQ(sh.Current_Shift.caption, "");
+  EXPECT_EQ(sh.Selected_P.text, "");
+  EXPECT_EQ(sh.Diff_ppm.caption, "");
 }
