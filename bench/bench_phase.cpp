@@ -16,6 +16,7 @@ struct Rig {
   sorvel::MemCanvas canvas{1000, 400};
   explicit Rig(int points = 65536) {
     sorvel::Session& S = app.S;
+    S.Reserve(points);
     S.points = points;
     for (int i = 1; i <= S.points; ++i) {
       const double x = static_cast<double>(i) / S.points;
