@@ -14,9 +14,10 @@ struct Rig {
   sorvel::QuietDesktop desk;
   sorvel::App app{desk, "/nonexistent/sorvel-bench"};
   sorvel::MemCanvas canvas{1000, 400};
-  Rig() {
+  explicit Rig(int points = 65536) {
     sorvel::Session& S = app.S;
-    S.points = 65536;
+    S.Reserve(points);
+    S.points = points;
     for (int i = 1; i <= S.points; ++i) {
       const double x = static_cast<double>(i) / S.points;
       S.sigr[i] = 100 * std::exp(-std::pow((x - 0.3) * 300, 2)) + std::sin(i * 0.37);
@@ -30,7 +31,7 @@ struct Rig {
     S.stop_p = S.points;
     S.Y_top = 120;
     S.Y_bottom = -20;
-    S.phase_center = 19661;
+    S.phase_center = points * 3 / 10;
     S.p0 = 12;
     S.p1 = -3;
   }
@@ -48,12 +49,11 @@ static void BM_Do_Phase_65536(benchmark::State& st) {
 }
 BENCHMARK(BM_Do_Phase_65536);
 
-// One spin click while phasing: the preview of the whole 65536-point spectrum onto a
-// 1000-pixel surface. Arg 0: about one point per two pixels; Arg 1: "Show All Points".
+// One spin click or mouse move while phasing: the preview of the whole spectrum (every point,
+// the lowest and highest of each column drawn) onto a 1000-pixel surface. Arg: the points.
 static void BM_PreviewStep(benchmark::State& st) {
-  Rig r;
+  Rig r(static_cast<int>(st.range(0)));
   sorvel::PhaseDialog& P = *r.app.phaseDialog;
-  P.Show_AllBox.checked = st.range(0) != 0;
   P.Setting();
   for (auto _ : st) {
     r.app.S.p0 += 1;
@@ -61,4 +61,4 @@ static void BM_PreviewStep(benchmark::State& st) {
     benchmark::DoNotOptimize(r.canvas.pixels.data());
   }
 }
-BENCHMARK(BM_PreviewStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreviewStep)->Arg(32768)->Arg(65536)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);

@@ -38,9 +38,8 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   conditioning = std::make_unique<FidConditioning>(S, D);
   Plot = std::make_unique<Plot1D>(S);
   reader = std::make_unique<FidReader>(S, [this](const std::string& text) { D.ShowMessage(text); });
-  // The phase module still reaches its peers through the program.
   data2D = std::make_unique<Data2D>(S);
-  phaseDialog = std::make_unique<PhaseDialog>(*this);
+  phaseDialog = std::make_unique<PhaseDialog>(S, D, *Plot, *reader);
   ftDialog = std::make_unique<FTConditionsDialog>(S, D, *conditioning, *Plot, *reader, *Ini, *data2D, *phaseDialog);
 
   notes = std::make_unique<NotesWindow>(S, D);
@@ -75,6 +74,15 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   // Peers that need each other, and what only the program can do for a module.
   MainWindowLogic& window = *mainWindow;
   Plot->Overlays.push_back(peakDialog.get());
+  Plot->Overlays.push_back(phaseDialog.get());
+  PhaseDialog& phase = *phaseDialog;
+  Plot->PhasingPreview = [&phase] {
+    phase.Setting();
+    phase.Phasing();
+  };
+  phaseDialog->Shift = shiftDialog.get();
+  phaseDialog->Expand = expandDialog.get();
+  phaseDialog->MainWindow = &window;
   Plot->Unplottable = [&window](const std::string& message) { window.FIDUnplottable(message); };
   notes->Beneath = shiftDialog.get();
   undo->Shift = shiftDialog.get();

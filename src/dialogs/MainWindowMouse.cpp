@@ -1,6 +1,7 @@
 // Mouse and keyboard on the main plot: the cursor line and its read-outs, the rubber band that
 // zooms, measures an area or encloses the baseline, clicks that mark a position, set the
-// reference or move the phase centre, and the keys and the wheel.
+// reference or move the phase centre, phasing by dragging while the phase dialog shows, and the
+// keys and the wheel.
 #include <algorithm>
 #include <cstdlib>
 
@@ -75,8 +76,23 @@ void band(MainWindowLogic& F, const Session& S, Color c) {
 
 }  // namespace
 
-void MainWindowLogic::Image1MouseDown(MouseButton, ShiftState, int X, int Y) {
+void MainWindowLogic::Image1MouseDown(MouseButton, ShiftState Shift, int X, int Y) {
   if (S.status != status_type::SPEC) return;
+  if (S.PhaseDlgFlag && !pickingPhaseCentre(S, phaseDialog)) {
+    Del_Line();
+    if (!Shift.shift) {
+      // Phasing by eye: a drag turns the zero order, with Ctrl the first order about the pivot; a
+      // click puts the pivot there. Shift keeps the rubber band, which zooms while phasing.
+      S.MDown = false;
+      phaseDialog.MouseDown(X, Y, Shift.ctrl);
+      return;
+    }
+    S.MDown = true;
+    S.BaseLineSetting = S.MeasureArea = false;
+    OriginX = MovePtX = X;
+    OriginY = MovePtY = Y;
+    return;
+  }
   if (!pickingPhaseCentre(S, phaseDialog) && peakDialog.ThresholdMouseDown(X, Y)) {
     Del_Line();
     S.MDown = false;
@@ -92,6 +108,11 @@ void MainWindowLogic::Image1MouseDown(MouseButton, ShiftState, int X, int Y) {
 }
 
 void MainWindowLogic::Image1MouseMove(ShiftState, int X, int Y) {
+  if (phaseDialog.MouseHeld()) {
+    phaseDialog.MouseMove(X, Y);
+    D.Repaint();
+    return;
+  }
   if (peakDialog.Dragging()) {
     peakDialog.ThresholdMouseMove(Y);
     return;
@@ -151,6 +172,12 @@ void MainWindowLogic::Image1MouseMove(ShiftState, int X, int Y) {
 }
 
 void MainWindowLogic::Image1MouseUp(MouseButton, ShiftState Shift, int X, int Y) {
+  if (phaseDialog.MouseHeld()) {
+    phaseDialog.MouseUp(X, Y);
+    D.Repaint();
+    Changed();
+    return;
+  }
   if (peakDialog.Dragging()) {
     peakDialog.ThresholdMouseUp(Y);
     return;
@@ -165,11 +192,13 @@ void MainWindowLogic::Image1MouseUp(MouseButton, ShiftState Shift, int X, int Y)
     MovePtY = std::clamp(MovePtY, 0, std::max(S.ImageHeight, 0));
   };
 
-  if (S.MDown && !S.BaseLineSetting && !S.MeasureArea && !Shifted) {
+  if (S.MDown && !S.BaseLineSetting && !S.MeasureArea && (!Shifted || S.PhaseDlgFlag)) {
     // Case A: a zoom, or a click that marks a position
     S.MDown = false;
     band(*this, S, drawn);
     if (std::abs(OriginX - MovePtX) >= 2 && std::abs(OriginY - MovePtY) >= 2) {
+      // The pivot's mark goes with the range it was drawn for.
+      if (S.PhaseDlgFlag) phaseDialog.p_center();
       plot.cls();
       plot.Clr_Axis();
       plot.Del_Base();
@@ -183,6 +212,7 @@ void MainWindowLogic::Image1MouseUp(MouseButton, ShiftState Shift, int X, int Y)
       }
       plot.Plot_Axis();
       plot.Plot_Spec();
+      if (S.PhaseDlgFlag) phaseDialog.p_center();
     } else if (S.ShiftDlgFlag) {
       if (Sh.PageControl1.itemIndex == ShiftDialog::RefPageIndex) Sh.Ref_Set(X);
       else Sh.Set_P(X, false);
@@ -223,20 +253,7 @@ void MainWindowLogic::Image1MouseUp(MouseButton, ShiftState Shift, int X, int Y)
     Changed();
   } else if (pickingPhaseCentre(S, phaseDialog)) {
     // Case C: the phase centre goes where the user clicked
-    PhaseDialog& P = phaseDialog;
-    const double w = S.Xmax > 1 ? S.Xmax - 1 : 1;
-    const double pos = std::clamp(static_cast<double>(S.stop_p - S.start_p) * X / w, -4.0 * MaxPoints, 4.0 * MaxPoints);
-    const std::int32_t centre =
-        std::clamp<std::int32_t>(static_cast<std::int32_t>(Round(pos)) + S.start_p, 1, std::max(S.points, 1));
-    Del_Line();
-    P.p_center();
-    S.phase_center = centre;
-    if (S.points > 0) S.rpp = static_cast<double>(S.phase_center - 1) / S.points;
-    P.Setting();
-    P.p_center();
-    P.Phasing();
-    P.P_CenterChange.checked = false;
-    P.Changed();
+    phaseDialog.PivotAt(X);
     S.MDown = false;
     D.Repaint();
   }
@@ -253,7 +270,10 @@ bool MainWindowLogic::WMKEYDOWN(int Key, ShiftState Shift) {
   const bool arrow = Key == VK::Left || Key == VK::Up || Key == VK::Right || Key == VK::Down;
   if (arrow) {
     if (S.status == status_type::SPEC) {
+      // The pivot's mark goes with the range it was drawn for.
+      if (S.PhaseDlgFlag) phaseDialog.p_center();
       SpectrumKey(Key, Shift);
+      if (S.PhaseDlgFlag) phaseDialog.p_center();
       D.Repaint();
       return true;
     }
@@ -264,9 +284,14 @@ bool MainWindowLogic::WMKEYDOWN(int Key, ShiftState Shift) {
     }
     return false;
   }
-  if (S.status == status_type::SPEC && SpectrumKey(Key, Shift)) {
-    D.Repaint();
-    return true;
+  if (S.status == status_type::SPEC) {
+    if (S.PhaseDlgFlag) phaseDialog.p_center();
+    const bool used = SpectrumKey(Key, Shift);
+    if (S.PhaseDlgFlag) phaseDialog.p_center();
+    if (used) {
+      D.Repaint();
+      return true;
+    }
   }
   return false;
 }
@@ -278,7 +303,9 @@ void MainWindowLogic::CMMouseWheel(int WheelDelta, ShiftState Shift) {
     MovePtX = OriginX;
     MovePtY = OriginY;
   }
+  if (S.PhaseDlgFlag) phaseDialog.p_center();
   SpectrumWheel(WheelDelta, Shift);
+  if (S.PhaseDlgFlag) phaseDialog.p_center();
   D.Repaint();
 }
 

@@ -8,12 +8,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "dialogs/ShiftDialog.h"
-#include "app/App.h"
 #include "dialogs/MainWindowLogic.h"
 #include "dialogs/ProcessingLines.h"
+#include "dialogs/ShiftDialog.h"
 #include "display/Canvas.h"
-#include "dialogs/ExpandDialog.h"
 #include "display/Plot1D.h"
 #include "dsp/Phase.h"
 #include "session/FidReader.h"
@@ -27,28 +25,33 @@ namespace sorvel {
 // ---------------------------------------------------------------------------------------------
 // The dialog
 
-PhaseDialog::PhaseDialog(App& app) : DialogBase(app.D, "Phasing"), A(app) {
+PhaseDialog::PhaseDialog(Session& session, Desktop& desktop, Plot1D& mainPlot, FidReader& fidReader)
+    : DialogBase(desktop, "Phasing"), S(session), plot(mainPlot), reader(fidReader) {
   Width = 188;
   Height = 298;
+  // A row for each order: its angle, the angle's unit and the two spin buttons, each saying
+  // what one click does.
   reg(Label1, "Label1").caption = "0-th";
   reg(p0value, "p0value", ControlKind::Edit).text = "0";
-  reg(Label2, "Label2").caption = "1-st";
-  reg(p1value, "p1value", ControlKind::Edit).text = "0";
-  reg(LabelCoarse, "LabelCoarse").caption = "Coarse";
-  reg(LabelFine, "LabelFine").caption = "Fine";
+  reg(p0Unit, "p0Unit").caption = "\u00B0";
+  p0Unit.hint = "Zero-order phase in degrees";
   reg(P0SpinCoarse, "P0SpinCoarse", ControlKind::SpinButton);
   reg(P0SpinFine, "P0SpinFine", ControlKind::SpinButton);
+  reg(Label2, "Label2").caption = "1-st";
+  reg(p1value, "p1value", ControlKind::Edit).text = "0";
+  // The stored first-order value turns the two ends of the spectrum 5 degrees apart per unit.
+  reg(p1Unit, "p1Unit").caption = "\u00D7 5\u00B0 over the width";
+  p1Unit.hint = "First-order phase: 1 turns the two ends of the spectrum 5 degrees apart";
   reg(P1SpinCoarse, "P1SpinCoarse", ControlKind::SpinButton);
   reg(P1SpinFine, "P1SpinFine", ControlKind::SpinButton);
-  // Each spin button says what one click does.
   P0SpinCoarse.caption = "10\u00B0";
   P0SpinCoarse.hint = "0-th order phase up or down by 10 degrees";
   P0SpinFine.caption = "1\u00B0";
   P0SpinFine.hint = "0-th order phase up or down by 1 degree";
-  P1SpinCoarse.caption = "10";
-  P1SpinCoarse.hint = "1-st order phase up or down by 10";
-  P1SpinFine.caption = "1";
-  P1SpinFine.hint = "1-st order phase up or down by 1";
+  P1SpinCoarse.caption = "50\u00B0";
+  P1SpinCoarse.hint = "1-st order phase up or down by 10 (50 degrees over the width)";
+  P1SpinFine.caption = "5\u00B0";
+  P1SpinFine.hint = "1-st order phase up or down by 1 (5 degrees over the width)";
   reg(OKBtn, "OKBtn", ControlKind::Button).caption = "OK";
   OKBtn.hint = "Set current values";
   reg(CancelBtn, "CancelBtn", ControlKind::Button).caption = "Cancel";
@@ -67,7 +70,10 @@ PhaseDialog::PhaseDialog(App& app) : DialogBase(app.D, "Phasing"), A(app) {
   reg(P_CenterChange, "P_CenterChange", ControlKind::CheckBox, "Panel1").caption = "Select Phase Center";
   P_CenterChange.hint = "Move phase center";
   reg(Show_AllBox, "Show_AllBox", ControlKind::CheckBox, "Panel1").caption = "Show All Points";
-  Show_AllBox.hint = "To close looking";
+  // The preview always draws every point: the box says so and cannot take it back.
+  Show_AllBox.hint = "Every point is drawn: the lowest and highest of each pixel column";
+  Show_AllBox.checked = true;
+  Show_AllBox.enabled = false;
 
   p0value.keyFilter = p1value.keyFilter = "0123456789-.";
   p0value.OnEnter = [this] { p0valueEnter(); };
@@ -89,7 +95,6 @@ PhaseDialog::PhaseDialog(App& app) : DialogBase(app.D, "Phasing"), A(app) {
 }
 
 void PhaseDialog::Do_Phase(double skew) {
-  Session& S = A.S;
   const std::int32_t N = std::min(S.points, S.Capacity());
   if (N < 1) return;
   const auto n = static_cast<std::size_t>(N);
@@ -100,36 +105,34 @@ void PhaseDialog::Do_Phase(double skew) {
 }
 
 void PhaseDialog::AcculatePhase() {
-  Session& S = A.S;
-  A.Plot->cls();
-  A.Plot->Del_Base();
+  plot.cls();
+  plot.Del_Base();
   Do_Phase(0);
   p_center();
   S.GetMaxMin();
-  if (!A.S.Reset_Y_When_Phasing) {
+  if (!S.Reset_Y_When_Phasing) {
     S.Y_top = S.max_sig;
     S.Y_bottom = S.min_sig;
   }
   S.PhaseDlgFlag = false;
-  if (A.shiftDialog) A.shiftDialog->Calc_Baseline();
+  if (Shift) Shift->Calc_Baseline();
   Hide();
 }
 
 void PhaseDialog::Setting() {
-  Session& S = A.S;
   p0value.text = FloatToStr(S.p0);
   p1value.text = FloatToStr(S.p1);
   total_point = std::max(1, S.stop_p - S.start_p + 1);
-  plot_point = Show_AllBox.checked ? total_point : S.ImageWidth / 2;
-  plot_point = std::clamp(plot_point, 1, total_point);
+  // Every displayed point, in the main plot's columns: the preview is what leaving gives.
+  plot_point = std::clamp(total_point, 1, std::max(S.Capacity(), 1));
   if (pyr.size() < static_cast<std::size_t>(plot_point) + 1) {
     pyr.resize(static_cast<std::size_t>(plot_point) + 1);
     px.resize(static_cast<std::size_t>(plot_point) + 1);
   }
   if (plot_point > 1) {
-    previewStep = static_cast<double>(total_point - 1) / (plot_point - 1);
-    const double xstep = S.Xmax * previewStep / (total_point - 1);
-    for (std::int32_t i = 1; i <= plot_point; ++i) px[i] = static_cast<int>(Round((i - 1) * xstep));
+    previewStep = 1;
+    const double w = S.ImageWidth, last = plot_point - 1;
+    for (std::int32_t i = 1; i <= plot_point; ++i) px[i] = static_cast<int>(Round(w * (i - 1) / last));
   } else {
     // a single displayed point: the preview is that point
     previewStep = 0;
@@ -141,16 +144,17 @@ void PhaseDialog::Setting() {
 }
 
 void PhaseDialog::Phasing() {
-  Session& S = A.S;
   const std::int32_t N = S.points;
   Editing = false;
-  A.Plot->cls();
+  plot.cls();
   if (N < 1) return;
   const auto n = static_cast<std::size_t>(std::min(N, S.Capacity()));
-  dsp::PhasePreview({S.sigr.data() + 1, n}, {S.sigi.data() + 1, n}, N, S.start_p, previewStep,
-                    {pyr.data() + 1, static_cast<std::size_t>(plot_point)}, {S.p0, S.p1, S.phase_center, S.pdiz, 0});
-  if (A.S.Reset_Y_When_Phasing) {
-    A.Plot->Del_Base();
+  const std::int32_t first = std::clamp(S.start_p, 1, static_cast<std::int32_t>(n));
+  const std::int32_t count = std::min<std::int32_t>(plot_point, static_cast<std::int32_t>(n) - first + 1);
+  dsp::PhaseRange({S.sigr.data() + 1, n}, {S.sigi.data() + 1, n}, N, first,
+                  {pyr.data() + 1, static_cast<std::size_t>(count)}, {S.p0, S.p1, S.phase_center, S.pdiz, 0});
+  if (S.Reset_Y_When_Phasing) {
+    plot.Del_Base();
     S.Y_top = S.Y_bottom = pyr[1];
     for (std::int32_t i = 2; i <= plot_point; ++i) {
       if (pyr[i] > S.Y_top) S.Y_top = pyr[i];
@@ -160,11 +164,11 @@ void PhaseDialog::Phasing() {
     yScale = h != 0 ? S.Ymax / h : 0;
   }
   Plot_out();
-  A.Plot->Plot_Base();
+  plot.Plot_Base();
+  Draw();
 }
 
 void PhaseDialog::Plot_out() {
-  Session& S = A.S;
   const int lo = S.Yoff, hi = S.Ymax + S.Yoff;
   const double ybase = S.Ymax + S.Yoff, ybottom = S.Y_bottom, scale = yScale;
   auto yOf = [=](double v) {
@@ -173,7 +177,8 @@ void PhaseDialog::Plot_out() {
     return !(y >= lo) ? lo : (y > hi ? hi : static_cast<int>(y));  // NaN goes to the top
   };
   // The trace goes into yp as drawn. Where several preview points fall on one pixel column only
-  // the first, lowest, highest and last of them are kept: the line covers the same pixels.
+  // the first, lowest, highest and last of them are kept: the line covers the same pixels, and
+  // drawing costs the width of the plot whatever the number of points.
   ScreenPoint* yp = S.yp.data();
   std::int32_t n = 0;
   std::int32_t i = 1;
@@ -215,7 +220,6 @@ void PhaseDialog::Plot_out() {
 }
 
 void PhaseDialog::p_center() {
-  Session& S = A.S;
   if (!(S.start_p < S.phase_center && S.phase_center < S.stop_p)) return;
   Canvas* C = S.Bitmap;
   if (!C) return;
@@ -228,12 +232,11 @@ void PhaseDialog::p_center() {
 }
 
 void PhaseDialog::FormShow() {
-  Session& S = A.S;
   Supress = true;
-  Reset_Y_W_P.checked = A.S.Reset_Y_When_Phasing;
-  Show_AllBox.checked = A.S.Show_All;
+  Reset_Y_W_P.checked = S.Reset_Y_When_Phasing;
+  Show_AllBox.checked = true;  // whatever the stored choice: every point is drawn
   Supress = false;
-  A.Plot->cls();
+  plot.cls();
   orig_phase_center = S.phase_center;
   S.PhaseDlgFlag = true;
   Editing = false;
@@ -243,13 +246,12 @@ void PhaseDialog::FormShow() {
   p0_orig = S.p0;
   p1_orig = S.p1;
   P_CenterChange.checked = false;
-  if (S.ExpDlgFlag && A.expandDialog) A.expandDialog->Hide();
-  if (A.mainWindow) A.mainWindow->SetOrigin(*this);
+  if (S.ExpDlgFlag && Expand) Expand->Hide();
+  if (MainWindow) MainWindow->SetOrigin(*this);
   Changed();
 }
 
 void PhaseDialog::OKBtnClick() {
-  Session& S = A.S;
   double v0 = 0, v1 = 0;
   if (!StrToFloatStrict(p0value.text, v0)) {
     D.ShowMessage("'" + p0value.text + "' is not a valid floating point value");
@@ -271,18 +273,19 @@ void PhaseDialog::OKBtnClick() {
 }
 
 void PhaseDialog::CancelBtnClick() {
-  Session& S = A.S;
   S.p0 = p0_orig;
   S.p1 = p1_orig;
+  // The pivot's mark moves back with the pivot, so that leaving takes it off where it stands.
+  p_center();
   S.phase_center = orig_phase_center;
-  A.Plot->cls();
-  A.Plot->Del_Base();
+  p_center();
+  plot.cls();
+  plot.Del_Base();
   AcculatePhase();
 }
 
 void PhaseDialog::OrgBtnClick() {
-  Session& S = A.S;
-  A.Plot->cls();
+  plot.cls();
   p_center();
   S.p0 = 0;
   S.p1 = 0;
@@ -300,7 +303,6 @@ void PhaseDialog::Abs_ModeClick() {
 }
 
 void PhaseDialog::p0valueEnter() {
-  Session& S = A.S;
   double v = 0;
   if (!StrToFloatStrict(p0value.text, v)) {
     p0value.text = FloatToStr(S.p0);
@@ -314,7 +316,6 @@ void PhaseDialog::p0valueEnter() {
 }
 
 void PhaseDialog::p1valueEnter() {
-  Session& S = A.S;
   double v = 0;
   if (!StrToFloatStrict(p1value.text, v)) {
     p1value.text = FloatToStr(S.p1);
@@ -328,16 +329,101 @@ void PhaseDialog::p1valueEnter() {
 }
 
 void PhaseDialog::stepP0(double d) {
-  A.S.p0 += d;
-  p0value.text = FloatToStr(A.S.p0);
+  S.p0 += d;
+  p0value.text = FloatToStr(S.p0);
   ActiveControl = "p0value";
   Phasing();
   Changed();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Phasing with the mouse
+
+namespace {
+// Angles dragged by the mouse are kept to a thousandth, as typed ones would be.
+double tidy(double v) { return std::round(v * 1000) / 1000; }
+}  // namespace
+
+void PhaseDialog::showAngles() {
+  p0value.text = FloatToStr(S.p0);
+  p1value.text = FloatToStr(S.p1);
+  Changed();
+}
+
+void PhaseDialog::MouseDown(int x, int y, bool firstOrder) {
+  held_ = true;
+  dragging_ = false;
+  firstOrder_ = firstOrder;
+  pressX_ = x;
+  pressY_ = y;
+  pressP0_ = S.p0;
+  pressP1_ = S.p1;
+  ActiveControl = firstOrder ? "p1value" : "p0value";
+}
+
+void PhaseDialog::MouseMove(int x, int y) {
+  if (!held_ || !S.PhaseDlgFlag) return;  // the dialog went in the middle of a drag
+  // A press and release within one pixel is a click (the pivot), not a drag.
+  if (!dragging_ && std::abs(x - pressX_) < 2 && std::abs(y - pressY_) < 2) return;
+  dragging_ = true;
+  const double up = pressY_ - y;
+  if (firstOrder_) S.p1 = tidy(pressP1_ + up * FirstOrderPerPixel);
+  else S.p0 = tidy(pressP0_ + up * ZeroOrderPerPixel);
+  Absolute_Mode = false;
+  showAngles();
+  Phasing();
+}
+
+void PhaseDialog::MouseUp(int x, int y) {
+  if (!held_) return;
+  MouseMove(x, y);
+  held_ = false;
+  if (!S.PhaseDlgFlag) return;
+  if (!dragging_) PivotAt(pressX_);
+  dragging_ = false;
+}
+
+void PhaseDialog::PivotAt(int x) {
+  const double w = S.Xmax > 1 ? S.Xmax - 1 : 1;
+  const double pos = std::clamp(static_cast<double>(S.stop_p - S.start_p) * x / w, -4.0 * MaxPoints, 4.0 * MaxPoints);
+  const std::int32_t centre =
+      std::clamp<std::int32_t>(static_cast<std::int32_t>(Round(pos)) + S.start_p, 1, std::max(S.points, 1));
+  if (MainWindow) MainWindow->Del_Line();
+  p_center();
+  S.phase_center = centre;
+  if (S.points > 0) S.rpp = static_cast<double>(S.phase_center - 1) / S.points;
+  Setting();
+  p_center();
+  Phasing();
+  P_CenterChange.checked = false;
+  Changed();
+}
+
+void PhaseDialog::guide(Color c) {
+  Canvas* C = S.Bitmap;
+  if (!C || guideX_ < 0) return;
+  C->setPen(c, 1, PenStyle::Dot, PenMode::Copy);
+  C->moveTo(guideX_, 0);
+  C->lineTo(guideX_, S.YAxis);
+  C->setPen(S.Colors[8], 1, PenStyle::Solid, PenMode::Copy);
+}
+
+void PhaseDialog::Draw() {
+  Erase();
+  if (!S.PhaseDlgFlag || !(S.start_p <= S.phase_center && S.phase_center <= S.stop_p) || S.stop_p <= S.start_p) return;
+  guideX_ = static_cast<int>(
+      Round(static_cast<double>(S.phase_center - S.start_p) * S.ImageWidth / (S.stop_p - S.start_p)));
+  guide(S.Colors[6]);
+}
+
+void PhaseDialog::Erase() {
+  guide(S.Colors[0]);
+  guideX_ = -1;
+}
+
 void PhaseDialog::stepP1(double d) {
-  A.S.p1 += d;
-  p1value.text = FloatToStr(A.S.p1);
+  S.p1 += d;
+  p1value.text = FloatToStr(S.p1);
   ActiveControl = "p1value";
   Phasing();
   Changed();
@@ -356,37 +442,37 @@ bool PhaseDialog::FormMouseWheel(int WheelDelta) {
 
 void PhaseDialog::Show_AllBoxClick() {
   if (Supress) return;
-  if (A.mainWindow) A.mainWindow->Del_Line();
-  A.Plot->cls();
-  A.S.Show_All = Show_AllBox.checked;
+  // The choice is kept for the settings file; the preview draws every point either way.
+  S.Show_All = Show_AllBox.checked;
+  Show_AllBox.checked = true;
+  if (MainWindow) MainWindow->Del_Line();
+  plot.cls();
   Setting();
   Phasing();
 }
 
 void PhaseDialog::Reset_Y_W_PClick() {
   if (Supress) return;
-  if (A.mainWindow) A.mainWindow->Del_Line();
-  A.Plot->cls();
-  A.S.Reset_Y_When_Phasing = Reset_Y_W_P.checked;
+  if (MainWindow) MainWindow->Del_Line();
+  plot.cls();
+  S.Reset_Y_When_Phasing = Reset_Y_W_P.checked;
   Phasing();
 }
 
 void PhaseDialog::FormClick(bool onEdit) { Editing = onEdit; }
 
 void PhaseDialog::FormMouseMove() {
-  if (A.mainWindow) A.mainWindow->Del_Line();
+  if (MainWindow) MainWindow->Del_Line();
 }
 
 bool PhaseDialog::WritePhaseLines() {
-  const Session& S = A.S;
   const double rpp = S.points > 0 ? static_cast<double>(S.phase_center - 1) / S.points : 0;
-  return WriteProcessingLines(S, D, *A.reader, LinesOf::Phase, PhaseLines(S.p0, S.p1, rpp, false),
+  return WriteProcessingLines(S, D, reader, LinesOf::Phase, PhaseLines(S.p0, S.p1, rpp, false),
                               PhaseLines(S.p0, S.p1, rpp, true));
 }
 
 void PhaseDialog::FormHide() {
-  Session& S = A.S;
-  A.Plot->Plot_Spec();
+  plot.Plot_Spec();
   if (S.points > 0) S.rpp = static_cast<double>(S.phase_center - 1) / S.points;
   WritePhaseLines();
   S.PhaseDlgFlag = false;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "app/App.h"
 #include "display/Plot1D.h"
 #include "dsp/AutoPhase.h"
 #include "dialogs/PhaseDialog.h"
@@ -12,7 +11,6 @@
 namespace sorvel {
 
 bool PhaseDialog::AutoPhase(bool firstOrder) {
-  Session& S = A.S;
   const std::int32_t N = S.points;
   if (N < 1) return false;
   // Do_Phase turns point i by p0 + (phase_center − 1 − i)·5·p1/N plus the readers' fixed
@@ -38,10 +36,10 @@ bool PhaseDialog::AutoPhase(bool firstOrder) {
 
 void PhaseDialog::AutoBtnClick() {
   if (!AutoPhase(AutoFirstBox.checked)) return;
-  p0value.text = FloatToStr(std::round(A.S.p0 * 1000) / 1000);
-  p1value.text = FloatToStr(std::round(A.S.p1 * 1000) / 1000);
-  A.S.p0 = std::round(A.S.p0 * 1000) / 1000;
-  A.S.p1 = std::round(A.S.p1 * 1000) / 1000;
+  p0value.text = FloatToStr(std::round(S.p0 * 1000) / 1000);
+  p1value.text = FloatToStr(std::round(S.p1 * 1000) / 1000);
+  S.p0 = std::round(S.p0 * 1000) / 1000;
+  S.p1 = std::round(S.p1 * 1000) / 1000;
   Phasing();
   Changed();
 }

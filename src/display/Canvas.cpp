@@ -14,8 +14,7 @@ void Canvas::polyline(const std::vector<CanvasPoint>& pts) {
   for (std::size_t k = 1; k < pts.size(); ++k) lineTo(pts[k].x, pts[k].y);
 }
 
-void RasterCanvas::plot(int x, int y, Color c, PenMode mode) {
-  if (x < 0 || y < 0 || x >= width() || y >= height()) return;
+void RasterCanvas::devicePlot(int x, int y, Color c, PenMode mode) {
   std::uint32_t& p = row(y)[x];
   switch (mode) {
     case PenMode::Copy: p = c & 0xFFFFFF; break;
@@ -24,28 +23,38 @@ void RasterCanvas::plot(int x, int y, Color c, PenMode mode) {
   }
 }
 
-void RasterCanvas::penDot(int x, int y, int step) {
-  if (penStyle == PenStyle::Clear) return;
-  // Dash patterns in pixels of the 1-pixel pen, repeated along the line.
-  if (penWidth == 1 && penStyle != PenStyle::Solid) {
-    static const int dash[] = {18, 6};
-    static const int dot[] = {3, 3};
-    static const int dashdot[] = {9, 6, 3, 6};
-    const int* pat = dash;
-    int n = 2;
-    if (penStyle == PenStyle::Dot) pat = dot;
-    else if (penStyle == PenStyle::DashDot) { pat = dashdot; n = 4; }
-    int period = 0;
-    for (int k = 0; k < n; ++k) period += pat[k];
-    int pos = step % period, acc = 0;
-    for (int k = 0; k < n; ++k) {
-      acc += pat[k];
-      if (pos < acc) {
-        if (k % 2 == 1) return;
-        break;
-      }
-    }
+void RasterCanvas::plot(int x, int y, Color c, PenMode mode) {
+  if (x < 0 || y < 0 || x >= width() || y >= height()) return;
+  if (ratio_ == 1) {
+    devicePlot(x, y, c, mode);
+    return;
   }
+  for (int dy = 0; dy < ratio_; ++dy)
+    for (int dx = 0; dx < ratio_; ++dx) devicePlot(x * ratio_ + dx, y * ratio_ + dy, c, mode);
+}
+
+bool RasterCanvas::dashGap(int step) const {
+  // Dash patterns in pixels of the 1-pixel pen, repeated along the line.
+  if (penWidth != 1 || penStyle == PenStyle::Solid) return false;
+  static const int dash[] = {18, 6};
+  static const int dot[] = {3, 3};
+  static const int dashdot[] = {9, 6, 3, 6};
+  const int* pat = dash;
+  int n = 2;
+  if (penStyle == PenStyle::Dot) pat = dot;
+  else if (penStyle == PenStyle::DashDot) { pat = dashdot; n = 4; }
+  int period = 0;
+  for (int k = 0; k < n; ++k) period += pat[k];
+  int pos = step % period, acc = 0;
+  for (int k = 0; k < n; ++k) {
+    acc += pat[k];
+    if (pos < acc) return k % 2 == 1;
+  }
+  return false;
+}
+
+void RasterCanvas::penDot(int x, int y, int step) {
+  if (penStyle == PenStyle::Clear || dashGap(step)) return;
   if (penWidth == 1) {
     plot(x, y, penColor, penMode);
     return;
@@ -53,6 +62,27 @@ void RasterCanvas::penDot(int x, int y, int step) {
   const int r0 = -(penWidth - 1) / 2;
   for (int dy = r0; dy < r0 + penWidth; ++dy)
     for (int dx = r0; dx < r0 + penWidth; ++dx) plot(x + dx, y + dy, penColor, penMode);
+}
+
+void RasterCanvas::deviceLine(int x1, int y1, int x2, int y2, int firstStep) {
+  // Bresenham between the device pixels of the two ends, end excluded; each dot is the pen's
+  // square, and the dash pattern keeps its length in drawing pixels.
+  const int r = ratio_, size = penWidth * r, r0 = -((penWidth - 1) / 2) * r;
+  const int W = width() * r, H = height() * r;
+  int X1 = x1 * r, Y1 = y1 * r;
+  const int X2 = x2 * r, Y2 = y2 * r;
+  const int dx = std::abs(X2 - X1), sx = X1 < X2 ? 1 : -1;
+  const int dy = -std::abs(Y2 - Y1), sy = Y1 < Y2 ? 1 : -1;
+  int err = dx + dy, step = firstStep * r;
+  while (!(X1 == X2 && Y1 == Y2)) {
+    if (penStyle != PenStyle::Clear && !dashGap(step / r))
+      for (int v = std::max(Y1 + r0, 0); v < std::min(Y1 + r0 + size, H); ++v)
+        for (int u = std::max(X1 + r0, 0); u < std::min(X1 + r0 + size, W); ++u) devicePlot(u, v, penColor, PenMode::Copy);
+    ++step;
+    const int e2 = 2 * err;
+    if (e2 >= dy) { err += dy; X1 += sx; }
+    if (e2 <= dx) { err += dx; Y1 += sy; }
+  }
 }
 
 void RasterCanvas::drawLine(int x1, int y1, int x2, int y2) {
@@ -86,6 +116,11 @@ void RasterCanvas::drawLine(int x1, int y1, int x2, int y2) {
     step = static_cast<int>(std::min(t0 * std::max(std::fabs(dxl), std::fabs(dyl)), 1e9));
     x1 = nx1, y1 = ny1, x2 = nx2, y2 = ny2;
   }
+  // Inverting marks stay on whole drawing pixels, so drawing them twice restores every pixel.
+  if (ratio_ > 1 && penMode == PenMode::Copy) {
+    deviceLine(x1, y1, x2, y2, step);
+    return;
+  }
   // Bresenham, end point excluded.
   int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
@@ -103,7 +138,7 @@ void RasterCanvas::setPixel(int x, int y, Color c) { plot(x, y, c, PenMode::Copy
 
 Color RasterCanvas::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
-  return row(y)[x] & 0xFFFFFF;
+  return row(y * ratio_)[x * ratio_] & 0xFFFFFF;
 }
 
 void RasterCanvas::fillRect(int x1, int y1, int x2, int y2) {
@@ -111,6 +146,7 @@ void RasterCanvas::fillRect(int x1, int y1, int x2, int y2) {
   if (y1 > y2) std::swap(y1, y2);
   x1 = std::max(x1, 0); y1 = std::max(y1, 0);
   x2 = std::min(x2, width()); y2 = std::min(y2, height());
+  x1 *= ratio_, y1 *= ratio_, x2 *= ratio_, y2 *= ratio_;
   for (int y = y1; y < y2; ++y) {
     std::uint32_t* r = row(y);
     for (int x = x1; x < x2; ++x) r[x] = brushColor & 0xFFFFFF;

@@ -86,8 +86,14 @@ class Canvas {
 // A software raster on a 32-bit pixel buffer (0x00BBGGRR per pixel, row-major). Lines and pixels
 // are drawn here exactly, so the screen and the tests agree pixel for pixel and inverting marks
 // round-trip. Text is left to the host (see drawText).
+//
+// On a high-density screen the buffer holds `ratio` x `ratio` device pixels for each pixel the
+// program draws in: a pixel, a fill or an inverting mark covers its whole square (so marks still
+// come off exactly), while lines in copy mode are walked at the device's resolution with a pen
+// `ratio` device pixels wide, so slopes are as fine as the screen.
 class RasterCanvas : public Canvas {
  public:
+  int pixelRatio() const { return ratio_; }
   void drawLine(int x1, int y1, int x2, int y2) override;
   void setPixel(int x, int y, Color c) override;
   Color pixel(int x, int y) const override;
@@ -100,6 +106,13 @@ class RasterCanvas : public Canvas {
   virtual const std::uint32_t* row(int y) const = 0;
   void plot(int x, int y, Color c, PenMode mode);
   void penDot(int x, int y, int step);  // one pen-width dot, honouring the dash pattern
+  // row(y) and the buffer are in device pixels; width() and height() stay in drawing pixels.
+  int ratio_ = 1;
+
+ private:
+  void devicePlot(int x, int y, Color c, PenMode mode);
+  bool dashGap(int step) const;
+  void deviceLine(int x1, int y1, int x2, int y2, int firstStep);
 };
 
 // An in-memory surface for tests and headless rendering. Text is recorded, and a box of the

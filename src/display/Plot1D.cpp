@@ -326,6 +326,10 @@ void Plot1D::Calc_yp() {
 }
 
 void Plot1D::Plot_Spec() {
+  if (S.PhaseDlgFlag && PhasingPreview) {
+    PhasingPreview();
+    return;
+  }
   for (TraceOverlay* o : Overlays) o->Erase();
   Calc_yp();
   Plot_XY();

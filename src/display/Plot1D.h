@@ -38,6 +38,8 @@ class Plot1D {
   std::vector<TraceOverlay*> Overlays;
   // Told when an FID cannot be drawn, with the message for the user.
   std::function<void(const std::string& message)> Unplottable;
+  // While the phase dialog shows, the spectrum is its preview at the angles being adjusted.
+  std::function<void()> PhasingPreview;
 
   // --- module state ---
   double maxsig = 0, minsig = 0;

@@ -9,19 +9,22 @@ namespace {
 
 // The one phase rotation of the program: the angle of point 1, then a fixed step per point,
 // advanced by rotating (c, s) (one sine and cosine pair for the start, one for the step).
-// f(i, c, s) is called for i = 0..N-1 in order.
+// f(i, c, s) is called for i = 0..count-1 in order, i counting from point `first` (1-based). From
+// point 1 the arithmetic is the whole spectrum's to the last bit; a later start jumps there at once.
 template <class F>
-void ForEachTurn(std::int32_t N, const PhaseAngles& a, F&& f) {
+void ForEachTurn(std::int32_t N, const PhaseAngles& a, F&& f, std::int32_t first = 1, std::int32_t count = -1) {
   if (N < 1) return;
+  if (count < 0) count = N;
   const double q1 = 5 * a.p1 / N;
   const double pdz = a.pdiz / N;
   const double sk = a.skew / N;
   // The pivot comes from files and dialogs: differences in double, as an int could overflow.
-  const double a0 = ((pdz + sk) * (N / 2 - 1) + ((static_cast<double>(a.pivot) - 1) * q1 + a.p0)) * Deg;
+  double a0 = ((pdz + sk) * (N / 2 - 1) + ((static_cast<double>(a.pivot) - 1) * q1 + a.p0)) * Deg;
   const double d = (q1 + sk + pdz) * (-Deg);
+  if (first > 1) a0 += static_cast<double>(first - 1) * d;
   double c = std::cos(a0), s = std::sin(a0);
   const double cd = std::cos(d), sd = std::sin(d);
-  for (std::int32_t i = 0; i < N; ++i) {
+  for (std::int32_t i = 0; i < count; ++i) {
     const double c2 = c * cd - s * sd;
     s = s * cd + c * sd;
     c = c2;
@@ -37,6 +40,18 @@ void Phase(std::span<const double> re, std::span<const double> im, std::span<dou
   double* yr = out.data();
   ForEachTurn(static_cast<std::int32_t>(out.size()), a,
               [&](std::int32_t i, double c, double s) { yr[i] = c * sr[i] + s * si[i]; });
+}
+
+void PhaseRange(std::span<const double> re, std::span<const double> im, std::int32_t N, std::int32_t first,
+                std::span<double> out, const PhaseAngles& a) {
+  if (first < 1 || N < 1) return;
+  const std::size_t have = std::min({static_cast<std::size_t>(N), re.size(), im.size()});
+  if (static_cast<std::size_t>(first) > have) return;
+  const auto count = static_cast<std::int32_t>(std::min(out.size(), have - static_cast<std::size_t>(first) + 1));
+  const double* sr = re.data() + (first - 1);
+  const double* si = im.data() + (first - 1);
+  double* yr = out.data();
+  ForEachTurn(N, a, [&](std::int32_t i, double c, double s) { yr[i] = c * sr[i] + s * si[i]; }, first, count);
 }
 
 void Rotate(std::span<const double> re, std::span<const double> im, std::span<double> outRe, std::span<double> outIm,

@@ -23,6 +23,12 @@ struct PhaseAngles {
 // N is the length of `out`; re and im hold at least N points.
 void Phase(std::span<const double> re, std::span<const double> im, std::span<double> out, const PhaseAngles& a);
 
+// Points first..first+out.size()-1 (1-based, cut at N) of what Phase gives for the whole spectrum:
+// from point 1 the same values to the last bit. The phasing preview draws every displayed point
+// with it, so it shows what leaving the dialog will give.
+void PhaseRange(std::span<const double> re, std::span<const double> im, std::int32_t N, std::int32_t first,
+                std::span<double> out, const PhaseAngles& a);
+
 // The whole turned spectrum: outRe + i outIm = (re + i im) exp(-i theta) with theta as above, the
 // same angles to the last bit (N: the length of outRe).
 void Rotate(std::span<const double> re, std::span<const double> im, std::span<double> outRe, std::span<double> outIm,

@@ -39,7 +39,8 @@ const int kXYBarWidths[] = {80, 80, 80, 110, 50};
 
 MainWindow::MainWindow(const std::string& exePath, const std::vector<std::string>& args)
     : desktop_(this) {
-  canvas_ = std::make_unique<QImageCanvas>(600, 300);
+  // The surface holds the screen's device pixels, so nothing is drawn at one scale and stretched.
+  canvas_ = std::make_unique<QImageCanvas>(600, 300, 96.0, PlotWidget::ratioOf(this));
   app_ = std::make_unique<App>(desktop_, exePath, args);
   app_->S.Bitmap = canvas_.get();
   desktop_.onRepaint = [this] { if (plot_) plot_->update(); };
@@ -522,9 +523,23 @@ PlotWidget::PlotWidget(MainWindow* w, QWidget* parent) : QWidget(parent), w_(w) 
   setFocusPolicy(Qt::StrongFocus);
 }
 
+int PlotWidget::ratioOf(const QWidget* w) { return std::max(1, qRound(w->devicePixelRatioF())); }
+
 void PlotWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawImage(0, 0, w_->canvas().toImage());
+  // Moved to a screen of another density: the surface is made again at the new ratio.
+  const int ratio = ratioOf(this);
+  if (ratio != w_->canvas().pixelRatio() && !ratioPending_) {
+    ratioPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      ratioPending_ = false;
+      if (!w_->live()) return;
+      w_->canvas().setPixelRatio(ratioOf(this));
+      w_->app().styleDialog->Reset_Image();
+      w_->afterCommand();
+    });
+  }
 }
 
 void PlotWidget::mousePressEvent(QMouseEvent* e) {

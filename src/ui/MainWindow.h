@@ -115,6 +115,8 @@ class PlotWidget : public QWidget {
   Q_OBJECT
  public:
   PlotWidget(MainWindow* w, QWidget* parent);
+  // Device pixels per pixel of the drawing surface for widget w's screen (a whole number).
+  static int ratioOf(const QWidget* w);
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -125,6 +127,7 @@ class PlotWidget : public QWidget {
 
  private:
   MainWindow* w_;
+  bool ratioPending_ = false;
 };
 
 }  // namespace sorvel::ui

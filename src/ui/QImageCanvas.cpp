@@ -8,13 +8,25 @@
 
 namespace sorvel::ui {
 
-QImageCanvas::QImageCanvas(int w, int h, double dpi) : dpi_(dpi) { resize(w, h); }
+QImageCanvas::QImageCanvas(int w, int h, double dpi, int pixelRatio) : dpi_(dpi) {
+  ratio_ = std::max(pixelRatio, 1);
+  resize(w, h);
+}
 
 void QImageCanvas::resize(int w, int h) {
   // RGB32 stores 0xffRRGGBB; the core writes 0x00BBGGRR, so the image is kept as BGR and
   // converted on display (toImage).
-  img_ = QImage(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+  img_ = QImage(std::max(w, 1) * ratio_, std::max(h, 1) * ratio_, QImage::Format_RGB32);
+  img_.setDevicePixelRatio(ratio_);
   img_.fill(0xFFFFFF);
+}
+
+void QImageCanvas::setPixelRatio(int ratio) {
+  ratio = std::max(ratio, 1);
+  if (ratio == ratio_) return;
+  const int w = width(), h = height();
+  ratio_ = ratio;
+  resize(w, h);
 }
 
 void QImageCanvas::textOut(int x, int y, const std::string& utf8) {
@@ -45,6 +57,10 @@ int QImageCanvas::textHeight(const std::string&) {
 
 void QImageCanvas::ellipse(int x1, int y1, int x2, int y2) { RasterCanvas::ellipse(x1, y1, x2, y2); }
 
-QImage QImageCanvas::toImage() const { return img_.rgbSwapped(); }
+QImage QImageCanvas::toImage() const {
+  QImage out = img_.rgbSwapped();
+  out.setDevicePixelRatio(ratio_);
+  return out;
+}
 
 }  // namespace sorvel::ui

@@ -256,6 +256,46 @@ TEST_F(MouseTest, PickingThePhaseCentre) {
   EXPECT_EQ(S->stop_p, P(300));
 }
 
+// While the phase dialog shows: a drag turns the phase (Ctrl: the first order), a click within a
+// pixel moves the pivot, Shift-drag still zooms, and the pivot's guide line leaves no trace.
+TEST_F(MouseTest, PhasingWithTheMouse) {
+  const auto before = canvas.pixels;
+  M().PhaseClick();
+  ASSERT_TRUE(S->PhaseDlgFlag);
+  const double p0 = S->p0, p1 = S->p1;
+  const std::int32_t pivot = S->phase_center;
+  Drag(400, 200, 401, 201);  // within a pixel: a click
+  EXPECT_EQ(S->p0, p0);
+  EXPECT_EQ(S->phase_center, P(400));
+  EXPECT_FALSE(S->MDown);
+  Drag(400, 200, 420, 150);
+  EXPECT_EQ(S->p0, p0 + 50 * PhaseDialog::ZeroOrderPerPixel);
+  EXPECT_EQ(app->phaseDialog->p0value.text, FloatToStr(S->p0));
+  ShiftState ctrl;
+  ctrl.ctrl = true;
+  Drag(600, 200, 600, 230, ctrl);
+  EXPECT_DOUBLE_EQ(S->p1, p1 - 30 * PhaseDialog::FirstOrderPerPixel);
+  EXPECT_EQ(S->p0, p0 + 50 * PhaseDialog::ZeroOrderPerPixel);
+  EXPECT_EQ(S->phase_center, P(400));
+  Drag(200, 50, 600, 300, Shifted());
+  EXPECT_EQ(S->start_p, P(200));
+  EXPECT_EQ(S->stop_p, P(600));
+  EXPECT_DOUBLE_EQ(S->p1, p1 - 30 * PhaseDialog::FirstOrderPerPixel);
+  EXPECT_FALSE(S->ShiftDlgFlag);
+  // Cancel: the angles and pivot of the opening, and the surface as a redraw leaves it
+  app->phaseDialog->CancelBtn.OnClick();
+  EXPECT_EQ(S->p0, p0);
+  EXPECT_EQ(S->p1, p1);
+  EXPECT_EQ(S->phase_center, pivot);
+  S->start_p = 1;
+  S->stop_p = S->points;
+  app->Plot->cls();
+  app->Plot->Clr_Axis();
+  app->Plot->Plot_Axis();
+  app->Plot->Plot_Spec();
+  EXPECT_EQ(canvas.pixels, before);
+}
+
 TEST_F(MouseTest, KeysAndWheel) {
   S->start_p = 101;
   S->stop_p = 900;  // step 100

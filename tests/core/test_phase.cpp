@@ -122,7 +122,9 @@ TEST_F(PhaseTest, PreviewOfAllPointsEqualsTheFullPhasing) {
   }
 }
 
-TEST_F(PhaseTest, DecimatedPreviewPicksPointsAcrossTheRange) {
+// The preview once drew about one point per two pixels and looked dispersive where the spectrum
+// was phased; it now takes every displayed point, whatever the "Show All Points" box says.
+TEST_F(PhaseTest, PreviewTakesEveryPointWhateverTheBox) {
   MakeSpectrum(4096);
   S->p0 = 40;
   S->p1 = 0;
@@ -131,15 +133,12 @@ TEST_F(PhaseTest, DecimatedPreviewPicksPointsAcrossTheRange) {
   P().Show_AllBox.checked = false;
   P().Setting();
   P().Phasing();
-  ASSERT_EQ(P().plot_point, 400);  // half the image width
-  EXPECT_DOUBLE_EQ(P().previewStep, 2999.0 / 399.0);
+  ASSERT_EQ(P().plot_point, 3000);
+  EXPECT_DOUBLE_EQ(P().previewStep, 1.0);
   P().Do_Phase(0);
-  for (int i = 1; i <= P().plot_point; ++i) {
-    const int j = 101 + static_cast<int>(Round((i - 1) * P().previewStep));
-    ASSERT_NEAR(P().pyr[i], S->yr[j], 1e-9) << i;
-  }
+  for (int i = 1; i <= P().plot_point; ++i) ASSERT_NEAR(P().pyr[i], S->yr[100 + i], 1e-9) << i;
   EXPECT_EQ(P().px[1], 0);
-  EXPECT_EQ(P().px[400], 800);
+  EXPECT_EQ(P().px[3000], 800);
   // the spectrum itself is not replaced by the preview
   const auto before = S->yr;
   S->p0 = 0;
@@ -301,8 +300,9 @@ TEST_F(PhaseTest, CheckBoxesAreQuietWhileTheDialogSetsThem) {
   EXPECT_EQ(P().plot_point, 1024);
   P().Show_AllBox.checked = false;
   P().Show_AllBox.OnClick();
-  EXPECT_FALSE(S->Show_All);
-  EXPECT_EQ(P().plot_point, 400);
+  EXPECT_FALSE(S->Show_All);  // kept for the settings file
+  EXPECT_TRUE(P().Show_AllBox.checked);
+  EXPECT_EQ(P().plot_point, 1024);
   P().Reset_Y_W_P.checked = true;
   P().Reset_Y_W_P.OnClick();
   EXPECT_TRUE(S->Reset_Y_When_Phasing);

@@ -68,6 +68,31 @@ TEST(DspPhase, PreviewFollowsTheFullPhasingAndMagnitudeAndLargestPoint) {
   EXPECT_EQ(LargestPoint({}, {}), 1);
 }
 
+// The phasing preview draws what leaving the dialog gives: from point 1 the very same numbers,
+// from a later point the same to rounding, and nothing read or written past either end.
+TEST(DspPhase, RangeIsThePhasedSpectrumPiece) {
+  const int N = 4096;
+  const auto re = Noise(N, 5), im = Noise(N, 6);
+  const PhaseAngles a{.p0 = -84.9, .p1 = 3.6, .pivot = 1234, .pdiz = -30};
+  std::vector<double> full(N);
+  Phase(re, im, full, a);
+  std::vector<double> all(N);
+  PhaseRange(re, im, N, 1, all, a);
+  EXPECT_EQ(all, full);
+  const struct {
+    int first;
+    std::size_t count, written;
+  } cases[] = {{2000, 500, 500}, {N - 9, 100, 10}, {N, 1, 1}, {N + 1, 5, 0}, {0, 5, 0}};
+  for (const auto& c : cases) {
+    std::vector<double> piece(c.count, 7.0);
+    PhaseRange(re, im, N, c.first, piece, a);
+    for (std::size_t i = 0; i < c.count; ++i) {
+      if (i < c.written) EXPECT_NEAR(piece[i], full[c.first - 1 + i], 1e-12) << c.first << " " << i;
+      else EXPECT_EQ(piece[i], 7.0) << c.first << " " << i;
+    }
+  }
+}
+
 TEST(DspBaseline, AreasAndLevels) {
   const std::vector<double> y = {1, 2, 10, 3, 4, -50, 5};
   EXPECT_DOUBLE_EQ(AreaSum(y, 2, 4, 1), 12.0);
