@@ -150,10 +150,11 @@ void Projections(const Matrix2D& m, double base, std::span<double> projRows, std
     }
     projRows[static_cast<std::size_t>(j)] = v;
     if (j == 1) continue;
+    // A choice rather than a branch, so that the columns go in vectors.
+    double* p = projCols.data();
     for (std::int32_t i = 1; i <= C; ++i) {
       const double d = r[i] - base;
-      double& p = projCols[static_cast<std::size_t>(i)];
-      if (std::fabs(d) > std::fabs(p)) p = d;
+      p[i] = std::fabs(d) > std::fabs(p[i]) ? d : p[i];
     }
   }
 }
