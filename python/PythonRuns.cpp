@@ -6,9 +6,12 @@
 #include <bit>
 #include <filesystem>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
+#include "Analysis.h"
 #include "Batch.h"
+#include "ProcessCommand.h"
 #include "Process2DCommand.h"
 #include "SeriesCommand.h"
 #include "app/App.h"
@@ -19,6 +22,7 @@
 #include "dialogs/ShiftDialog.h"
 #include "dsp/AcquisitionMode.h"
 #include "dsp/FourierTransform.h"
+#include "dsp/LineFit.h"
 #include "dsp/Phase.h"
 #include "dsp/ProcessingChain.h"
 #include "session/Data2D.h"
@@ -330,6 +334,83 @@ SeriesTable Series(const DataSet& ds, const Request& r, const SeriesRequest& q) 
   t.y = P.SeriesY;
   t.xName = P.XName;
   t.xUnit = P.XUnit;
+  return t;
+}
+
+FitTable Fit(const DataSet& ds, const Request& r, const FitRequest& q) {
+  cli::ProcessOptions o = Options(r);
+  cli::PositionRange region;
+  if (!cli::ParsePositionRange(q.region, region)) throw Error("region: expected A:B, got '" + q.region + "'");
+  dsp::LineFitSpec spec;
+  if (q.lines != "auto") {
+    long long n = 0;
+    if (!StrToIntStrict(q.lines, n) || n < 1 || n > 50) throw Error("lines: expected 1 to 50 or auto, got '" + q.lines + "'");
+    spec.lines = static_cast<int>(n);
+  }
+  if (q.shape != "lorentz" && q.shape != "gauss" && q.shape != "voigt")
+    throw Error("shape: expected lorentz, gauss or voigt, got '" + q.shape + "'");
+  if (q.localBaseline < -1 || q.localBaseline > 1) throw Error("local_baseline: expected -1, 0 or 1");
+  if (q.fid < 1) throw Error("fid: FIDs are numbered from 1, got " + I(q.fid));
+  spec.shape = q.shape == "gauss" ? dsp::LineShape::Gaussian
+               : q.shape == "voigt" ? dsp::LineShape::PseudoVoigt
+                                    : dsp::LineShape::Lorentzian;
+  spec.sharedWidth = q.sharedWidth;
+  spec.baselineOrder = q.localBaseline;
+  // The tool's steps: open, size for the transform, the spectrum of the FID, the fit.
+  Run run;
+  run.Open(ds.path);
+  const Session& S = run.app.S;
+  if (q.fid > S.todat) throw Error("fid " + I(q.fid) + ": the data set holds " + I(S.todat) + " FID(s)");
+  std::ostringstream said;
+  cli::SizeForTransform(run.app, o, said);
+  FitTable t;
+  std::istringstream lines(said.str());
+  for (std::string line; std::getline(lines, line);) {
+    const std::string prefix = "sorvel-cli: note: ";
+    t.notes.push_back(line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : line);
+  }
+  std::string err;
+  if (!cli::ProcessFID(run.app, run.D, q.fid, o, err)) throw Error(err);
+  const auto points = cli::PointsOf(S, region, cli::PositionUnit::Ppm, "region", err);
+  if (!points) throw Error(err);
+  spec.region = *points;
+  const auto n = static_cast<std::size_t>(std::clamp(S.points, 0, S.Capacity()));
+  const dsp::LineFitResult f = dsp::FitLines({S.yr.data() + 1, n}, spec);
+  if (!f.status) throw Error("fit: " + dsp::AnalysisMessage(f.status));
+  // The fields of the tool's JSON, from the same values.
+  const dsp::PpmAxis axis = cli::AxisOf(S);
+  const double hz = axis.HzPerPoint(), ppp = std::abs(axis.ppmPerPoint);
+  t.file = S.DataFile;
+  t.shape = q.shape;
+  t.regionPPM[0] = axis.Ppm(f.region.first);
+  t.regionPPM[1] = axis.Ppm(f.region.last);
+  t.regionPoints[0] = f.region.first;
+  t.regionPoints[1] = f.region.last;
+  t.residualRms = f.residualRms;
+  t.noise = f.noise;
+  t.iterations = f.iterations;
+  t.offset = f.offset;
+  t.offsetError = f.offsetError;
+  t.slope = f.slope;
+  t.slopeError = f.slopeError;
+  double total = 0;
+  for (const auto& l : f.lines) total += l.area;
+  for (const auto& l : f.lines) {
+    FittedLine x;
+    x.positionPPM = axis.Ppm(l.line.position);
+    x.positionErrorPPM = l.error.position * ppp;
+    x.positionPoint = l.line.position;
+    x.widthHz = l.line.width * hz;
+    x.widthErrorHz = l.error.width * hz;
+    x.height = l.line.height;
+    x.heightError = l.error.height;
+    x.mixing = f.shape == dsp::LineShape::PseudoVoigt ? l.line.mixing : f.shape == dsp::LineShape::Lorentzian ? 1.0 : 0.0;
+    x.mixingError = l.error.mixing;
+    x.area = l.area;
+    x.areaError = l.areaError;
+    x.areaPercent = total != 0 ? 100 * l.area / total : 0.0;
+    t.lines.push_back(x);
+  }
   return t;
 }
 

@@ -126,6 +126,33 @@ struct Matrix {
   std::vector<std::string> warnings;
 };
 
+// The line fit of "sorvel-cli fit": region "A:B" (ppm unless a unit is given), lines 1..50 or
+// "auto", shape "lorentz", "gauss" or "voigt".
+struct FitRequest {
+  std::string region, lines = "auto", shape = "lorentz";
+  bool sharedWidth = false;
+  int localBaseline = 0;  // -1 none, 0 a constant, 1 a straight line under the lines
+  int fid = 1;
+};
+
+struct FittedLine {
+  double positionPPM = 0, positionErrorPPM = 0, positionPoint = 0;
+  double widthHz = 0, widthErrorHz = 0, height = 0, heightError = 0, mixing = 0, mixingError = 0;
+  double area = 0, areaError = 0, areaPercent = 0;
+};
+
+// What "sorvel-cli fit --json" prints, field by field.
+struct FitTable {
+  std::string file, shape;
+  double regionPPM[2] = {0, 0};
+  std::int32_t regionPoints[2] = {0, 0};
+  double residualRms = 0, noise = 0;
+  int iterations = 0;
+  double offset = 0, offsetError = 0, slope = 0, slopeError = 0;
+  std::vector<FittedLine> lines;
+  std::vector<std::string> notes;
+};
+
 // Reads every FID of the data set at `path` into `fid` (FIDs x points, row-major; a shorter FID
 // is padded with zeros).
 DataSet ReadDataSet(const std::string& path, Zeros<std::complex<double>>& fid);
@@ -137,6 +164,9 @@ Spectra Process(const DataSet& ds, std::span<const std::complex<double>> fid, co
 
 // The series as "sorvel-cli series --json" reports it; a fit that fails leaves fitError.
 SeriesTable Series(const DataSet& ds, const Request& r, const SeriesRequest& s);
+
+// The lines of a region of FID `q.fid`'s spectrum fitted as "sorvel-cli fit" fits them.
+FitTable Fit(const DataSet& ds, const Request& r, const FitRequest& q);
 
 // Both transforms of a 2D data set as "sorvel-cli process2d" makes them.
 Matrix Process2D(const DataSet& ds, const Request& f2, const Request2D& f1);

@@ -302,6 +302,87 @@ PYBIND11_MODULE(sorvel, m) {
       "     leaves its reason in fit['error'].\n"
       "The processing options are those of process(); every FID gets FID 1's.");
 
+  m.def(
+      "fit",
+      [](const py::object& source, const py::object& region, const py::object& lines, const std::string& shape,
+         bool shared_width, int local_baseline, int fid, double lb, double gb, const std::string& window, int zf,
+         int cut, int cut_end, const py::object& dc, const py::object& phase, std::optional<int> pivot, bool magnitude,
+         bool swap_ri, bool filter_correction, const py::object& ref) {
+        auto ds = DataSetOf(source);
+        const python::Request r =
+            MakeRequest(lb, gb, window, zf, cut, cut_end, dc, phase, pivot, magnitude, swap_ri, filter_correction, ref);
+        python::FitRequest q;
+        if (py::isinstance<py::str>(region)) {
+          q.region = region.cast<std::string>();
+        } else {
+          auto ab = region.cast<std::vector<double>>();
+          if (ab.size() != 2) throw python::Error("region: expected (from, to) in ppm or \"A:B\"");
+          q.region = FloatToStr(ab[0]) + ":" + FloatToStr(ab[1]);
+        }
+        q.lines = py::isinstance<py::str>(lines) ? lines.cast<std::string>() : I(lines.cast<long long>());
+        q.shape = shape;
+        q.sharedWidth = shared_width;
+        q.localBaseline = local_baseline;
+        q.fid = fid;
+        python::FitTable t;
+        {
+          py::gil_scoped_release free;
+          t = python::Fit(ds->data, r, q);
+        }
+        py::dict d;
+        d["file"] = t.file;
+        d["shape"] = t.shape;
+        d["region_ppm"] = py::make_tuple(t.regionPPM[0], t.regionPPM[1]);
+        d["region_points"] = py::make_tuple(t.regionPoints[0], t.regionPoints[1]);
+        d["residual_rms"] = t.residualRms;
+        d["noise"] = t.noise;
+        d["iterations"] = t.iterations;
+        py::dict b;
+        b["offset"] = t.offset;
+        b["offset_error"] = t.offsetError;
+        b["slope"] = t.slope;
+        b["slope_error"] = t.slopeError;
+        d["baseline"] = b;
+        py::list ls;
+        for (const python::FittedLine& l : t.lines) {
+          py::dict x;
+          x["position_ppm"] = l.positionPPM;
+          x["position_error_ppm"] = l.positionErrorPPM;
+          x["position_point"] = l.positionPoint;
+          x["width_hz"] = l.widthHz;
+          x["width_error_hz"] = l.widthErrorHz;
+          x["height"] = l.height;
+          x["height_error"] = l.heightError;
+          x["mixing"] = l.mixing;
+          x["mixing_error"] = l.mixingError;
+          x["area"] = l.area;
+          x["area_error"] = l.areaError;
+          x["area_percent"] = l.areaPercent;
+          ls.append(x);
+        }
+        d["lines"] = ls;
+        d["notes"] = t.notes;
+        return d;
+      },
+      py::arg("data"), py::kw_only(), py::arg("region"), py::arg("lines") = "auto", py::arg("shape") = "lorentz",
+      py::arg("shared_width") = false, py::arg("local_baseline") = 0, py::arg("fid") = 1, py::arg("lb") = 0.0,
+      py::arg("gb") = 0.0, py::arg("window") = "", py::arg("zf") = 0, py::arg("cut") = 0, py::arg("cut_end") = 0,
+      py::arg("dc") = "auto", py::arg("phase") = py::none(), py::arg("pivot") = py::none(),
+      py::arg("magnitude") = false, py::arg("swap_ri") = false, py::arg("filter_correction") = true,
+      py::arg("ref") = py::none(),
+      "fit(data, *, region, lines='auto', shape='lorentz', shared_width=False, local_baseline=0, fid=1,\n"
+      "    **processing) -> dict\n\n"
+      "The lines of a region of the spectrum fitted as sorvel-cli fit --json reports them: {'file', 'shape',\n"
+      "'region_ppm', 'region_points', 'residual_rms', 'noise', 'iterations', 'baseline' (offset, slope and their\n"
+      "errors), 'lines', 'notes'}; each line a dict of position_ppm, position_point, width_hz, height, mixing, area\n"
+      "and area_percent, with position_error_ppm, width_error_hz, height_error, mixing_error and area_error (standard\n"
+      "errors).\n"
+      "region: (from, to) in ppm, or 'A:B' as the tool takes it (ppm unless a unit is given: '812pt:900pt').\n"
+      "lines: the number of lines (1 to 50) or 'auto' (added while the residual stands above the noise).\n"
+      "shape: 'lorentz', 'gauss' or 'voigt' (pseudo-Voigt). shared_width: one width (and mixing) for all lines.\n"
+      "local_baseline: under the lines -1 nothing, 0 a constant, 1 a straight line. fid: the FID of an array (from 1).\n"
+      "The processing options are those of process().");
+
   py::class_<PyMatrix>(m, "Spectrum2D", "A 2D spectrum made by sorvel.process2d().")
       .def_readonly("matrix", &PyMatrix::matrix, "The real 2D spectrum: shape (F1 points, F2 points).")
       .def_readonly("f1_ppm", &PyMatrix::f1ppm, "The F1 shift of each row, ppm.")

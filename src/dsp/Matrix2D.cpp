@@ -37,11 +37,12 @@ Matrix2D& Matrix2D::operator=(const Matrix2D& o) {
   return *this;
 }
 
-Extremes2D FindExtremes(const Matrix2D& m) {
+namespace {
+
+// The one-after-another scan, columns outer, rows inner, for a matrix holding NaN.
+Extremes2D ExtremesInColumnOrder(const Matrix2D& m) {
   Extremes2D e;
-  if (m.Empty()) return e;
   e.max = e.min = m(1, 1);
-  // Columns outer, rows inner: a maximum met twice keeps the first column's indices.
   for (std::int32_t i = 1; i <= m.Cols(); ++i) {
     for (std::int32_t j = 1; j <= m.Rows(); ++j) {
       const double v = m(j, i);
@@ -54,6 +55,42 @@ Extremes2D FindExtremes(const Matrix2D& m) {
       }
     }
   }
+  return e;
+}
+
+}  // namespace
+
+Extremes2D FindExtremes(const Matrix2D& m) {
+  if (m.Empty()) return {};
+  // Without NaN the column-order scan keeps the largest and the smallest value and the first
+  // place of the largest in column order (a value that raises the maximum lies above the minimum
+  // anyway). Those are found here row by row, as the matrix lies in memory.
+  double mx = m(1, 1), mn = mx;
+  bool unordered = false;
+  for (std::int32_t j = 1; j <= m.Rows(); ++j) {
+    const double* r = m.Row(j);
+    for (std::int32_t i = 1; i <= m.Cols(); ++i) {
+      const double v = r[i];
+      unordered |= v != v;
+      mx = v > mx ? v : mx;
+      mn = v < mn ? v : mn;
+    }
+  }
+  if (unordered) return ExtremesInColumnOrder(m);
+  // The values kept are those met first in column order among equals (0 and -0 compare equal).
+  Extremes2D e;
+  std::int32_t minRow = 0, minCol = m.Cols() + 1;
+  e.maxCol = m.Cols() + 1;
+  for (std::int32_t j = 1; j <= m.Rows(); ++j) {
+    const double* r = m.Row(j);
+    for (std::int32_t i = 1; i < e.maxCol || i < minCol; ++i) {
+      if (r[i] == mx && i < e.maxCol) e.maxCol = i, e.maxRow = j;
+      if (r[i] == mn && i < minCol) minCol = i, minRow = j;
+    }
+  }
+  e.max = m(e.maxRow, e.maxCol);
+  // The scan starts from the first value for both; a later equal minimum never replaces it.
+  e.min = m(1, 1) == mn ? m(1, 1) : m(minRow, minCol);
   return e;
 }
 
@@ -113,10 +150,11 @@ void Projections(const Matrix2D& m, double base, std::span<double> projRows, std
     }
     projRows[static_cast<std::size_t>(j)] = v;
     if (j == 1) continue;
+    // A choice rather than a branch, so that the columns go in vectors.
+    double* p = projCols.data();
     for (std::int32_t i = 1; i <= C; ++i) {
       const double d = r[i] - base;
-      double& p = projCols[static_cast<std::size_t>(i)];
-      if (std::fabs(d) > std::fabs(p)) p = d;
+      p[i] = std::fabs(d) > std::fabs(p[i]) ? d : p[i];
     }
   }
 }

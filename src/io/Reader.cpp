@@ -183,8 +183,8 @@ bool DataReader::OpenCompanion(const std::string& ext, BinFile& f, std::string* 
   File_error = true;
   const std::string name = DataPartFile(ext);
   if (path) *path = name;
-  // Data files are only read: their permissions stay as they are.
-  if (!FileExists(name) || !f.Open(name)) {
+  // Data files are only read: their permissions stay as they are. (Open takes regular files only.)
+  if (!f.Open(name)) {
     Message(name + " does not exist!");
     return false;
   }

@@ -192,11 +192,17 @@ bool BinFile::Open(const std::string& path) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   size_ = 0;
-  if (!FileExists(path)) return false;
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a pipe named like a data file does not wait for a writer; only a
+  // regular file is kept. (Asked of the open file: a 2D pass opens the data file once per FID,
+  // and every look-up by name costs.)
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) return false;
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) return false;
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
   size_ = st.st_size;
   return true;
 }

@@ -90,18 +90,29 @@ void FidReader::CopyIn(bool opening) {
     CopyProcessingLines(v, S);
   }
   // The buffers as the reader left them: it wrote what it read (all of a sound FID, the points
-  // before a bad value of a damaged text file), the rest is what the session held before.
+  // before a bad value of a damaged text file), the rest is what the session held before. The
+  // reader only ever grows them, so handing them back whole loses none of the session's points.
+  TakeBack();
   if (v.o_points >= 1) S.Reserve(std::min<std::int32_t>(v.o_points, MaxPoints));
-  const std::size_t n = std::min({v.sigr.size(), v.sigi.size(), S.sigr.size(), S.sigi.size()});
-  std::copy_n(v.sigr.begin(), n, S.sigr.begin());
-  std::copy_n(v.sigi.begin(), n, S.sigi.begin());
 }
 
 void FidReader::Seed() {
-  // The reader writes into the session's data, as far as it gets.
+  // The reader writes into the session's data, as far as it gets: it is lent the session's
+  // buffers themselves (a copy in and out of a trace of the largest size cost more than reading
+  // an FID), and CopyIn hands them back.
+  if (lent_) return;
   DataSetValue& v = reader_.Out;
-  v.sigr.assign(S.sigr.begin(), S.sigr.end());
-  v.sigi.assign(S.sigi.begin(), S.sigi.end());
+  v.sigr.swap(S.sigr);
+  v.sigi.swap(S.sigi);
+  lent_ = true;
+}
+
+void FidReader::TakeBack() {
+  if (!lent_) return;
+  DataSetValue& v = reader_.Out;
+  v.sigr.swap(S.sigr);
+  v.sigi.swap(S.sigi);
+  lent_ = false;
 }
 
 void FidReader::CreateCompanion() {
@@ -128,6 +139,7 @@ void FidReader::get_FID_data() {
   S.LF_Point = 0;
   const std::string path = S.DataFile;
   Seed();
+  const Lent lent(*this);
   reader_.Open(path, S.Array_Process);
   CopyIn(true);
   if (S.mask == ".2dp") {
@@ -141,6 +153,7 @@ void FidReader::get_FID_data() {
 
 void FidReader::ReadFID(std::int32_t nnn) {
   Seed();
+  const Lent lent(*this);
   reader_.ReadFID(nnn, S.Array_Process);
   CopyIn(false);
   Show();
@@ -162,6 +175,7 @@ void FidReader::ReadStep(const std::function<void(DataReader&)>& step) {
   reader_.Out.mask = S.mask;
   reader_.Out.messages.clear();
   Seed();
+  const Lent lent(*this);
   try {
     step(reader_);
   } catch (const std::exception& e) {

@@ -75,6 +75,12 @@ class FidReader {
 
  private:
   void Seed();
+  void TakeBack();
+  // Whatever a read throws, the session gets its buffers back.
+  struct Lent {
+    FidReader& r;
+    ~Lent() { r.TakeBack(); }
+  };
   void CopyIn(bool opening);
   void Show();
   void CreateCompanion();
@@ -82,6 +88,7 @@ class FidReader {
   Session& S;
   MessageSink message_;
   DataReader reader_;
+  bool lent_ = false;  // the session's signal buffers are with the reader (Seed to CopyIn)
   std::vector<std::string> toldReadOnly_;
 };
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "dsp/Contour.h"
 #include "dsp/Matrix2D.h"
@@ -140,6 +141,42 @@ TEST(ContourTracing, AllCoresGiveTheOneThreadResult) {
   EXPECT_TRUE(std::equal(one.begin(), one.end(), many.begin(), [](const auto& a, const auto& b) {
     return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.level == b.level;
   }));
+}
+
+// The extremes as a scan in column order finds them, value bits and places.
+TEST(Matrix2DStatistics, ExtremesAsTheColumnOrderScanFindsThem) {
+  auto scan = [](const Matrix2D& m) {
+    Extremes2D e;
+    e.max = e.min = m(1, 1);
+    for (int i = 1; i <= m.Cols(); ++i)
+      for (int j = 1; j <= m.Rows(); ++j) {
+        const double v = m(j, i);
+        if (!(v <= e.max)) e.max = v, e.maxRow = j, e.maxCol = i;
+        else if (v < e.min) e.min = v;
+      }
+    return e;
+  };
+  const double nan = std::nan("");
+  const std::vector<std::pair<const char*, std::function<double(int, int)>>> cases = {
+      {"smooth", [](int j, int i) { return std::sin(j * 1.3 + i * 0.7) * 10 + j - 0.5 * i; }},
+      {"ties on both sides", [](int j, int i) { return (j * 7 + i * 3) % 5 - 2.0; }},
+      {"signed zeros", [](int j, int i) { return (j + i) % 2 ? 0.0 : -0.0; }},
+      {"zeros below a first negative zero", [](int j, int i) { return j == 1 && i == 1 ? -0.0 : 0.0; }},
+      {"NaN in the middle", [nan](int j, int i) { return j == 9 && i == 5 ? nan : std::cos(j * 0.3 - i); }},
+      {"NaN first", [nan](int j, int i) { return j == 1 && i == 1 ? nan : double(j - i); }},
+  };
+  for (const auto& [name, f] : cases) {
+    const Matrix2D m = Filled(17, 13, f);
+    const Extremes2D want = scan(m), got = FindExtremes(m);
+    SCOPED_TRACE(name);
+    EXPECT_EQ(std::signbit(got.max), std::signbit(want.max));
+    EXPECT_EQ(std::signbit(got.min), std::signbit(want.min));
+    if (!std::isnan(want.max)) EXPECT_EQ(got.max, want.max);
+    if (!std::isnan(want.min)) EXPECT_EQ(got.min, want.min);
+    EXPECT_EQ(std::isnan(got.max), std::isnan(want.max));
+    EXPECT_EQ(got.maxRow, want.maxRow);
+    EXPECT_EQ(got.maxCol, want.maxCol);
+  }
 }
 
 TEST(Matrix2DStatistics, ExtremesBaseSumsAndProjections) {

@@ -321,3 +321,39 @@ def test_threads_process_at_once_as_one_after_another(opened):
         np.testing.assert_array_equal(a, b)
     with pytest.raises(ValueError):
         sets[0].fid[0, 0] = 0  # the FIDs as read stay as read
+
+
+FITS = [  # aspirin's 7.0-7.1 ppm multiplet: fit(), the same for the tool
+    ({"region": (7.1, 7.0), "zf": 32768, "lb": 1, "phase": "auto", "shape": "voigt"},
+     ["--region", "7.1:7.0", "--zf", "32768", "--lb", "1", "--phase", "auto", "--shape", "voigt"]),
+    ({"region": "7.0:7.1", "lines": 4, "shape": "lorentz", "shared_width": True, "local_baseline": 1, "zf": 32768,
+      "lb": 0.3, "phase": "auto"},
+     ["--region", "7.0:7.1", "--lines", "4", "--shape", "lorentz", "--shared-width", "--local-baseline", "1",
+      "--zf", "32768", "--lb", "0.3", "--phase", "auto"]),
+    ({"region": (7.1, 7.0), "lines": 2, "shape": "gauss", "local_baseline": -1, "zf": 16384},
+     ["--region", "7.1:7.0", "--lines", "2", "--shape", "gauss", "--local-baseline", "-1", "--zf", "16384"]),
+]
+
+
+@pytest.mark.parametrize("kwargs,args", FITS)
+def test_fit_equals_the_tools(kwargs, args, opened):
+    rel = "bruker/aspirin_1h_300_xwinnmr/1"
+    code, out, err = run_cli("fit", real(rel), *args, "--json")
+    assert code == 0, err
+    want = json.loads(out)
+    got = sorvel.fit(opened(rel), **kwargs)
+    notes = got.pop("notes")
+    assert notes == [], notes
+    got["region_ppm"] = list(got["region_ppm"])
+    got["region_points"] = list(got["region_points"])
+    assert got == want
+
+
+def test_fit_refuses_what_the_tool_refuses(opened):
+    aspirin = opened("bruker/aspirin_1h_300_xwinnmr/1")
+    with pytest.raises(sorvel.Error, match="lines: expected 1 to 50 or auto"):
+        sorvel.fit(aspirin, region=(7.1, 7.0), lines=0)
+    with pytest.raises(sorvel.Error, match="region: expected A:B"):
+        sorvel.fit(aspirin, region="7.1")
+    with pytest.raises(sorvel.Error, match="shape: expected lorentz, gauss or voigt"):
+        sorvel.fit(aspirin, region=(7.1, 7.0), shape="cauchy")
