@@ -111,7 +111,7 @@ void PhaseDialog::AcculatePhase() {
     S.Y_bottom = S.min_sig;
   }
   S.PhaseDlgFlag = false;
-  if (A.shiftDialog) A.shiftDialog->Calc_Baseline();
+  if (A.shiftDialog) A.shiftDialog->SpectrumPhased();
   Hide();
 }
 

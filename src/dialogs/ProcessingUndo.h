@@ -35,6 +35,8 @@ class ProcessingUndo {
   // data sets, or in batch runs (which never write files).
   void Record(const std::string& what);
   // Undoes the last step; false (and the user told) when there is none.
+  // While paused, steps are not recorded (a step replayed as part of another, already recorded).
+  void Pause(bool on) { paused_ = on; }
   bool Undo();
   bool Redo();
   bool CanUndo() const { return history_.CanUndo(); }
@@ -54,6 +56,7 @@ class ProcessingUndo {
   PhaseDialog& phase;
   StyleDialog& style;
   UndoHistory history_;
+  bool paused_ = false;
   // Restores the state a step leads back (or again) to; false, and the user told, without one.
   bool Take(std::optional<UndoHistory::State> step, const char* none);
   void Restore(const UndoHistory::State& s);

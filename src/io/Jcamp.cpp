@@ -113,7 +113,7 @@ void DataReader::ReadJcampFid(std::int32_t nnn) {
       if (!KeyIs(l, "##")) {
         rdln = std::string(l);
         if (KeyIs(l, "rmp=") || KeyIs(l, "rmv=") || KeyIs(l, "rmp1=") || KeyIs(l, "rmv1=") || KeyIs(l, "p0 =") ||
-            KeyIs(l, "p1 =") || KeyIs(l, "rpp="))
+            KeyIs(l, "p1 =") || KeyIs(l, "rpp=") || AnalysisKey(l))
           ProcessingLine(l);
         continue;
       }
