@@ -1,6 +1,8 @@
 #include "app/App.h"
 
 #include "basics/Paths.h"
+#include "dialogs/BaselineDialog.h"
+#include "dialogs/FitDialog.h"
 #include "session/Data2D.h"
 #include "dialogs/ExpandDialog.h"
 #include "dialogs/FTConditionsDialog.h"
@@ -50,6 +52,8 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   undo = std::make_unique<ProcessingUndo>(S, D, *conditioning, *phaseDialog, *styleDialog);
   shiftDialog = std::make_unique<ShiftDialog>(S, D, *Ini, *Plot, *reader, *undo, *seriesDialog, *peakDialog, *notes);
   expandDialog = std::make_unique<ExpandDialog>(S, D, *Plot, *shiftDialog, *phaseDialog);
+  baselineDialog = std::make_unique<BaselineDialog>(S, D, *Plot, *shiftDialog, *phaseDialog);
+  fitDialog = std::make_unique<FitDialog>(S, D, *Plot, *notes, *phaseDialog);
   mainWindow = std::make_unique<MainWindowLogic>(MainWindowPeers{
       .S = S,
       .desktop = D,
@@ -74,7 +78,9 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
 
   // Peers that need each other, and what only the program can do for a module.
   MainWindowLogic& window = *mainWindow;
+  Plot->Overlays.push_back(fitDialog.get());
   Plot->Overlays.push_back(peakDialog.get());
+  Plot->Overlays.push_back(baselineDialog.get());
   Plot->Unplottable = [&window](const std::string& message) { window.FIDUnplottable(message); };
   notes->Beneath = shiftDialog.get();
   undo->Shift = shiftDialog.get();
@@ -83,6 +89,10 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   peakDialog->MainWindow = &window;
   shiftDialog->MainWindow = &window;
   expandDialog->MainWindow = &window;
+  baselineDialog->MainWindow = &window;
+  fitDialog->MainWindow = &window;
+  window.baselineDialog = baselineDialog.get();
+  window.fitDialog = fitDialog.get();
   shiftDialog->ReferenceChanged = [this] { Store2DReference(*this); };
   window.TwoD.showT1Slice = [this](std::int32_t n) { ShowT1Slice(*this, n); };
   window.TwoD.showMaxF1Trace = [this] { ShowMaxF1Trace(*this); };

@@ -29,6 +29,8 @@ class FidReader;
 class Data2D;
 class TwoDWindow;
 class ProcessingUndo;
+class BaselineDialog;
+class FitDialog;
 
 class App {
  public:
@@ -61,6 +63,8 @@ class App {
   std::unique_ptr<ProcessingUndo> undo;  // over the processing of the data on screen
   std::unique_ptr<ShiftDialog> shiftDialog;
   std::unique_ptr<ExpandDialog> expandDialog;
+  std::unique_ptr<BaselineDialog> baselineDialog;
+  std::unique_ptr<FitDialog> fitDialog;
   std::unique_ptr<MainWindowLogic> mainWindow;
   // The 2D window, while it is open.
   std::unique_ptr<TwoDWindow> window2D;

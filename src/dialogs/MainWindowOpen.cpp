@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "dialogs/BaselineDialog.h"
+#include "dialogs/FitDialog.h"
 #include "dialogs/PeakDialog.h"
 #include "dialogs/MainWindowLogic.h"
 #include "dialogs/ProcessingUndo.h"
@@ -195,6 +197,12 @@ void MainWindowLogic::NewFID() {
   S.Signal0 = S.sigr[1];
   S.Shift_Prev = -1;
   peakDialog.NewData();
+  shiftDialog.NewData();
+  if (baselineDialog) {
+    baselineDialog->NewData();  // the preview goes first: nothing is drawn of the old data
+    baselineDialog->Hide();
+  }
+  if (fitDialog) fitDialog->NewData();
   undo.Forget();
   styleDialog.ClearScreen();
   Image1.visible = true;
@@ -222,6 +230,7 @@ void MainWindowLogic::ShowOpenedSpectrum() {
   if (S.points > 0) S.rpp = static_cast<double>(S.phase_center - 1) / S.points;
   plot.cls();
   SpectrumReady(true);
+  shiftDialog.ReplaySolvent();
 }
 
 void MainWindowLogic::Droped_File(const std::string& Filename) {

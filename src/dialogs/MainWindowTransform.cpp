@@ -85,6 +85,7 @@ void MainWindowLogic::FT1Click() {
     } else {
       S.status = status_type::SPEC;
       SpectrumReady(true);
+      shiftDialog.ReplaySolvent();
     }
   } else if (result == FTConditionsDialog::FTResult::FT && S.status == status_type::SPEC) {
     // declared a spectrum: everything but the transform
@@ -207,6 +208,7 @@ void MainWindowLogic::Set_Panels() {
   FT1.enabled = S.status == status_type::FID || (S.todat > 1 && !(S.T2_FTed && S.T1_FTed));
   OutPut.enabled = !none;
   Peaks1.enabled = spec;
+  Baseline1.enabled = Fit1.enabled = spec && !S.Two_Dim;
   static const char* const paramExts[] = {".cmp", ".dmp", ".vnp", ".2dp", ".smd", ".gxp", ".sm2p",
                                           ".opp", ".jdf", ".dx",  ".jdx", FidReader::BrukerFolder.c_str(),
                                           FidReader::VarianFolder.c_str()};
