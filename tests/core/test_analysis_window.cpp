@@ -197,7 +197,7 @@ TEST_F(AnalysisWindow, ReferencingOnTheSolventInOneStepAndOnReopening) {
 }
 
 TEST_F(AnalysisWindow, SolventsThatCannotBeFoundAreToldAndChangeNothing) {
-  MoveAxis(0.5);  // the residual line now half a ppm from where the table looks for it
+  MoveAxis(3.0);  // where the table looks for the line, aspirin has none
   P->D.messages.clear();
   const double ppm0 = S().ppm0;
   const auto& items = Sh().SolventBox.items;
