@@ -87,7 +87,7 @@ TEST(CliSeries, TheTableEqualsEachFIDProcessedAloneByProcess) {
 TEST(CliSeries, TheBaselineCorrectionOfEveryMemberIsProcesss) {
   test::TempDir d;
   Series(d, "s", 256, 4);
-  const std::string opts = " --zf 1024 --lb 5 --phase 20,3 --pivot 300 --baseline poly:1";
+  const std::string opts = " --zf 1024 --lb 5 --phase 20,3 --pivot 300 --baseline whittaker";
   const auto j = Json(cli("series s.opp" + opts + " --unit point --json --area 290:310", d));
   const auto plain = Json(cli("series s.opp --zf 1024 --lb 5 --phase 20,3 --pivot 300 --unit point --json --area 290:310", d));
   ASSERT_EQ(j["y"].size(), 4u);
