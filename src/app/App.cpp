@@ -1,6 +1,8 @@
 #include "app/App.h"
 
 #include "basics/Paths.h"
+#include "dialogs/BaselineDialog.h"
+#include "dialogs/FitDialog.h"
 #include "session/Data2D.h"
 #include "dialogs/ExpandDialog.h"
 #include "dialogs/FTConditionsDialog.h"
@@ -49,6 +51,8 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   seriesDialog = std::make_unique<SeriesDialog>(S, D, *Ini, *reader, *conditioning, *notes, *phaseDialog);
   shiftDialog = std::make_unique<ShiftDialog>(S, D, *Ini, *Plot, *reader, *undo, *seriesDialog, *peakDialog, *notes);
   expandDialog = std::make_unique<ExpandDialog>(S, D, *Plot, *shiftDialog, *phaseDialog);
+  baselineDialog = std::make_unique<BaselineDialog>(S, D, *Plot, *shiftDialog, *phaseDialog);
+  fitDialog = std::make_unique<FitDialog>(S, D, *Plot, *notes, *phaseDialog);
   mainWindow = std::make_unique<MainWindowLogic>(MainWindowPeers{
       .S = S,
       .desktop = D,
@@ -73,6 +77,7 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
 
   // Peers that need each other, and what only the program can do for a module.
   MainWindowLogic& window = *mainWindow;
+  Plot->Overlays.push_back(fitDialog.get());
   Plot->Overlays.push_back(peakDialog.get());
   Plot->Overlays.push_back(phaseDialog.get());
   PhaseDialog& phase = *phaseDialog;
@@ -83,6 +88,7 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   phaseDialog->Shift = shiftDialog.get();
   phaseDialog->Expand = expandDialog.get();
   phaseDialog->MainWindow = &window;
+  Plot->Overlays.push_back(baselineDialog.get());
   Plot->Unplottable = [&window](const std::string& message) { window.FIDUnplottable(message); };
   notes->Beneath = shiftDialog.get();
   undo->Shift = shiftDialog.get();
@@ -96,6 +102,10 @@ App::App(Desktop& desktop, std::string exePath, std::vector<std::string> args)
   ftDialog->Undo = undo.get();
   ftDialog->Shift = shiftDialog.get();
   ftDialog->ShowTwoDWindow = [this] { Create_Spec_2D(*this); };
+  baselineDialog->MainWindow = &window;
+  fitDialog->MainWindow = &window;
+  window.baselineDialog = baselineDialog.get();
+  window.fitDialog = fitDialog.get();
   slices2D = std::make_unique<Slices2D>(S, D, *Plot, *data2D, *conditioning, *styleDialog, *shiftDialog, *phaseDialog,
                                         *ftDialog, window, window2D, [this] { return NewTwoDWindow(); });
   Slices2D& slices = *slices2D;

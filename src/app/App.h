@@ -30,6 +30,8 @@ class Data2D;
 class TwoDWindow;
 class ProcessingUndo;
 class Slices2D;
+class BaselineDialog;
+class FitDialog;
 
 class App {
  public:
@@ -62,6 +64,8 @@ class App {
   std::unique_ptr<ProcessingUndo> undo;  // over the processing of the data on screen
   std::unique_ptr<ShiftDialog> shiftDialog;
   std::unique_ptr<ExpandDialog> expandDialog;
+  std::unique_ptr<BaselineDialog> baselineDialog;
+  std::unique_ptr<FitDialog> fitDialog;
   std::unique_ptr<MainWindowLogic> mainWindow;
   std::unique_ptr<Slices2D> slices2D;  // the main window's side of a 2D set
   // The 2D window, while it is open.

@@ -55,10 +55,6 @@ bool ParsePositionRange(std::string_view text, PositionRange& r) {
   return ParsePosition(text.substr(0, colon), r.a) && ParsePosition(text.substr(colon + 1), r.b);
 }
 
-dsp::PpmAxis AxisOf(const Session& S) {
-  return {static_cast<double>(S.ref_point), S.ppm0, S.ppm_per_point, S.obsrf};
-}
-
 double PointOf(const Session& S, const Position& p, PositionUnit fallback) {
   switch (p.unit == PositionUnit::Default ? fallback : p.unit) {
     case PositionUnit::Ppm: return AxisOf(S).Point(p.value);
@@ -138,93 +134,47 @@ bool ParseBaseline(const std::string& text, BaselineRecord& spec, std::string& e
   return false;
 }
 
-bool CorrectSpectrumBaseline(Session& S, const dsp::BaselineSpec& spec, std::string& note, std::string& error) {
-  const auto n = static_cast<std::size_t>(std::clamp(S.points, 0, S.Capacity()));
-  const std::span<double> y(S.yr.data() + 1, n);
-  const dsp::BaselineResult r = dsp::CorrectBaseline(y, spec);
-  if (!r.status) {
-    error = "baseline correction: " + dsp::AnalysisMessage(r.status);
-    return false;
-  }
-  std::copy(r.corrected.begin(), r.corrected.end(), y.begin());
-  // The spectrum's own level is the corrected one's: none left to subtract.
-  S.baseline = 0;
-  const auto used = std::count(r.used.begin(), r.used.end(), std::uint8_t{1});
-  if (r.model == dsp::BaselineModel::Polynomial)
-    note = "baseline: polynomial of order " + I(r.order) + " through " + I(used) + " baseline points";
-  else
-    note = "baseline: Whittaker smoother, lambda " + G(r.lambda) + ", " + I(used) + " baseline points";
-  note += " (noise deviation " + G(r.noise) + ")";
-  return true;
+bool CorrectSpectrumBaseline(Session& S, const BaselineRecord& r, std::vector<double>& curve, std::string& note,
+                             std::string& error) {
+  if (CorrectSpectrum(S, r, curve, note, error)) return true;
+  error = "baseline correction: " + error;
+  return false;
 }
-
-namespace {
-
-// The nucleus a data set names ("1H", "H1", "^13C", "Proton", "Carbon13" ...).
-std::optional<dsp::Nucleus> NucleusOf(const std::string& stored) {
-  std::string k;
-  for (char c : stored)
-    if (std::isalnum(static_cast<unsigned char>(c))) k.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-  if (k == "proton" || k == "hydrogen" || k == "hydrogen1") return dsp::Nucleus::H1;
-  if (k == "carbon13" || k == "carbon") return dsp::Nucleus::C13;
-  return dsp::NucleusFromName(k);
-}
-
-}  // namespace
 
 bool ReferenceToSolvent(App& app, const std::string& solvent, std::string& note, std::string& error) {
   Session& S = app.S;
   const DataSetValue& v = app.reader->Value();
-  std::string name = solvent;
-  if (ToLower(solvent) == "auto") {
-    name = v.solvent;
-    if (name.empty()) {
+  const SolventReference r = FindSolventReference(S, solvent, v.solvent, v.nucleus);
+  using F = SolventReference::Failure;
+  switch (r.failure) {
+    case F::None: break;
+    case F::NoSolventNamed:
       error = "--ref-solvent auto: " + S.DataFile + " names no solvent; give its name (--ref-solvent CDCl3, ...)";
       return false;
-    }
-  }
-  const dsp::Solvent* s = dsp::FindSolvent(name);
-  if (s == nullptr) {
-    std::string known;
-    for (const dsp::Solvent& k : dsp::Solvents()) known += (known.empty() ? "" : ", ") + std::string(k.name);
-    error = "--ref-solvent: the solvent '" + name + "' is not in the table (" + known + ")";
-    return false;
-  }
-  std::optional<dsp::Nucleus> nucleus = NucleusOf(v.nucleus);
-  if (!nucleus) {
-    if (!v.nucleus.empty()) {
+    case F::UnknownSolvent:
+      error = "--ref-solvent: the solvent '" + r.name + "' is not in the table (" + KnownSolvents() + ")";
+      return false;
+    case F::OtherNucleus:
       error = "--ref-solvent: the table holds 1H and 13C lines; the data set observes " + v.nucleus;
       return false;
-    }
-    nucleus = dsp::Nucleus::H1;
-    note = "the data set names no nucleus: taken for 1H; ";
+    case F::NoLine:
+      error = "--ref-solvent: " + std::string(r.solvent->name) + " has no " + r.NucleusName() + " line";
+      return false;
+    case F::NotFound:
+      error = "--ref-solvent " + std::string(r.solvent->name) + ": " + dsp::AnalysisMessage(r.match.status) + " (" +
+              Ppm(r.solvent->Lines(r.nucleus)[0].shift) + " +- " + G(r.window) + " ppm)";
+      return false;
   }
-  const auto lines = s->Lines(*nucleus);
-  const char* nucleusName = *nucleus == dsp::Nucleus::H1 ? "1H" : "13C";
-  if (lines.empty()) {
-    error = "--ref-solvent: " + std::string(s->name) + " has no " + nucleusName + " line";
-    return false;
-  }
-  const auto n = static_cast<std::size_t>(std::clamp(S.points, 0, S.Capacity()));
-  const dsp::PpmAxis axis = AxisOf(S);
-  // The search window: wide enough for an axis a little off, narrow enough to keep to one line.
-  const double window = *nucleus == dsp::Nucleus::H1 ? 0.1 : 1.0;
-  const dsp::SolventMatch m = dsp::FindSolventLine({S.yr.data() + 1, n}, axis, lines[0], window);
-  if (!m.status) {
-    error = "--ref-solvent " + std::string(s->name) + ": " + dsp::AnalysisMessage(m.status) + " (" +
-            Ppm(lines[0].shift) + " +- " + G(window) + " ppm)";
-    return false;
-  }
-  // The reference point is the nearest whole point; its shift puts the line's centre on the table's.
-  const double point = std::round(m.point);
-  const double shift = m.shift - (point - m.point) * axis.ppmPerPoint;
+  if (r.nucleusAssumed) note = "the data set names no nucleus: taken for 1H; ";
   char text[64];
-  std::snprintf(text, sizeof text, "%.17g", shift);
+  std::snprintf(text, sizeof text, "%.17g", r.shift);
   ShiftDialog& sh = *app.shiftDialog;
-  sh.Ref_Po.text = I(static_cast<long long>(point));
+  sh.Ref_Po.text = I(static_cast<long long>(r.point));
   sh.Shift_Val.text = text;
+  sh.Solvent = r.solvent->name;
   sh.Reset_Ref(&sh.SetRefBtn);
-  note += "referenced to " + std::string(s->name) + " " + nucleusName + " at " + Ppm(m.shift) +
+  const dsp::SolventMatch& m = r.match;
+  note += "referenced to " + std::string(r.solvent->name) + " " + r.NucleusName() + " at " + Ppm(m.shift) +
           " ppm: the line found at " + Ppm(m.found) + " ppm (" + I(m.lines) + (m.lines == 1 ? " line" : " lines") +
           "), every shift moved by " + Ppm(m.correction) + " ppm";
   return true;
@@ -236,9 +186,8 @@ bool MeasureSnr(const Session& S, const PositionRange& signal, const PositionRan
   if (!sig) return false;
   const auto noi = PointsOf(S, noise, PositionUnit::Ppm, "--snr (noise)", error);
   if (!noi) return false;
-  const auto n = static_cast<std::size_t>(std::clamp(S.points, 0, S.Capacity()));
   // The level the output subtracts is the spectrum's own: the kernel measures from the noise's mean.
-  const dsp::SignalToNoise r = dsp::MeasureSignalToNoise({S.yr.data() + 1, n}, *sig, *noi);
+  const dsp::SignalToNoise r = SpectrumSignalToNoise(S, *sig, *noi);
   if (!r.status) {
     error = "--snr: " + dsp::AnalysisMessage(r.status);
     return false;

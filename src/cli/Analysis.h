@@ -16,6 +16,7 @@
 #include "dsp/LineFit.h"
 #include "dsp/SignalToNoise.h"
 #include "dsp/SpectrumAxis.h"
+#include "dialogs/SpectrumAnalysis.h"
 #include "session/ProcessingConditions.h"
 
 namespace sorvel {
@@ -51,14 +52,13 @@ double PointOf(const Session& S, const Position& p, PositionUnit fallback);
 // reaches beyond the spectrum.
 std::optional<dsp::PointRange> PointsOf(const Session& S, const PositionRange& r, PositionUnit fallback,
                                         const std::string& option, std::string& error);
-// The session's ppm axis as the kernels take it.
-dsp::PpmAxis AxisOf(const Session& S);
 
 // "poly:N" (order 0..7), "whittaker[:LAMBDA]", "auto": the record a data set keeps of it.
 bool ParseBaseline(const std::string& text, BaselineRecord& record, std::string& error);
-// Subtracts the baseline from the spectrum on screen (the phased real part); the result's
-// description in `note`.
-bool CorrectSpectrumBaseline(Session& S, const dsp::BaselineSpec& spec, std::string& note, std::string& error);
+// Subtracts the baseline `r` describes from the spectrum on screen (the phased real part) in place
+// of `curve`, the one subtracted before (see CorrectSpectrum); the result's description in `note`.
+bool CorrectSpectrumBaseline(Session& S, const BaselineRecord& r, std::vector<double>& curve, std::string& note,
+                             std::string& error);
 
 // Sets the reference so that the line of `solvent` ("auto": the one the data set names; "TMS",
 // "DSS": 0 ppm) sits at the table's shift; what was found in `note`.

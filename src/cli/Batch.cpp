@@ -349,12 +349,16 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
     sh.Reset_Ref(&sh.SetRefBtn);
   }
   // The baseline first: the solvent's line is found more surely on a flat spectrum.
+  // A baseline the data set's processing lines state was subtracted with the phase; one asked
+  // for takes its place.
+  ShiftDialog& shift = *app.shiftDialog;
   if (o.baseline.applied) {
     std::string note;
-    if (!CorrectSpectrumBaseline(S, o.baseline.Spec(), note, error)) {
+    if (!CorrectSpectrumBaseline(S, o.baseline, shift.CorrectionCurve, note, error)) {
       error = file + ": " + error;
       return false;
     }
+    shift.Correction = o.baseline;
     D.notes.push_back(note);
   }
   if (!o.refSolvent.empty()) {
@@ -364,6 +368,8 @@ bool ProcessFID(App& app, BatchDesktop& D, int n, const ProcessOptions& o, std::
       return false;
     }
     D.notes.push_back(note);
+  } else if (!o.refPoint) {
+    shift.ReplaySolvent();  // the solvent the processing lines name, when they name one
   }
   if (o.unit == "ppm") S.Uaxis = Axis_Unit::ppm;
   else if (o.unit == "khz") S.Uaxis = Axis_Unit::kHz;
@@ -519,6 +525,8 @@ bool ProcessSeries(App& app, BatchDesktop& D, const ProcessOptions& o, const std
                                               app.shiftDialog->CurrentBaselineRegion(), D.rppAtFT, D.pickAtFT);
   const SpcOptions so = SpcOptionsOf(o);
   const Session first = S;
+  // Every FID gets the baseline FID 1 got (asked for, or stated by the processing lines).
+  const BaselineRecord correction = app.shiftDialog->Correction;
   dsp::PlanFor(S.points, todat - 1);
 
   std::mutex lock;
@@ -536,7 +544,8 @@ bool ProcessSeries(App& app, BatchDesktop& D, const ProcessOptions& o, const std
     if (!st) return fail(S.DataFile + ": FID " + I(f.k) + ": " + ChainFaultText(st, S.fr, S.obsrf));
     PutSpectrum(W, spec, f.signal0);
     std::string why;
-    if (std::string note; o.baseline.applied && !CorrectSpectrumBaseline(W, o.baseline.Spec(), note, why))
+    std::vector<double> curve;
+    if (std::string note; correction.applied && !CorrectSpectrumBaseline(W, correction, curve, note, why))
       return fail(S.DataFile + ": FID " + I(f.k) + ": " + why);
     if (!WriteFileAtomically(target(f.k), SpectrumText(W, so), &why, FileSync::Later))
       fail("SPC FileOutput Access Error!! (" + why + ")");

@@ -229,8 +229,6 @@ int main(int argc, char** argv) {
   }
   if (*ser) {
     if (const std::string e = cli::CheckProcessingOptions(spa, so); !e.empty()) return usage(e);
-    // The series dialog makes every member after the first itself, without a baseline correction.
-    if (so.baseline.applied) return usage("--baseline does not apply to series: the members after the first are not corrected");
     return cli::RunSeries(exe, file, so, series);
   }
   if (const std::string e = cli::CheckSpectrumOptions(*proc, pa); !e.empty()) return usage(e);

@@ -5,7 +5,9 @@
 
 #include "basics/Numbers.h"
 #include "basics/Paths.h"
+#include "dialogs/BaselineDialog.h"
 #include "dialogs/DialogPlacement.h"
+#include "dialogs/FitDialog.h"
 #include "dialogs/ExpandDialog.h"
 #include "dialogs/FTConditionsDialog.h"
 #include "dialogs/NotesWindow.h"
@@ -35,6 +37,8 @@ MainWindowLogic::MainWindowLogic(MainWindowPeers peers)
   reg(FT1, "FT1", ControlKind::MenuItem);
   reg(Phase, "Phase", ControlKind::MenuItem);
   reg(Peaks1, "Peaks1", ControlKind::MenuItem);
+  reg(Baseline1, "Baseline1", ControlKind::MenuItem);
+  reg(Fit1, "Fit1", ControlKind::MenuItem);
   reg(Undo1, "Undo1", ControlKind::MenuItem);
   reg(Redo1, "Redo1", ControlKind::MenuItem);
   reg(OutPut, "OutPut", ControlKind::MenuItem);
@@ -46,6 +50,8 @@ MainWindowLogic::MainWindowLogic(MainWindowPeers peers)
   menu(FT1, "F&T", "Do FT!", false);
   menu(Phase, "&Phase", "Adjust phases", false);
   menu(Peaks1, "Pea&ks", "Peaks and integrals", false);
+  menu(Baseline1, "&Baseline correction...", "Subtract a polynomial or smoothed baseline", false);
+  menu(Fit1, "Line f&it...", "Fit the lines of a region", false);
   menu(Undo1, "&Undo", "Take back the last processing step", false);
   menu(Redo1, "&Redo", "Do the step taken back again", false);
   menu(OutPut, "&OutPut", "Output data", false);
@@ -276,13 +282,30 @@ void MainWindowLogic::UpdateUndoItems() {
 }
 
 std::vector<DialogBase*> MainWindowLogic::ToolDialogs() const {
-  return {&phaseDialog, &shiftDialog, &expandDialog, &peakDialog, &notes, &ftDialog};
+  std::vector<DialogBase*> r = {&phaseDialog, &shiftDialog, &expandDialog, &peakDialog, &notes, &ftDialog};
+  if (baselineDialog) r.push_back(baselineDialog);
+  if (fitDialog) r.push_back(fitDialog);
+  return r;
 }
 
 void MainWindowLogic::PeaksClick() {
   Del_Line();
   if (S.status != status_type::SPEC) return;
   peakDialog.Show();
+  Changed();
+}
+
+void MainWindowLogic::BaselineClick() {
+  Del_Line();
+  if (S.status != status_type::SPEC || !baselineDialog) return;
+  baselineDialog->Show();
+  Changed();
+}
+
+void MainWindowLogic::FitClick() {
+  Del_Line();
+  if (S.status != status_type::SPEC || !fitDialog) return;
+  fitDialog->Show();
   Changed();
 }
 

@@ -15,8 +15,10 @@
 
 namespace sorvel {
 
+class BaselineDialog;
 class Data2D;
 class ExpandDialog;
+class FitDialog;
 class FTConditionsDialog;
 class FidConditioning;
 class FidReader;
@@ -89,10 +91,14 @@ class MainWindowLogic : public DialogBase, private MainWindowPeers {
   } TwoD;
   // An FID that cannot be drawn: the message shown and the commands on it off.
   void FIDUnplottable(const std::string& message);
+  // The analysis dialogs, wired once they exist.
+  BaselineDialog* baselineDialog = nullptr;
+  FitDialog* fitDialog = nullptr;
 
   // --- controls ---
   Control SetUp1, FID1, FT1, Phase, OutPut, Param, Help1, Quit4;  // main menu
   Control Peaks1;                  // menu: peaks and integrals
+  Control Baseline1, Fit1;         // menu: baseline correction, line fit
   Control Undo1, Redo1;            // menu: undo and redo of the processing
   Control Panel1, WelcomeTitle, WelcomeVersion, Image1;
   Control MouseModePanel, ExpBtn, ppmBtn;
@@ -122,6 +128,8 @@ class MainWindowLogic : public DialogBase, private MainWindowPeers {
   void PhaseClick();
   void OutPutClick();
   void PeaksClick();
+  void BaselineClick();
+  void FitClick();
   void Undo1Click();
   void Redo1Click();
   // The undo and redo items name the step they take back or do again.
@@ -188,6 +196,9 @@ class MainWindowLogic : public DialogBase, private MainWindowPeers {
   void RectA(int x1, int y1, int x2, int y2);
   void DrawShiftLine(int X);
   void Del_Line();
+  // A drag from pixel column x0 to x1 that a dialog takes as a range of points (baseline points,
+  // a region to fit, a signal or noise range) rather than a zoom; false when none takes it.
+  bool RangeDragged(int x0, int x1);
   // Returns true when the key was handled.
   bool WMKEYDOWN(int Key, ShiftState Shift);
   void CMMouseWheel(int WheelDelta, ShiftState Shift);

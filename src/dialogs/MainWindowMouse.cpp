@@ -9,7 +9,9 @@
 #include "basics/Numbers.h"
 #include "basics/TextFormat.h"
 #include "basics/Paths.h"
+#include "dialogs/BaselineDialog.h"
 #include "dialogs/ExpandDialog.h"
+#include "dialogs/FitDialog.h"
 #include "dialogs/MainWindowLogic.h"
 #include "dialogs/PeakDialog.h"
 #include "dialogs/PhaseDialog.h"
@@ -55,6 +57,16 @@ void MainWindowLogic::DrawShiftLine(int X) {
   C->lineTo(X, S.YAxis);
   normalPen(*C, S);
   D.Repaint();
+}
+
+bool MainWindowLogic::RangeDragged(int x0, int x1) {
+  if (std::abs(x0 - x1) < 2) return false;
+  const std::int32_t a = shiftDialog.PointAt(x0), b = shiftDialog.PointAt(x1);
+  if (baselineDialog && baselineDialog->Picking()) baselineDialog->AddPoints(a, b);
+  else if (fitDialog && fitDialog->Marking()) fitDialog->MarkRegion(a, b);
+  else if (shiftDialog.MarkingRange()) shiftDialog.MarkRange(x0, x1);
+  else return false;
+  return true;
 }
 
 void MainWindowLogic::Del_Line() {
@@ -196,7 +208,9 @@ void MainWindowLogic::Image1MouseUp(MouseButton, ShiftState Shift, int X, int Y)
     // Case A: a zoom, or a click that marks a position
     S.MDown = false;
     band(*this, S, drawn);
-    if (std::abs(OriginX - MovePtX) >= 2 && std::abs(OriginY - MovePtY) >= 2) {
+    if (RangeDragged(OriginX, std::clamp(MovePtX, 0, std::max(S.ImageWidth, 0)))) {
+      // a range for a dialog: no zoom
+    } else if (std::abs(OriginX - MovePtX) >= 2 && std::abs(OriginY - MovePtY) >= 2) {
       // The pivot's mark goes with the range it was drawn for.
       if (S.PhaseDlgFlag) phaseDialog.p_center();
       plot.cls();
@@ -216,9 +230,10 @@ void MainWindowLogic::Image1MouseUp(MouseButton, ShiftState Shift, int X, int Y)
     } else if (S.ShiftDlgFlag) {
       if (Sh.PageControl1.itemIndex == ShiftDialog::RefPageIndex) Sh.Ref_Set(X);
       else Sh.Set_P(X, false);
-    } else {
-      ppmBtnClick();
-      if (S.ShiftDlgFlag) Sh.Set_P(X, false);  // not while phasing: the shift dialog stays shut
+    } else if (!S.PhaseDlgFlag) {
+      // The position is marked (for the series and the status bar) without bringing up the shift
+      // dialog: it comes when asked for (the ppm button, a Shift-drag).
+      Sh.Set_P(X, false);
     }
     if (S.Shift_Prev != -1) DrawShiftLine(S.Shift_Prev);
     D.Repaint();

@@ -6,6 +6,8 @@
 #include <tuple>
 #include <system_error>
 
+#include "dialogs/BaselineDialog.h"
+#include "dialogs/FitDialog.h"
 #include "dialogs/PeakDialog.h"
 #include "dialogs/MainWindowLogic.h"
 #include "dialogs/ProcessingUndo.h"
@@ -212,6 +214,12 @@ void MainWindowLogic::NewFID() {
   S.Shift_Prev = -1;
   ClearShiftReadouts();
   peakDialog.NewData();
+  shiftDialog.NewData();
+  if (baselineDialog) {
+    baselineDialog->NewData();  // the preview goes first: nothing is drawn of the old data
+    baselineDialog->Hide();
+  }
+  if (fitDialog) fitDialog->NewData();
   undo.Forget();
   styleDialog.ClearScreen();
   Image1.visible = true;
@@ -239,6 +247,7 @@ void MainWindowLogic::ShowOpenedSpectrum() {
   if (S.points > 0) S.rpp = static_cast<double>(S.phase_center - 1) / S.points;
   plot.cls();
   SpectrumReady(true);
+  shiftDialog.ReplaySolvent();
 }
 
 void MainWindowLogic::Droped_File(const std::string& Filename) {

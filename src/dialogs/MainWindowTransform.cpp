@@ -49,9 +49,9 @@ void MainWindowLogic::FT1Click() {
     Source.BeforeConditioning(S, conditioning.Record);
   }
   if (spectrumBefore) dlg.Again = FTConditionsDialog::Recorded{spectrumBefore->conditioning, spectrumBefore->points};
-  undo.Paused = spectrumBefore.has_value();
+  if (spectrumBefore) undo.Pause(true);
   const ModalResult mr = dlg.ShowModal();
-  undo.Paused = false;
+  if (spectrumBefore) undo.Pause(false);
   dlg.Again.reset();
   dlg.FormClose();
   Source.AfterConditioning(S);
@@ -110,6 +110,7 @@ void MainWindowLogic::FT1Click() {
       S.status = status_type::SPEC;
       SpectrumReady(true);
       Source.Transformed(S);
+      shiftDialog.ReplaySolvent();
     }
   } else if (result == FTConditionsDialog::FTResult::FT && S.status == status_type::SPEC) {
     // declared a spectrum: everything but the transform
@@ -257,6 +258,7 @@ void MainWindowLogic::Set_Panels() {
   FT1.enabled = S.status == status_type::FID || (S.todat > 1 && !(S.T2_FTed && S.T1_FTed)) || CanTransformAgain();
   OutPut.enabled = !none;
   Peaks1.enabled = spec;
+  Baseline1.enabled = Fit1.enabled = spec && !S.Two_Dim;
   static const char* const paramExts[] = {".cmp", ".dmp", ".vnp", ".2dp", ".smd", ".gxp", ".sm2p",
                                           ".opp", ".jdf", ".dx",  ".jdx", FidReader::BrukerFolder.c_str(),
                                           FidReader::VarianFolder.c_str()};

@@ -320,6 +320,14 @@ void PeakDialog::DrawContent(Canvas& C, const PlotFrame& f) {
   PaintMarks(C, Marks(C, f), nullptr, std::max(1, static_cast<int>(Round(f.scale))));
 }
 
+int PeakDialog::TopRoom(Canvas& C) {
+  if (!ShowPeaks || S.status != status_type::SPEC || phasing.Visible) return 0;
+  PickPeaks();
+  std::vector<PeakLabel> labels;
+  for (const PeakMark& p : peaks) labels.push_back({p.point, p.intensity, PositionText(p.position)});
+  return LabelRoom(C, S, ScreenFrame(S), labels);
+}
+
 void PeakDialog::RedrawOverlay() {
   if (S.status != status_type::SPEC || !S.Bitmap) return;
   if (phasing.Visible) return;

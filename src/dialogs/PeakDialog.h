@@ -103,6 +103,8 @@ class PeakDialog : public DialogBase, public TraceOverlay {
   // The labels and curves drawn once in frame `f` of any canvas (pictures, pages): no threshold
   // line, nothing remembered for erasing.
   void DrawContent(Canvas& C, const PlotFrame& f) override;
+  // Room for the labels above the tallest peak in view.
+  int TopRoom(Canvas& C) override;
   // The labels and curves of the peaks last picked, laid out in frame `f` of `C`.
   SpectrumMarks Marks(Canvas& C, const PlotFrame& f) const;
 

@@ -115,7 +115,7 @@ void PhaseDialog::AcculatePhase() {
     S.Y_bottom = S.min_sig;
   }
   S.PhaseDlgFlag = false;
-  if (Shift) Shift->Calc_Baseline();
+  if (Shift) Shift->SpectrumPhased();
   Hide();
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 // The processing lines the phase dialog and the referencing write.
 const char* const kProcessingPrefixes[] = {"p0 =", "p1 =", "rpp=", "p02 =", "p12 =", "rpp2=",
-                                           "rmp=", "rmv=", "rmp1=", "rmv1="};
+                                           "rmp=", "rmv=", "rmp1=", "rmv1=", "bsl=", "rsv="};
 
 bool processingLine(const std::string& line) {
   for (const char* p : kProcessingPrefixes)
@@ -63,6 +63,9 @@ State ProcessingUndo::Capture() const {
     s.Base_y0 = sh->Base_y0;
     s.Base_y1 = sh->Base_y1;
     s.XShiftCount = sh->XShiftCount;
+    s.correction = sh->Correction;
+    s.correctionCurve = sh->CorrectionCurve;
+    s.solvent = sh->Solvent;
   }
   s.Absolute_Mode = phase.Absolute_Mode;
   if (S.WriteParamFiles && !S.DataFile.empty()) {
@@ -77,7 +80,7 @@ void ProcessingUndo::UpdateMenu() {
 }
 
 void ProcessingUndo::Record(const std::string& what) {
-  if (Paused || S.status == status_type::none || S.Two_Dim || !S.WriteParamFiles) return;
+  if (pauses_ > 0 || S.status == status_type::none || S.Two_Dim || !S.WriteParamFiles) return;
   State s = Capture();
   s.what = what;
   history_.Push(std::move(s));
@@ -127,6 +130,9 @@ void ProcessingUndo::Restore(const State& s) {
     sh->Base_y1 = s.Base_y1;
     sh->XShiftCount = s.XShiftCount;
     sh->ShiftLabel.caption = I(s.XShiftCount);
+    sh->Correction = s.correction;
+    sh->CorrectionCurve = s.correctionCurve;
+    sh->Solvent = s.solvent;
   }
   phase.Absolute_Mode = s.Absolute_Mode;
   RestoreParamFile(s);
@@ -162,7 +168,10 @@ void ProcessingUndo::RestoreParamFile(const State& s) {
   // The file was edited meanwhile: its other lines stay, and the processing lines are written
   // afresh from the state now restored.
   phase.WritePhaseLines();
-  if (Shift) Shift->Modify_Param_File();
+  if (Shift) {
+    Shift->Modify_Param_File();
+    Shift->WriteAnalysisLines();
+  }
 }
 
 }  // namespace sorvel

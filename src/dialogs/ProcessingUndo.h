@@ -34,14 +34,18 @@ class ProcessingUndo {
   // state equal to the one saved last is not saved twice. Nothing is kept with no data, for 2D
   // data sets, or in batch runs (which never write files).
   void Record(const std::string& what);
-  // While set, Record keeps nothing: the steps of a command that is one step as a whole (the FT
-  // command trying another window on a spectrum) are not steps of their own.
-  bool Paused = false;
   // Keeps `s`, a state captured before such a command, as the step `what`.
   void Keep(UndoHistory::State s, const std::string& what);
   // Puts the program back into `s` without a step (the command was abandoned).
   void PutBack(const UndoHistory::State& s) { Restore(s); }
   // Undoes the last step; false (and the user told) when there is none.
+  // While paused, Record keeps nothing: the steps of a command that is one step as a whole (the FT
+  // command trying another window on a spectrum, a step replayed as part of another) are not steps
+  // of their own. Pauses nest: each Pause(true) is ended by its own Pause(false).
+  void Pause(bool on) {
+    if (on) ++pauses_;
+    else if (pauses_ > 0) --pauses_;
+  }
   bool Undo();
   bool Redo();
   bool CanUndo() const { return history_.CanUndo(); }
@@ -61,6 +65,7 @@ class ProcessingUndo {
   PhaseDialog& phase;
   StyleDialog& style;
   UndoHistory history_;
+  int pauses_ = 0;
   // Restores the state a step leads back (or again) to; false, and the user told, without one.
   bool Take(std::optional<UndoHistory::State> step, const char* none);
   void Restore(const UndoHistory::State& s);

@@ -223,6 +223,7 @@ bool SeriesDialog::ProcessFID(int N) {
     return false;
   }
   TakeSpectrum(S, spectrum_, conditioning.Record.dcOffset.applied);
+  Shift->ReapplyCorrection();
   return true;
 }
 
@@ -246,11 +247,22 @@ void SeriesDialog::ShowProgress(int at) {
 
 double SeriesDialog::ValueOf(const dsp::Spectrum& s) const {
   const ShiftDialog& sh = *Shift;
+  // The baseline correction of the spectrum on screen, made afresh on every member.
+  const std::vector<double>* yr = &s.yr;
+  double level = s.baseline;
+  dsp::BaselineResult corrected;
+  if (sh.Correction.applied && s.points > 0) {
+    corrected = dsp::CorrectBaseline({s.yr.data(), static_cast<std::size_t>(s.points)}, sh.Correction.Spec());
+    if (corrected.status) {
+      yr = &corrected.corrected;
+      level = 0;
+    }
+  }
   const std::int32_t a = std::clamp(sh.Selected_Point, 1, std::max(s.points, 1));
-  if (!S.MeasureArea) return s.yr[static_cast<std::size_t>(a - 1)] - s.baseline;
+  if (!S.MeasureArea) return (*yr)[static_cast<std::size_t>(a - 1)] - level;
   const std::int32_t b = std::clamp(sh.Selected_Point1, 1, std::max(s.points, 1));
   double sum = 0;
-  for (std::int32_t i = std::min(a, b); i <= std::max(a, b); ++i) sum += s.yr[static_cast<std::size_t>(i - 1)] - s.baseline;
+  for (std::int32_t i = std::min(a, b); i <= std::max(a, b); ++i) sum += (*yr)[static_cast<std::size_t>(i - 1)] - level;
   return sum;
 }
 

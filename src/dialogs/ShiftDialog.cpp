@@ -105,6 +105,7 @@ ShiftDialog::ShiftDialog(Session& session, Desktop& desktop, IniFile& settings, 
   LShiftBtn.OnClick = [this] { LShiftBtnClick(); };
   CloseBtn.OnClick = [this] { CloseBtnClick(); };
   InitReadouts();
+  InitAnalysis();
 }
 
 // ---------------------------------------------------------------------------------------------

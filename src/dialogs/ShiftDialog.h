@@ -9,6 +9,8 @@
 
 #include "dialogs/DialogBase.h"
 #include "dsp/BaselineAndAreas.h"
+#include "dsp/SignalToNoise.h"
+#include "session/ProcessingConditions.h"
 
 namespace sorvel {
 
@@ -47,12 +49,16 @@ class ShiftDialog : public DialogBase {
   Control PrevGroup, Label10, Set_prev_ref;
   Control XShiftGroup, RShiftBtn, LShiftBtn, ShiftLabel;
   Control IntensityGroup, BaselineBox;
+  Control SolventGroup, SolventBox, SolventBtn, SolventLabel;
   // "Difference" page
   Control DiffPage, ClickedGroup, Label11, firstp, CursorGroup, Label12, Current_Position;
   Control DiffGroup, Diff_ppm, Diff_Hz;
+  // "Signal/Noise" page: the two ranges (ppm), marked by drags on the plot or typed
+  Control SnrPage, SnrMarkGroup, SignalLabel, SignalFrom, SignalTo, NoiseLabel, NoiseFrom, NoiseTo, SnrValue,
+      SnrDetail, SnrNoteBtn;
   Control CloseBtn;
 
-  static constexpr int ShiftPageIndex = 0, RefPageIndex = 1, DiffPageIndex = 2;
+  static constexpr int ShiftPageIndex = 0, RefPageIndex = 1, DiffPageIndex = 2, SnrPageIndex = 3;
 
   // --- module state ---
   std::int32_t Base_x0 = 1, Base_x1 = 1;
@@ -118,6 +124,45 @@ class ShiftDialog : public DialogBase {
   void Do_ProcessBtnClick();     // "Process array"
   void FormClick(bool onEdit);
 
+  // --- analysis after the phase: baseline correction, referencing on the solvent ---
+  // The baseline subtracted from the phased spectrum (applied: whenever it is phased again), the
+  // values subtracted (one per point), and the solvent the reference was last set on ("": none).
+  BaselineRecord Correction;
+  std::vector<double> CorrectionCurve;
+  std::string Solvent;
+  double FoundAt = 0, MovedBy = 0;  // the solvent's line where it was found, and what the axis moved
+  // A new data set is open: the read-outs are emptied and the analysis its processing lines state
+  // ("bsl=", "rsv=") is taken up, to be applied when it is transformed.
+  void NewData();
+  // The spectrum was phased afresh (yr rebuilt): the baseline level again, then the correction.
+  void SpectrumPhased();
+  // yr was made afresh by a replay: the correction subtracted from it (the level as made).
+  void ReapplyCorrection();
+  // The window's command: subtracts the baseline `r` describes instead of the one subtracted now
+  // (none when not applied), as one step of undo, recorded in the processing lines. False, with
+  // the reason shown, when the kernel refused.
+  bool SetCorrection(const BaselineRecord& r);
+  // Sets the reference on the line of `asked` (a solvent of the table, "TMS", "DSS", or "auto":
+  // the one the data set names). `record`: one step of undo and the processing lines (false for
+  // the replay after a transform). What was found in `note`, or why not in `error`.
+  bool ReferenceToSolvent(const std::string& asked, bool record, std::string& note, std::string& error);
+  // After a transform: the solvent the lines state, looked for again on the new spectrum.
+  void ReplaySolvent();
+  // Writes "bsl=" and "rsv=" as they stand; false (told) when the file could not be rewritten.
+  bool WriteAnalysisLines();
+  void SolventBtnClick();
+
+  // --- signal-to-noise (the "Signal/Noise" page) ---
+  // The ranges as typed or marked, in ppm; false (told) when one does not read.
+  bool SnrRanges(dsp::PointRange& signal, dsp::PointRange& noise);
+  dsp::SignalToNoise LastSnr;
+  // Measures with the ranges of the page and shows the result.
+  void MeasureSnr();
+  // While the page shows, a drag on the plot marks a range: the signal, or the noise.
+  bool MarkingRange() const { return S.ShiftDlgFlag && PageControl1.itemIndex == SnrPageIndex; }
+  void MarkRange(int x0, int x1);
+  void SnrNoteBtnClick();
+
   // --- events ---
   void FormShow() override;
   void FormHide() override;
@@ -158,6 +203,9 @@ class ShiftDialog : public DialogBase {
   std::int32_t bandX0_ = 0, bandX1_ = 0;
   int bandY0_ = 0, bandY1_ = 0;
   void AppendNote(const std::string& line);
+  void InitAnalysis();  // the solvent group and the signal-to-noise page
+  // The read-outs of the clicked position and the cursor, emptied.
+  void ClearReadouts();
 };
 
 }  // namespace sorvel

@@ -325,12 +325,36 @@ void Plot1D::Calc_yp() {
   }
 }
 
+void Plot1D::KeepRoomAtTop() {
+  Canvas* C = Main();
+  if (!C || S.points < 1 || S.Ymax < 4) return;
+  int room = 0;
+  for (TraceOverlay* o : Overlays) room = std::max(room, o->TopRoom(*C));
+  // Only over the automatic range (its top the largest value): a range the user chose stays.
+  if (room <= 0 || S.Y_top != S.max_sig) return;
+  room = std::min(room, S.Ymax / 2);  // the spectrum keeps half the height at least
+  const std::int32_t a = std::max(S.start_p, 1), b = std::min(S.stop_p, S.points);
+  double top = -HUGE_VAL;
+  for (std::int32_t i = a; i <= b; ++i) top = std::max(top, S.yr[static_cast<std::size_t>(i)]);
+  if (!std::isfinite(top) || !(top > S.Y_bottom) || !std::isfinite(S.Y_top)) return;
+  // The highest point `room` rows below the top edge: (Y_top - top) Ymax / (Y_top - Y_bottom) = room.
+  const double need = (top * S.Ymax - room * S.Y_bottom) / (S.Ymax - room);
+  if (!std::isfinite(need) || need <= S.Y_top) return;
+  // What was drawn with the old scale goes first (callers that only redraw over it leave it).
+  Del_Base();
+  C->setPenColor(S.Colors[0]);
+  Plot_XY();
+  C->setPenColor(S.Colors[8]);
+  S.Y_top = need;
+}
+
 void Plot1D::Plot_Spec() {
   if (S.PhaseDlgFlag && PhasingPreview) {
     PhasingPreview();
     return;
   }
   for (TraceOverlay* o : Overlays) o->Erase();
+  KeepRoomAtTop();
   Calc_yp();
   Plot_XY();
   Plot_Base();

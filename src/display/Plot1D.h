@@ -28,6 +28,9 @@ class TraceOverlay {
   // The marks once on `C`, the spectrum standing in frame `f`; nothing of the interaction, nothing
   // remembered for erasing.
   virtual void DrawContent(Canvas& C, const PlotFrame& f) = 0;
+  // Rows the marks need above the highest point of the spectrum in view (labels over the tallest
+  // peaks) on the main surface `C`; 0: none.
+  virtual int TopRoom(Canvas& /*C*/) { return 0; }
 };
 
 class Plot1D {
@@ -69,6 +72,9 @@ class Plot1D {
   bool Plot_FID();
   void Calc_yp();
   void Plot_Spec();
+  // Raises the top of the vertical range, when the overlays ask for room above the highest
+  // point in view, so that their marks stand between it and the top edge.
+  void KeepRoomAtTop();
   // Fills the main surface with the background colour.
   void ClearScreen();
   // Draws what the main window shows (the trace with its axis, baseline and the overlays' content,

@@ -49,6 +49,19 @@ PlotFrame ScreenFrame(const Session& S) { return {0, S.Yoff, S.ImageWidth, S.Yma
 
 int RowOfValue(const Session& S, double v) { return RowOfValue(S, ScreenFrame(S), v); }
 
+SpectrumMarks::Stroke CurveStroke(const Session& S, const PlotFrame& f, std::int32_t first,
+                                  const std::vector<double>& values, Color color, int offset) {
+  SpectrumMarks::Stroke s;
+  s.color = color;
+  const std::int64_t last = first + static_cast<std::int64_t>(values.size()) - 1;
+  const std::int64_t a = std::max<std::int64_t>(first, S.start_p), b = std::min<std::int64_t>(last, S.stop_p);
+  for (std::int64_t p = a; p <= b; ++p) {
+    const int row = std::clamp(RowOfValue(S, f, values[static_cast<std::size_t>(p - first)]) + offset, f.top, f.bottom());
+    appendColumn(s.pts, static_cast<int>(Round(xOf(S, f, static_cast<double>(p)))), row);
+  }
+  return s;
+}
+
 int RowOfValue(const Session& S, const PlotFrame& f, double v) {
   double yScale = f.height / (S.Y_top - S.Y_bottom);
   if (!std::isfinite(yScale)) yScale = 0;
@@ -86,14 +99,32 @@ std::vector<double> SpreadLabels(const std::vector<double>& want, double step, d
   return at;
 }
 
-SpectrumMarks LayOutMarks(Canvas& C, const Session& S, const PlotFrame& f, const std::vector<IntegralCurve>& curves,
-                          double biggest, const std::vector<PeakLabel>& peaks) {
-  SpectrumMarks o;
-  if (S.status != status_type::SPEC || S.points < 1 || S.stop_p <= S.start_p || f.width < 1 || f.height < 1) return o;
+namespace {
+CanvasFont MarkFont(const Session& S, const PlotFrame& f) {
   CanvasFont font;
   font.name = S.Axis_Font.Name;
   font.height = std::max(Scaled(f, 8), Scaled(f, 0.85 * S.Axis_Font.Size));
   font.bold = S.Axis_Font.Style == "b";
+  return font;
+}
+}  // namespace
+
+int LabelRoom(Canvas& C, const Session& S, const PlotFrame& f, const std::vector<PeakLabel>& peaks) {
+  if (peaks.empty()) return 0;
+  const CanvasFont keep = C.font;
+  C.setFont(MarkFont(S, f));
+  int longest = 0;
+  for (const PeakLabel& p : peaks) longest = std::max(longest, C.textWidth(p.text));
+  C.setFont(keep);
+  // as LayOutMarks places them: the gap, the bend of a moved label, a pixel to spare
+  return longest + Scaled(f, 6) + Scaled(f, 10) + Scaled(f, 3);
+}
+
+SpectrumMarks LayOutMarks(Canvas& C, const Session& S, const PlotFrame& f, const std::vector<IntegralCurve>& curves,
+                          double biggest, const std::vector<PeakLabel>& peaks) {
+  SpectrumMarks o;
+  if (S.status != status_type::SPEC || S.points < 1 || S.stop_p <= S.start_p || f.width < 1 || f.height < 1) return o;
+  CanvasFont font = MarkFont(S, f);
   const Color ink = f.paper ? 0x000000 : S.Colors[8];
   font.color = ink;
   const CanvasFont keep = C.font;

@@ -60,11 +60,20 @@ PlotFrame ScreenFrame(const Session& S);
 // holds: the highest.
 SpectrumMarks LayOutMarks(Canvas& C, const Session& S, const PlotFrame& f, const std::vector<IntegralCurve>& curves,
                           double biggest, const std::vector<PeakLabel>& peaks);
+// The rows the peak labels need above the tallest of their peaks in frame `f` (their longest text
+// upright, with the gap and the bend of a leader line); 0 without labels.
+int LabelRoom(Canvas& C, const Session& S, const PlotFrame& f, const std::vector<PeakLabel>& peaks);
 // Draws the marks with lines `penWidth` wide, or with `erase` paints them over in that colour.
 void PaintMarks(Canvas& C, const SpectrumMarks& o, const Color* erase, int penWidth = 1);
 // Row of a value with the session's vertical scale, clipped to the plot area as the trace is.
 int RowOfValue(const Session& S, double v);
 int RowOfValue(const Session& S, const PlotFrame& f, double v);
+
+// A curve over the spectrum: values[k] at point first + k (1-based), drawn in frame `f` with the
+// session's scale (rows clipped to the frame), plus `offset` rows; the part outside the displayed
+// range left out. One pixel column keeps its first, lowest, highest and last row, as the trace.
+SpectrumMarks::Stroke CurveStroke(const Session& S, const PlotFrame& f, std::int32_t first,
+                                  const std::vector<double>& values, Color color, int offset = 0);
 
 // Left edges for labels `step` wide wanted at `want` (in order): each as near its place as the
 // others allow, none overlapping, all within [lo, hi - step] (when they fit there at all).

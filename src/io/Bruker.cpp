@@ -90,7 +90,7 @@ void DataReader::ReadBrukerParameters() {
         // Only for the default axis: a value that does not read leaves the carrier at 0 ppm.
         if (!StrToFloatStrict(ValueText(l, 8), BF1) || !std::isfinite(BF1)) BF1 = 0;
       } else if (KeyIs(l, "rmp=") || KeyIs(l, "rmv=") || KeyIs(l, "rmp1=") || KeyIs(l, "rmv1=") ||
-                 KeyIs(l, "p0 =") || KeyIs(l, "p1 =") || KeyIs(l, "rpp=")) {
+                 KeyIs(l, "p0 =") || KeyIs(l, "p1 =") || KeyIs(l, "rpp=") || AnalysisKey(l)) {
         ProcessingLine(l);
       }
     }

@@ -113,7 +113,7 @@ void DataReader::ReadJcampFid(std::int32_t nnn) {
       if (!KeyIs(l, "##")) {
         // Most lines are data: only the few processing lines are copied.
         if (KeyIs(l, "rmp=") || KeyIs(l, "rmv=") || KeyIs(l, "rmp1=") || KeyIs(l, "rmv1=") || KeyIs(l, "p0 =") ||
-            KeyIs(l, "p1 =") || KeyIs(l, "rpp=")) {
+            KeyIs(l, "p1 =") || KeyIs(l, "rpp=") || AnalysisKey(l)) {
           rdln = std::string(l);
           ProcessingLine(l);
         }

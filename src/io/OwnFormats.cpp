@@ -89,7 +89,7 @@ void DataReader::ReadTextFid() {
         SetFrFromDwell(Out, Val(ValueText(l, 4)));
       } else if (KeyIs(l, "sf1=")) {
         Out.obsrf = Val(ValueText(l, 5));
-      } else if (KeyIs(l, "rmp=") || KeyIs(l, "rmv=") || KeyIs(l, "rpp=")) {
+      } else if (KeyIs(l, "rmp=") || KeyIs(l, "rmv=") || KeyIs(l, "rpp=") || AnalysisKey(l)) {
         ProcessingLine(l);
       } else if (KeyIs(l, "p0=")) {
         Out.p0 = Val(ValueText(l, 4));

@@ -173,11 +173,17 @@ bool DataReader::ProcessingLine(std::string_view line) {
     if (const auto v = value(6, false, Angle)) S.p12 = *v;
   } else if (KeyIs(line, "rpp2=")) {
     if (const auto v = value(6, false, Fraction)) S.rpp2 = *v;
+  } else if (KeyIs(line, "bsl=")) {
+    S.baselineLine = Trim(ValueText(line, 5));
+  } else if (KeyIs(line, "rsv=")) {
+    S.solventLine = Trim(ValueText(line, 5));
   } else {
     return false;
   }
   return true;
 }
+
+bool DataReader::AnalysisKey(std::string_view line) { return KeyIs(line, "bsl=") || KeyIs(line, "rsv="); }
 
 bool DataReader::OpenCompanion(const std::string& ext, BinFile& f, std::string* path) {
   File_error = true;

@@ -46,6 +46,9 @@ struct DataSetValue {
 
   // --- stored processing lines (and the few formats that state a phase themselves) ---
   std::optional<double> rmp, ppm0, rmp1, ppm01, p0, p1, rpp, p02, p12, rpp2;
+  // The analysis the window applied after the phase, as the lines state it (the text after
+  // "bsl=" and "rsv="): the baseline subtracted and the solvent the reference was set on.
+  std::optional<std::string> baselineLine, solventLine;
 
   // --- a companion file the caller creates when it may write (JEOL Delta's ".jdp") ---
   std::string newCompanion;      // its path; empty: none to create
@@ -94,8 +97,11 @@ class DataReader {
   std::string DataPartFile(const std::string& ext) const;
 
   // --- shared conventions ---
-  // Records a processing-parameter line ("rmp=", "rmv=", "p0 =", ...); true when it was one.
+  // Records a processing-parameter line ("rmp=", "rmv=", "p0 =", ..., "bsl=", "rsv="); true
+  // when it was one.
   bool ProcessingLine(std::string_view line);
+  // The lines of the analysis ("bsl=", "rsv="), which parameter readers pass on like the others.
+  static bool AnalysisKey(std::string_view line);
   // Opens the companion data file with extension `ext` (File_error true and the message
   // "<path> does not exist!" when it is missing).
   bool OpenCompanion(const std::string& ext, BinFile& f, std::string* path = nullptr);

@@ -134,7 +134,7 @@ void DataReader::ReadVarianParameters() {
         }
         (KeyIs(l, "rfl ") ? rfl : KeyIs(l, "rfp ") ? rfp : reffrq) = v;
       } else if (KeyIs(l, "rmp=") || KeyIs(l, "rmv=") || KeyIs(l, "rmp1=") || KeyIs(l, "rmv1=") ||
-                 KeyIs(l, "p0 =") || KeyIs(l, "p1 =") || KeyIs(l, "rpp=")) {
+                 KeyIs(l, "p0 =") || KeyIs(l, "p1 =") || KeyIs(l, "rpp=") || AnalysisKey(l)) {
         ProcessingLine(l);
       }
     }

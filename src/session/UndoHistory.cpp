@@ -16,7 +16,7 @@ std::vector<double> prefix(const std::vector<double>& v, std::int32_t points) {
 }
 
 std::size_t bytesOf(const UndoHistory::State& s) {
-  return (s.sigr.size() + s.sigi.size() + s.yr.size()) * sizeof(double) + s.paramBytes.size();
+  return (s.sigr.size() + s.sigi.size() + s.yr.size() + s.correctionCurve.size()) * sizeof(double) + s.paramBytes.size();
 }
 
 // All the steps together stay within this much memory; the oldest go first.
@@ -41,7 +41,8 @@ bool UndoHistory::State::SameData(const State& o) const {
          Signal0 == o.Signal0 && Pick_Phase_Center == o.Pick_Phase_Center && parEq(Dim0, o.Dim0) &&
          parEq(Dim1, o.Dim1) && parEq(Dim2, o.Dim2) && sigr == o.sigr && sigi == o.sigi && yr == o.yr &&
          lb == o.lb && conditioning == o.conditioning && Base_x0 == o.Base_x0 && Base_x1 == o.Base_x1 && Base_y0 == o.Base_y0 &&
-         Base_y1 == o.Base_y1 && XShiftCount == o.XShiftCount && Absolute_Mode == o.Absolute_Mode;
+         Base_y1 == o.Base_y1 && XShiftCount == o.XShiftCount && Absolute_Mode == o.Absolute_Mode &&
+         correction == o.correction && correctionCurve == o.correctionCurve && solvent == o.solvent;
 }
 
 void UndoHistory::CaptureSession(const Session& S, State& s) {

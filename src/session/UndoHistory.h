@@ -44,6 +44,10 @@ class UndoHistory {
     std::int32_t Base_x0 = 1, Base_x1 = 1, Base_y0 = 0, Base_y1 = 0;
     int XShiftCount = 0;
     bool Absolute_Mode = false;
+    // the baseline subtracted after the phase (and its values), the solvent referenced on
+    BaselineRecord correction;
+    std::vector<double> correctionCurve;
+    std::string solvent;
     // the processing-lines file: its bytes, or that it was not there
     std::string paramPath, paramBytes;
     bool paramExists = false;

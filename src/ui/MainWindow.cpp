@@ -219,6 +219,8 @@ void MainWindow::buildMenu() {
       {&F.FT1, "Ctrl+T", [&F] { F.FT1Click(); }},
       {&F.Phase, "Ctrl+P", [&F] { F.PhaseClick(); }},
       {&F.Peaks1, "Ctrl+K", [&F] { F.PeaksClick(); }},
+      {&F.Baseline1, "Ctrl+B", [&F] { F.BaselineClick(); }},
+      {&F.Fit1, "Ctrl+I", [&F] { F.FitClick(); }},
       {&F.OutPut, "Ctrl+O", [&F] { F.OutPutClick(); }},
       {&F.Param, "Ctrl+A", [&F] { if (F.Param.OnClick) F.Param.OnClick(); }},
       {&F.Quit4, "Ctrl+Q", [&F] { F.Quit4Click(); }},
@@ -255,6 +257,14 @@ void MainWindow::buildMenu() {
         menuBar()->addMenu(editMenu_)->setObjectName("EditMenuBar");
       }
       editMenu_->addAction(a);
+    } else if (it.c == &F.Baseline1 || it.c == &F.Fit1) {
+      // "&Analysis" holds the baseline correction and the line fit
+      if (!analysisMenu_) {
+        analysisMenu_ = new QMenu("&Analysis", this);
+        analysisMenu_->setObjectName("AnalysisMenu");
+        menuBar()->addMenu(analysisMenu_)->setObjectName("AnalysisMenuBar");
+      }
+      analysisMenu_->addAction(a);
     } else {
       menuBar()->addAction(a);
     }

@@ -89,6 +89,7 @@ class MainWindow : public QMainWindow {
   QToolButton* fileBtn_ = nullptr;
   QMenu* fidMenu_ = nullptr;
   QMenu* editMenu_ = nullptr;
+  QMenu* analysisMenu_ = nullptr;
   QAction* fidMenuBar_ = nullptr;
   QAction* fidOpen_ = nullptr;
   std::vector<QAction*> recent_;

@@ -101,7 +101,6 @@ TEST(CliAnalysis, UsageAndDataErrors) {
       {"process syn.smd -o y.dat --snr 1:2,3furlong:4", 2, "SIGNAL_A:B,NOISE_A:B"},
       {"process syn.smd -o y.dat --range 6.9:8.4", 2, "6.9ppm:8.4ppm"},
       {"process syn.smd -o y.dat --fid-only --baseline auto", 2, "--baseline does not apply with --fid-only"},
-      {"series syn.smd --at 1 --baseline auto", 2, "--baseline does not apply to series"},
       {"fit syn.smd", 2, "--region"},
       {"fit syn.smd --region 1:2 --lines 0", 2, "--lines"},
       {"fit syn.smd --region 1:2 --shape cauchy", 2, "--shape"},

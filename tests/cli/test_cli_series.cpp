@@ -83,6 +83,27 @@ TEST(CliSeries, TheTableEqualsEachFIDProcessedAloneByProcess) {
   }
 }
 
+// --baseline corrects every member as "process --baseline" corrects that FID alone.
+TEST(CliSeries, TheBaselineCorrectionOfEveryMemberIsProcesss) {
+  test::TempDir d;
+  Series(d, "s", 256, 4);
+  const std::string opts = " --zf 1024 --lb 5 --phase 20,3 --pivot 300 --baseline whittaker";
+  const auto j = Json(cli("series s.opp" + opts + " --unit point --json --area 290:310", d));
+  const auto plain = Json(cli("series s.opp --zf 1024 --lb 5 --phase 20,3 --pivot 300 --unit point --json --area 290:310", d));
+  ASSERT_EQ(j["y"].size(), 4u);
+  for (int k = 1; k <= 4; ++k) {
+    const CliRun p = cli("process s.opp" + opts + " --fid " + std::to_string(k) +
+                             " --format xy --unit point --range 290:310 -o k.dat",
+                         d);
+    ASSERT_EQ(p.code, 0) << p.err;
+    std::istringstream f(test::readFile(d.file("k.dat")));
+    double x = 0, y = 0, sum = 0;
+    while (f >> x >> y) sum += y;
+    EXPECT_NEAR(j["y"][k - 1].get<double>(), sum, 1e-9 * std::abs(sum) + 1e-9) << k;
+    EXPECT_NE(j["y"][k - 1].get<double>(), plain["y"][k - 1].get<double>()) << k;
+  }
+}
+
 TEST(CliSeries, AbscissaOutputsAndAFitThatCannotBeMade) {
   test::TempDir d;
   Series(d, "s", 128, 5);

@@ -166,14 +166,15 @@ TEST_F(MouseTest, DragZoomsAndAClickMarks) {
   EXPECT_TRUE(S->ExpDlgFlag);
   EXPECT_EQ(app->expandDialog->L_point.text, std::to_string(P(100)));
 
-  // a press and release within one pixel is a click: ppm mode, the point is marked
+  // a press and release within one pixel is a click: the point is marked; the shift dialog
+  // does not come up for it (the ppm button brings it)
   app->expandDialog->Hide();
   app->expandDialog->ResetSpc('R');
   Drag(300, 100, 301, 101);
   EXPECT_EQ(S->start_p, 1);
   EXPECT_EQ(S->stop_p, 1024);
-  EXPECT_TRUE(S->ShiftDlgFlag);
-  EXPECT_TRUE(M().ppmBtn.checked);
+  EXPECT_FALSE(S->ShiftDlgFlag);
+  EXPECT_FALSE(M().ppmBtn.checked);
   EXPECT_EQ(Sh().Selected_Point, P(301));
 }
 
@@ -450,6 +451,7 @@ TEST_F(RealSpectrumMouseTest, ZoomMarkMeasureAndEncloseTheBaseline) {
   ASSERT_LT(S->start_p, top);
   ASSERT_GT(S->stop_p, top);
   EXPECT_LT(S->stop_p - S->start_p, 800);  // fewer points than pixels now
+  M().ppmBtnClick();  // a click marks in ppm mode; it does not bring up the dialog by itself
   M().Image1MouseDown(MouseButton::Left, NoKeys, pixelOf(top), 100);
   M().Image1MouseUp(MouseButton::Left, NoKeys, pixelOf(top), 100);
   ASSERT_TRUE(S->ShiftDlgFlag);

@@ -95,7 +95,8 @@ TEST_F(PlotWindow, DragZoomsAndAClickMarksInPpmMode) {
   ASSERT_GT(S().stop_p, top);
   ASSERT_LT(S().stop_p - S().start_p, S().Xmax);
 
-  // a click where the line now is: ppm mode, the shift dialog marks it
+  // a click where the line now is, in ppm mode: the shift dialog marks it
+  QTest::mouseClick(find<QToolButton>(w.get(), "ppmBtn"), Qt::LeftButton);
   QTest::mouseClick(plot(), Qt::LeftButton, {}, QPoint(pixelOf(top), 100));
   ASSERT_TRUE(S().ShiftDlgFlag);
   EXPECT_TRUE(F().ppmBtn.checked);

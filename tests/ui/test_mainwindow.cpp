@@ -112,12 +112,14 @@ TEST(MainWindow, StartsWithTheMenuLabelsAndCaption) {
       {"Param", "P&aram", "Ctrl+A", false}, {"Quit4", "&Quit", "Ctrl+Q", true},
       {"Help1", "&Help", "Ctrl+H", true},   {"Undo1", "&Undo", "Ctrl+Z", false},
       {"Redo1", "&Redo", "Ctrl+Shift+Z", false},
+      {"Baseline1", "&Baseline correction...", "Ctrl+B", false}, {"Fit1", "Line f&it...", "Ctrl+I", false},
   };
   // "&FID" on the bar opens a menu with the open command and the data sets opened last.
   const QList<QAction*> bar = m.w->menuBar()->actions();
-  ASSERT_EQ(bar.size(), 9);
-  const char* onBar[] = {"SetUp1", "FIDMenuBar", "EditMenuBar", "FT1", "Phase", "Peaks1", "OutPut", "Param", "Quit4"};
-  for (int k = 0; k < 9; ++k) EXPECT_EQ(bar[k]->objectName().toStdString(), onBar[k]);
+  ASSERT_EQ(bar.size(), 10);
+  const char* onBar[] = {"SetUp1", "FIDMenuBar", "EditMenuBar", "FT1", "Phase", "Peaks1", "AnalysisMenuBar",
+                         "OutPut", "Param", "Quit4"};
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(bar[k]->objectName().toStdString(), onBar[k]);
   EXPECT_EQ(bar[2]->menu()->actions(), (QList<QAction*>{m.w->action("Undo1"), m.w->action("Redo1")}));
   EXPECT_EQ(bar[1]->text(), "&FID");
   ASSERT_NE(bar[1]->menu(), nullptr);

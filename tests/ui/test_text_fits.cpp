@@ -25,6 +25,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "dialogs/BaselineDialog.h"
+#include "dialogs/FitDialog.h"
 #include "GenericDialog.h"
 #include "QtConvert.h"
 #include "UiTestUtil.h"
@@ -211,7 +213,8 @@ TEST_F(TextFits, EveryToolDialogShowsItsTextsWholeBesideTheMainWindow) {
     DialogBase* d;
     const char* name;
   } tools[] = {{A.phaseDialog.get(), "phase"}, {A.shiftDialog.get(), "shift"}, {A.expandDialog.get(), "expand"},
-               {A.peakDialog.get(), "peaks"}, {A.notes.get(), "notes"}};
+               {A.peakDialog.get(), "peaks"}, {A.notes.get(), "notes"}, {A.baselineDialog.get(), "baseline"},
+               {A.fitDialog.get(), "fit"}};
   const QRect main = w->frameGeometry();
   const QRect avail = w->screen()->availableGeometry();
   for (const Tool& t : tools) {
