@@ -20,6 +20,7 @@
 #include "dialogs/RecordedConditions.h"
 #include "dialogs/SeriesDialog.h"
 #include "dialogs/ShiftDialog.h"
+#include "dialogs/SpectrumAnalysis.h"
 #include "dsp/AcquisitionMode.h"
 #include "dsp/FourierTransform.h"
 #include "dsp/LineFit.h"
@@ -378,7 +379,7 @@ FitTable Fit(const DataSet& ds, const Request& r, const FitRequest& q) {
   const dsp::LineFitResult f = dsp::FitLines({S.yr.data() + 1, n}, spec);
   if (!f.status) throw Error("fit: " + dsp::AnalysisMessage(f.status));
   // The fields of the tool's JSON, from the same values.
-  const dsp::PpmAxis axis = cli::AxisOf(S);
+  const dsp::PpmAxis axis = AxisOf(S);
   const double hz = axis.HzPerPoint(), ppp = std::abs(axis.ppmPerPoint);
   t.file = S.DataFile;
   t.shape = q.shape;
