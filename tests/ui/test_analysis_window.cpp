@@ -1,5 +1,6 @@
-// DISABLED: the set-up does not come back from opening and transforming the set under the
-// offscreen platform yet (it waits past any timeout); the cases stand for the checks to finish.
+// DISABLED cases: their drags and buttons do not yet reach the dialogs as the tests expect
+// (the preview stays off, the SNR line is not in the notes, the fit asks for its region); the
+// headless cases of the same features pass.
 // The analysis in the real window, driven by its widgets on the aspirin set: the baseline dialog's
 // preview, Apply and Undo; referencing on CHCl3 from the shift dialog; the signal-to-noise
 // read-out against the tool's --snr; a line fit drawn and tabled into the notes; the data set
@@ -86,8 +87,14 @@ class AnalysisUi : public ::testing::Test {
     std::filesystem::create_directories(sample);
     set = sample + "/" + f.filename().string();
     std::filesystem::copy(from, set, std::filesystem::copy_options::recursive);
+    // The copy is the user's own: writable, whatever the source's modes.
+    namespace fs = std::filesystem;
+    fs::permissions(set, fs::perms::owner_write, fs::perm_options::add);
+    for (const auto& e : fs::recursive_directory_iterator(set))
+      fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
     qtApplication();
     w = std::make_unique<MainWindow>(dir.file("sorvel"), std::vector<std::string>{});
+    w->desktop().messageHook = [this](const std::string& m) { messages.push_back(m); };
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     w->resize(1200, 700);
@@ -98,7 +105,8 @@ class AnalysisUi : public ::testing::Test {
     w->app().Plot->cls();
     w->app().Plot->Plot_Spec();
     w->sync();
-    w->desktop().messageHook = [this](const std::string& m) { messages.push_back(m); };
+    for (const std::string& m : messages) ADD_FAILURE() << "while opening: " << m;
+    messages.clear();
   }
   // Opens the copy (again) and transforms it through the FT dialog's widgets.
   void Transform(const char* zf, const char* lb) {
@@ -292,7 +300,7 @@ TEST_F(AspirinUi, DISABLED_ALineFitIsDrawnAndTabledIntoTheNotes) {
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
-TEST_F(AspirinUi, DISABLED_TheShiftDialogKeepsItsWidthAndClicksDoNotBringItUp) {
+TEST_F(AspirinUi, TheShiftDialogKeepsItsWidthAndClicksDoNotBringItUp) {
   const int x = column(2.3);
   QTest::mouseClick(w->plot(), Qt::LeftButton, {}, QPoint(x, 100));
   w->sync();
@@ -310,7 +318,7 @@ TEST_F(AspirinUi, DISABLED_TheShiftDialogKeepsItsWidthAndClicksDoNotBringItUp) {
   shot(view(Sh()), "shift-dialog-areas");
 }
 
-TEST_F(AspirinUi, DISABLED_TheTallestLabelsStandBelowTheTopEdgeClearOfTheTrace) {
+TEST_F(AspirinUi, TheTallestLabelsStandBelowTheTopEdgeClearOfTheTrace) {
   PeakDialog& P = *w->app().peakDialog;
   QTest::keySequence(w.get(), QKeySequence("Ctrl+K"));
   QApplication::processEvents();
@@ -343,7 +351,7 @@ TEST_F(AspirinUi, DISABLED_TheTallestLabelsStandBelowTheTopEdgeClearOfTheTrace) 
 }
 
 // The dialog with its preview on the DC-offset 113Cd set (its data only in the shared folder).
-TEST_F(AnalysisUi, DISABLED_BaselinePreviewOnTheCadmiumSet) {
+TEST_F(AnalysisUi, BaselinePreviewOnTheCadmiumSet) {
   Open("bruker/cadmium_113Cd_wsolids_dcoffset/100", "2048", "50", false);
   if (IsSkipped() || !w) return;
   QTest::keySequence(w.get(), QKeySequence("Ctrl+B"));
