@@ -29,7 +29,7 @@ std::string Fixed(double v, int decimals) { return FloatToStrF(v, FloatFormat::F
 void ShiftDialog::InitAnalysis() {
   reg(SolventGroup, "SolventGroup", ControlKind::GroupBox, "RefPage").caption = " Solvent ";
   reg(SolventBox, "SolventBox", ControlKind::ComboBox, "SolventGroup");
-  SolventBox.items = {"auto (as the data set names it)", "TMS / DSS at 0 ppm"};
+  SolventBox.items = {"auto", "TMS / DSS at 0 ppm"};
   for (const dsp::Solvent& s : dsp::Solvents()) SolventBox.items.emplace_back(s.name);
   SolventBox.itemIndex = AutoSolvent;
   SolventBox.hint = "The solvent whose residual line the reference is set on";
