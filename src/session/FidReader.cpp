@@ -139,7 +139,7 @@ void FidReader::get_FID_data() {
   S.LF_Point = 0;
   const std::string path = S.DataFile;
   Seed();
-  const Lent lent(*this);
+  const Lent lent{*this};
   reader_.Open(path, S.Array_Process);
   CopyIn(true);
   if (S.mask == ".2dp") {
@@ -153,7 +153,7 @@ void FidReader::get_FID_data() {
 
 void FidReader::ReadFID(std::int32_t nnn) {
   Seed();
-  const Lent lent(*this);
+  const Lent lent{*this};
   reader_.ReadFID(nnn, S.Array_Process);
   CopyIn(false);
   Show();
@@ -175,7 +175,7 @@ void FidReader::ReadStep(const std::function<void(DataReader&)>& step) {
   reader_.Out.mask = S.mask;
   reader_.Out.messages.clear();
   Seed();
-  const Lent lent(*this);
+  const Lent lent{*this};
   try {
     step(reader_);
   } catch (const std::exception& e) {
