@@ -8,26 +8,13 @@
 #include "app/App.h"
 #include "basics/TextFormat.h"
 #include "dialogs/ShiftDialog.h"
+#include "dialogs/SpectrumAnalysis.h"
 #include "dsp/SolventTable.h"
 #include "session/FidReader.h"
 #include "session/Session.h"
 
 namespace sorvel::cli {
 
-namespace {
-// A figure for a note: six significant digits.
-std::string G(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.6g", v);
-  return b;
-}
-// A shift for a note: to a ten-thousandth of a ppm.
-std::string Ppm(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.4f", v);
-  return b;
-}
-}  // namespace
 
 bool PositionRange::InPoints(PositionUnit fallback) const {
   auto unit = [&](const Position& p) { return p.unit == PositionUnit::Default ? fallback : p.unit; };
@@ -73,7 +60,7 @@ std::optional<dsp::PointRange> PointsOf(const Session& S, const PositionRange& r
                                         const std::string& option, std::string& error) {
   const double a = PointOf(S, r.a, fallback), b = PointOf(S, r.b, fallback);
   const double lo = std::min(a, b), hi = std::max(a, b);
-  auto shown = [&](double x) { return Ppm(S.PointToPPM(x)); };
+  auto shown = [&](double x) { return NoteShift(S.PointToPPM(x)); };
   if (!(std::isfinite(lo) && std::isfinite(hi))) {
     error = option + ": the spectrum has no usable axis to place it on";
     return std::nullopt;
@@ -162,7 +149,7 @@ bool ReferenceToSolvent(App& app, const std::string& solvent, std::string& note,
       return false;
     case F::NotFound:
       error = "--ref-solvent " + std::string(r.solvent->name) + ": " + dsp::AnalysisMessage(r.match.status) + " (" +
-              Ppm(r.solvent->Lines(r.nucleus)[0].shift) + " +- " + G(r.window) + " ppm)";
+              NoteShift(r.solvent->Lines(r.nucleus)[0].shift) + " +- " + NoteFigure(r.window) + " ppm)";
       return false;
   }
   if (r.nucleusAssumed) note = "the data set names no nucleus: taken for 1H; ";
@@ -174,9 +161,9 @@ bool ReferenceToSolvent(App& app, const std::string& solvent, std::string& note,
   sh.Solvent = r.solvent->name;
   sh.Reset_Ref(&sh.SetRefBtn);
   const dsp::SolventMatch& m = r.match;
-  note += "referenced to " + std::string(r.solvent->name) + " " + r.NucleusName() + " at " + Ppm(m.shift) +
-          " ppm: the line found at " + Ppm(m.found) + " ppm (" + I(m.lines) + (m.lines == 1 ? " line" : " lines") +
-          "), every shift moved by " + Ppm(m.correction) + " ppm";
+  note += "referenced to " + std::string(r.solvent->name) + " " + r.NucleusName() + " at " + NoteShift(m.shift) +
+          " ppm: the line found at " + NoteShift(m.found) + " ppm (" + I(m.lines) + (m.lines == 1 ? " line" : " lines") +
+          "), every shift moved by " + NoteShift(m.correction) + " ppm";
   return true;
 }
 

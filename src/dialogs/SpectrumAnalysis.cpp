@@ -11,19 +11,19 @@
 
 namespace sorvel {
 
-namespace {
-// A figure for a note: six significant digits.
-std::string G(double v) {
+std::string NoteFigure(double v) {
   char b[32];
   std::snprintf(b, sizeof b, "%.6g", v);
   return b;
 }
-std::string Ppm(double v) {
+
+std::string NoteShift(double v) {
   char b[32];
   std::snprintf(b, sizeof b, "%.4f", v);
   return b;
 }
 
+namespace {
 std::size_t PointsOf(const Session& S) { return static_cast<std::size_t>(std::clamp(S.points, 0, S.Capacity())); }
 
 // The nucleus a data set names ("1H", "H1", "^13C", "Proton", "Carbon13" ...).
@@ -69,8 +69,8 @@ bool CorrectSpectrum(Session& S, const BaselineRecord& r, std::vector<double>& c
   if (b.model == dsp::BaselineModel::Polynomial)
     note = "baseline: polynomial of order " + I(b.order) + " through " + I(used) + " baseline points";
   else
-    note = "baseline: Whittaker smoother, lambda " + G(b.lambda) + ", " + I(used) + " baseline points";
-  note += " (noise deviation " + G(b.noise) + ")";
+    note = "baseline: Whittaker smoother, lambda " + NoteFigure(b.lambda) + ", " + I(used) + " baseline points";
+  note += " (noise deviation " + NoteFigure(b.noise) + ")";
   return true;
 }
 
@@ -135,7 +135,7 @@ std::string SolventFailureText(const SolventReference& r) {
     case F::NotFound: {
       const double at = r.solvent && !r.solvent->Lines(r.nucleus).empty() ? r.solvent->Lines(r.nucleus)[0].shift : 0;
       return std::string(r.solvent ? r.solvent->name : "") + ": " + dsp::AnalysisMessage(r.match.status) + " (" +
-             Ppm(at) + " +- " + G(r.window) + " ppm)";
+             NoteShift(at) + " +- " + NoteFigure(r.window) + " ppm)";
     }
   }
   return {};

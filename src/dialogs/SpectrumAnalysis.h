@@ -19,6 +19,10 @@ struct Session;
 
 // The session's ppm axis as the kernels take it.
 dsp::PpmAxis AxisOf(const Session& S);
+// Numbers of the notes the window and the tool write: six significant digits; a shift to a
+// ten-thousandth of a ppm.
+std::string NoteFigure(double v);
+std::string NoteShift(double v);
 // yr[1..points] as the kernels take it.
 std::span<double> SpectrumOf(Session& S);
 std::span<const double> SpectrumOf(const Session& S);
