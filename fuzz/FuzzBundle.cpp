@@ -85,7 +85,11 @@ std::string JoinBundle(const std::string& kind, const std::vector<std::string>& 
 }
 
 Scratch::Scratch() {
-  std::string t = (fs::temp_directory_path() / "sorvel-fuzz-XXXXXX").string();
+  // Memory-backed when the machine has it: every input writes its files and the settings target
+  // replaces a file with a flush, which on a disk costs more than the reading being tested.
+  fs::path base = fs::temp_directory_path();
+  if (!std::getenv("TMPDIR") && ::access("/dev/shm", W_OK | X_OK) == 0) base = "/dev/shm";
+  std::string t = (base / "sorvel-fuzz-XXXXXX").string();
   if (!::mkdtemp(t.data())) Finding("cannot make a scratch folder");
   root_ = t;
   data_ = root_ + "/set";
