@@ -144,8 +144,9 @@ void DataReader::ReadJeolDeltaFid(std::int32_t nnn) {
     if (T < 1 || static_cast<double>(planes) * static_cast<double>(R) * static_cast<double>(T) > static_cast<double>(room)) {
       Message("Delta FID data access error!! " + path + " holds " + SizeText(f.Size()) + ", but its header places " +
               I(planes) + " planes of " + I(T) + " rows of " + I(R) + " points there (" +
-              SizeText(static_cast<std::int64_t>(std::min(9.0e18, static_cast<double>(planes * width) *
-                                                                 static_cast<double>(R) * static_cast<double>(T)))) +
+              SizeText(static_cast<std::int64_t>(std::clamp(static_cast<double>(planes * width) * static_cast<double>(R) *
+                                                                   static_cast<double>(T),
+                                                               0.0, 9.0e18))) +
               ").");
       return;
     }

@@ -413,6 +413,9 @@ TEST_F(JeolTest, DamagedFiles) {
       {"points far beyond the data", with([](Delta& d) { d.last1 = 2000000000; }), {"Delta FID data access error!!"}, true},
       {"2D rows beyond the planes", with([](Delta& d) { d.typeByte = 2; d.axis2 = 1; d.last1 = 31; d.last2 = 31; d.T = 2000000000; }),
        {"Delta FID data access error!! @ holds "}, false},
+      // A negative row count: the size the header claims is stated as none, never wrapped around.
+      {"2D with rows below zero", with([](Delta& d) { d.typeByte = 2; d.axis2 = 1; d.last1 = 2000000000; d.last2 = 31; d.T = -2000000000; }),
+       {"Delta FID data access error!! @ holds "}, false},
       // A 1D file whose second axis claims 100000 rows holds one FID.
       {"1D with rows", with([](Delta& d) { d.last2 = 99999; }), {}, true},
       {"no sweep", with([](Delta& d) { d.recs = {Num("X_OFFSET", 5.0)}; }), {"X_SWEEPが見つからない？"}, true},
