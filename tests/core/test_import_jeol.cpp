@@ -441,6 +441,11 @@ TEST_F(JeolTest, DamagedFiles) {
       EXPECT_EQ(S.todat, 1);
     }
   }
+  // The size a negative row count claims is stated as none, not as a number wrapped past the range.
+  std::filesystem::remove(dir.file("bad.jdp"));
+  Open(dir.write("bad.jdf", with([](Delta& d) { d.typeByte = 2; d.axis2 = 1; d.last1 = 2000000000; d.last2 = 31; d.T = -2000000000; })));
+  ASSERT_EQ(D.messages.size(), 1u);
+  EXPECT_NE(D.messages[0].find(" points there (0 bytes)."), std::string::npos) << D.messages[0];
   // A missing parameter is reported and stood in for: the file still opens.
   std::filesystem::remove(dir.file("bad.jdp"));
   Open(dir.write("bad.jdf", with([](Delta& d) { d.recs = {Num("X_OFFSET", 5.0)}; })));
