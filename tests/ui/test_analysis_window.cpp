@@ -194,6 +194,8 @@ TEST_F(AspirinUi, BaselineDialogPreviewApplyAndUndo) {
   EXPECT_GT(orange, S().ImageWidth / 2);  // the baseline across the plot and its points' marks
   EXPECT_EQ(Yr(), before);
   shot(dlg, "baseline-dialog-aspirin");
+  auto* status = find<QLabel>(dlg, "StatusLabel");
+  EXPECT_GE(status->width(), status->sizeHint().width()) << status->text().toStdString();
 
   QTest::mouseClick(find<QPushButton>(dlg, "ApplyBtn"), Qt::LeftButton);
   w->sync();
@@ -320,6 +322,9 @@ TEST_F(AspirinUi, ALineFitIsDrawnAndTabledIntoTheNotes) {
   EXPECT_GT(pixelsOf(img, 0x808080), 10);  // the residual
   shot(w.get(), "fit-aspirin");
   shot(dlg, "fit-dialog");
+  // The read-out grew with its text: the window makes room for all of it.
+  auto* result = find<QLabel>(dlg, "ResultLabel");
+  EXPECT_GE(result->width(), result->sizeHint().width()) << result->text().toStdString();
   QTest::mouseClick(find<QPushButton>(dlg, "NoteBtn"), Qt::LeftButton);
   QApplication::processEvents();
   const std::vector<std::string> notes = w->app().notes->Lines();
