@@ -49,7 +49,12 @@ FitDialog::FitDialog(Session& session, Desktop& desktop, Plot1D& mainPlot, Notes
   ClearBtn.hint = "Take the fit off the plot";
   reg(CloseBtn, "CloseBtn", ControlKind::Button).caption = "Close";
 
-  RegionFrom.OnEnter = RegionTo.OnEnter = LinesEdit.OnEnter = [this] { FitBtnClick(); };
+  // Enter in one end of a region whose other end is still empty waits for it: the user is typing
+  // the region, not asking for a fit.
+  RegionFrom.OnEnter = RegionTo.OnEnter = [this] {
+    if (!Trim(RegionFrom.text).empty() && !Trim(RegionTo.text).empty()) FitBtnClick();
+  };
+  LinesEdit.OnEnter = [this] { FitBtnClick(); };
   FitBtn.OnClick = [this] { FitBtnClick(); };
   NoteBtn.OnClick = [this] { NoteBtnClick(); };
   ClearBtn.OnClick = [this] { ClearBtnClick(); };

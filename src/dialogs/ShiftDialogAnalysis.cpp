@@ -50,7 +50,19 @@ void ShiftDialog::InitAnalysis() {
   reg(NoiseTo, "NoiseTo", ControlKind::Edit, "SnrPage");
   for (Control* e : {&SignalFrom, &SignalTo, &NoiseFrom, &NoiseTo}) {
     e->keyFilter = "0123456789-.";
-    e->OnEnter = [this] { MeasureSnr(); };
+    // Measured once all four ends are there: Enter after the first is not yet a request. Until
+    // then no ratio stands beside ranges it was not measured on (nor goes to the notes with them).
+    e->OnEnter = [this] {
+      for (const Control* c : {&SignalFrom, &SignalTo, &NoiseFrom, &NoiseTo})
+        if (Trim(c->text).empty()) {
+          LastSnr = {};
+          SnrValue.caption = "S/N =";
+          SnrDetail.caption.clear();
+          Changed();
+          return;
+        }
+      MeasureSnr();
+    };
   }
   reg(SnrValue, "SnrValue", ControlKind::Label, "SnrPage").caption = "S/N =";
   reg(SnrDetail, "SnrDetail", ControlKind::Label, "SnrPage");

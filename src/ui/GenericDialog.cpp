@@ -243,6 +243,12 @@ void GenericDialogView::fitContents() {
   // Texts that grew and pages or controls that came into view may need more room than the
   // window had when it was first shown: it grows to hold them, staying on the screen.
   if (!isVisible()) return;
+  // The body's layout first: it sits in the scroll area, outside the window's layout, and would
+  // otherwise answer with the sizes from before the texts changed (a read-out cut to its old width).
+  if (QWidget* body = scroll_->widget(); body && body->layout()) {
+    body->layout()->activate();
+    scroll_->updateGeometry();
+  }
   if (QLayout* l = layout()) l->activate();
   // A size the user chose stays; the body scrolls where it holds more.
   QSize want = userSized_ ? minimumSizeHint() : sizeHint().expandedTo(minimumSizeHint());

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include "VendorTestUtil.h"
 #include "basics/Files.h"
@@ -260,6 +261,41 @@ TEST_F(AnalysisWindow, ALineFitIsDrawnAndTabledIntoTheNotes) {
   // Cleared, the plot is as before the fit.
   Fd.ClearBtnClick();
   EXPECT_FALSE(Fd.Fitted);
+}
+
+// Typing a range end by end, Enter after the first end is no request yet: nothing is told or
+// done until every end is there; the buttons still say what is missing.
+TEST_F(AnalysisWindow, EnterInAHalfTypedRangeWaitsForTheOtherEnd) {
+  FitDialog& Fd = *P->app->fitDialog;
+  Fd.Show();
+  Fd.LinesEdit.text = "2";
+  Fd.RegionFrom.text = "7.1";
+  Fd.RegionFrom.OnEnter();
+  EXPECT_FALSE(Fd.Fitted);
+  EXPECT_TRUE(P->D.messages.empty()) << P->D.messages.front();
+  Fd.FitBtnClick();
+  EXPECT_EQ(P->D.messages.size(), 1u);
+  P->D.messages.clear();
+  Fd.RegionTo.text = "7.0";
+  Fd.RegionTo.OnEnter();
+  EXPECT_TRUE(Fd.Fitted);
+
+  const std::pair<Control*, const char*> ends[] = {
+      {&Sh().SignalFrom, "2.4"}, {&Sh().SignalTo, "2.2"}, {&Sh().NoiseFrom, "10"}, {&Sh().NoiseTo, "9"}};
+  for (const auto& [edit, value] : ends) {
+    ASSERT_EQ(Sh().LastSnr.snr, 0) << "measured before " << edit->name;
+    edit->text = value;
+    edit->OnEnter();
+  }
+  EXPECT_GT(Sh().LastSnr.snr, 1000);
+  // An end taken away: the ratio of the old ranges goes, not to the notes beside the new ones.
+  Sh().NoiseTo.text.clear();
+  Sh().NoiseTo.OnEnter();
+  EXPECT_EQ(Sh().LastSnr.snr, 0);
+  EXPECT_EQ(Sh().SnrValue.caption, "S/N =");
+  Sh().SnrNoteBtnClick();
+  EXPECT_FALSE(S().MemoExist);
+  EXPECT_TRUE(P->D.messages.empty()) << P->D.messages.front();
 }
 
 TEST_F(AnalysisWindow, AnotherDataSetEmptiesTheShiftReadouts) {

@@ -1,6 +1,3 @@
-// DISABLED cases: their drags and buttons do not yet reach the dialogs as the tests expect
-// (the preview stays off, the SNR line is not in the notes, the fit asks for its region); the
-// headless cases of the same features pass.
 // The analysis in the real window, driven by its widgets on the aspirin set: the baseline dialog's
 // preview, Apply and Undo; referencing on CHCl3 from the shift dialog; the signal-to-noise
 // read-out against the tool's --snr; a line fit drawn and tabled into the notes; the data set
@@ -13,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
@@ -49,6 +48,18 @@ void whenModal(std::function<void(QWidget*)> play) {
     ASSERT_NE(m, nullptr);
     play(m);
   });
+}
+
+// A radio button takes a click on its circle or its text only; the buttons of a group are as wide as
+// its widest, so a click in the middle of a short one would fall beside it.
+void choose(QRadioButton* r) {
+  ASSERT_NE(r, nullptr);
+  QStyleOptionButton o;
+  o.initFrom(r);
+  o.text = r->text();
+  const QRect hit = r->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &o, r);
+  QTest::mouseClick(r, Qt::LeftButton, {}, hit.center());
+  ASSERT_TRUE(r->isChecked()) << r->objectName().toStdString();
 }
 
 std::string run(const std::string& cmd) {
@@ -113,6 +124,7 @@ class AnalysisUi : public ::testing::Test {
     w->form().WMDropFiles({set});
     w->sync();
     ASSERT_EQ(S().status, status_type::FID);
+    activateMain();  // a file dropped on the window, whose keys the user then types
     const std::string z = zf, l = lb;
     whenModal([z, l](QWidget* d) {
       auto* box = find<QComboBox>(d, "ZFPoint");
@@ -149,6 +161,11 @@ class AnalysisUi : public ::testing::Test {
     drag(w->plot(), {column(from), 5}, {column(to), S().YAxis - 5});
     w->sync();
   }
+  void activateMain() {
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QApplication::setActiveWindow(w.get());
+  }
   QWidget* ShiftView() {
     if (!S().ShiftDlgFlag) QTest::mouseClick(find<QWidget>(w.get(), "ppmBtn"), Qt::LeftButton);
     EXPECT_TRUE(S().ShiftDlgFlag);
@@ -162,14 +179,14 @@ class AspirinUi : public AnalysisUi {
   void SetUp() override { Open("bruker/aspirin_1h_300_xwinnmr/1", "32768", "0.3", true); }
 };
 
-TEST_F(AspirinUi, DISABLED_BaselineDialogPreviewApplyAndUndo) {
+TEST_F(AspirinUi, BaselineDialogPreviewApplyAndUndo) {
   const std::vector<double> before = Yr();
   QTest::keySequence(w.get(), QKeySequence("Ctrl+B"));
   QApplication::processEvents();
   BaselineDialog& B = *w->app().baselineDialog;
   QWidget* dlg = view(B);
   ASSERT_TRUE(dlg->isVisible());
-  QTest::mouseClick(find<QRadioButton>(dlg, "MethodGroup_0"), Qt::LeftButton);
+  choose(find<QRadioButton>(dlg, "MethodGroup_0"));
   typeAndEnter(find<QLineEdit>(dlg, "OrderEdit"), "2");  // Enter previews
   w->sync();
   ASSERT_TRUE(B.PreviewShown);
@@ -177,6 +194,8 @@ TEST_F(AspirinUi, DISABLED_BaselineDialogPreviewApplyAndUndo) {
   EXPECT_GT(orange, S().ImageWidth / 2);  // the baseline across the plot and its points' marks
   EXPECT_EQ(Yr(), before);
   shot(dlg, "baseline-dialog-aspirin");
+  auto* status = find<QLabel>(dlg, "StatusLabel");
+  EXPECT_GE(status->width(), status->sizeHint().width()) << status->text().toStdString();
 
   QTest::mouseClick(find<QPushButton>(dlg, "ApplyBtn"), Qt::LeftButton);
   w->sync();
@@ -185,6 +204,8 @@ TEST_F(AspirinUi, DISABLED_BaselineDialogPreviewApplyAndUndo) {
   EXPECT_EQ(pixelsOf(w->canvas().toImage(), 0x0080FF), 0);  // applied: the preview is gone
   EXPECT_EQ(w->action("Undo1")->text(), "&Undo baseline correction");
 
+  // The keys go to the main window again once the user clicks it (the dialog has them now).
+  activateMain();
   QTest::keySequence(w.get(), QKeySequence("Ctrl+Z"));
   QApplication::processEvents();
   EXPECT_EQ(Yr(), before);
@@ -192,7 +213,7 @@ TEST_F(AspirinUi, DISABLED_BaselineDialogPreviewApplyAndUndo) {
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
-TEST_F(AspirinUi, DISABLED_ReferenceOnChloroformSNRAgainstTheToolAndReopening) {
+TEST_F(AspirinUi, ReferenceOnChloroformSNRAgainstTheToolAndReopening) {
   // The axis first moved off by 0.005 ppm.
   Sh().Ref_Po.text = I(S().ref_point);
   Sh().Shift_Val.text = FloatToStrF(S().ppm0 + 0.005, FloatFormat::General, 17, 0);
@@ -204,8 +225,10 @@ TEST_F(AspirinUi, DISABLED_ReferenceOnChloroformSNRAgainstTheToolAndReopening) {
   auto* solvents = find<QComboBox>(shift, "SolventBox");
   const int k = solvents->findText("CDCl3");
   ASSERT_GE(k, 0);
-  solvents->setCurrentIndex(k);
-  emit solvents->activated(k);
+  // Chosen from the keyboard, as a user types the start of a name into the list.
+  solvents->setFocus();
+  QTest::keyClicks(solvents, "CDCl");
+  ASSERT_EQ(solvents->currentIndex(), k);
   QTest::mouseClick(find<QPushButton>(shift, "SolventBtn"), Qt::LeftButton);
   w->sync();
   EXPECT_NEAR(Chloroform(), 7.26, 5e-4);
@@ -223,6 +246,11 @@ TEST_F(AspirinUi, DISABLED_ReferenceOnChloroformSNRAgainstTheToolAndReopening) {
   EXPECT_EQ(S().start_p, 1);  // marking ranges zooms nothing
   const QString shown = find<QLabel>(shift, "SnrValue")->text();
   shot(shift, "shift-dialog-snr");
+  QTest::mouseClick(find<QPushButton>(shift, "SnrNoteBtn"), Qt::LeftButton);
+  QApplication::processEvents();
+  const std::vector<std::string> notes = w->app().notes->Lines();
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes.back().rfind("S/N " + shown.mid(6).toStdString() + " (signal ", 0), 0u) << notes.back();
 #ifdef SORVEL_CLI_EXE
   // The tool on the same spectrum (phase, pivot and reference as the window has them) and ranges.
   char cmd[2048];
@@ -232,7 +260,8 @@ TEST_F(AspirinUi, DISABLED_ReferenceOnChloroformSNRAgainstTheToolAndReopening) {
                 SORVEL_CLI_EXE, set.c_str(), S().p0, S().p1, S().phase_center, S().ref_point, S().ppm0,
                 Sh().SignalFrom.text.c_str(), Sh().SignalTo.text.c_str(), Sh().NoiseFrom.text.c_str(),
                 Sh().NoiseTo.text.c_str(), dir.file("x.spc").c_str());
-  const std::string out = run(cmd);
+  // The ratio's line may be the output's first.
+  const std::string out = "\n" + run(cmd);
   const auto at = out.find("\nsnr ");
   ASSERT_NE(at, std::string::npos) << out;
   const double tool = std::atof(out.c_str() + at + 5);
@@ -241,11 +270,13 @@ TEST_F(AspirinUi, DISABLED_ReferenceOnChloroformSNRAgainstTheToolAndReopening) {
 #endif
 
   // A baseline applied too; the data set reopened comes back as it was left.
-  w->app().shiftDialog->Hide();
+  QTest::mouseClick(find<QPushButton>(shift, "CloseBtn"), Qt::LeftButton);
+  EXPECT_FALSE(S().ShiftDlgFlag);
+  activateMain();
   QTest::keySequence(w.get(), QKeySequence("Ctrl+B"));
   QApplication::processEvents();
   QWidget* dlg = view(*w->app().baselineDialog);
-  QTest::mouseClick(find<QRadioButton>(dlg, "MethodGroup_1"), Qt::LeftButton);
+  choose(find<QRadioButton>(dlg, "MethodGroup_1"));
   QTest::mouseClick(find<QPushButton>(dlg, "ApplyBtn"), Qt::LeftButton);
   w->sync();
   ASSERT_TRUE(Sh().Correction.applied);
@@ -262,11 +293,13 @@ TEST_F(AspirinUi, DISABLED_ReferenceOnChloroformSNRAgainstTheToolAndReopening) {
     worst = std::max(worst, std::abs(again[i] - left[i]));
     top = std::max(top, std::abs(left[i]));
   }
-  EXPECT_LT(worst, 1e-6 * top);
+  // The phase comes back from its lines to the thousandth of a degree: 1.75e-5 of the tallest
+  // line at most. A baseline left off would differ by some 3e-4 of it.
+  EXPECT_LT(worst, 2e-5 * top);
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
-TEST_F(AspirinUi, DISABLED_ALineFitIsDrawnAndTabledIntoTheNotes) {
+TEST_F(AspirinUi, ALineFitIsDrawnAndTabledIntoTheNotes) {
   ZoomTo(7.4, 6.8);
   QTest::keySequence(w.get(), QKeySequence("Ctrl+I"));
   QApplication::processEvents();
@@ -276,7 +309,7 @@ TEST_F(AspirinUi, DISABLED_ALineFitIsDrawnAndTabledIntoTheNotes) {
   typeAndEnter(find<QLineEdit>(dlg, "RegionFrom"), "7.1");
   typeAndEnter(find<QLineEdit>(dlg, "RegionTo"), "7.0");
   typeAndEnter(find<QLineEdit>(dlg, "LinesEdit"), "4");
-  QTest::mouseClick(find<QRadioButton>(dlg, "ShapeGroup_2"), Qt::LeftButton);
+  choose(find<QRadioButton>(dlg, "ShapeGroup_2"));
   // the region dragged on the plot is fitted at once
   drag(w->plot(), {column(7.1), 200}, {column(7.0), 210});
   w->sync();
@@ -289,6 +322,9 @@ TEST_F(AspirinUi, DISABLED_ALineFitIsDrawnAndTabledIntoTheNotes) {
   EXPECT_GT(pixelsOf(img, 0x808080), 10);  // the residual
   shot(w.get(), "fit-aspirin");
   shot(dlg, "fit-dialog");
+  // The read-out grew with its text: the window makes room for all of it.
+  auto* result = find<QLabel>(dlg, "ResultLabel");
+  EXPECT_GE(result->width(), result->sizeHint().width()) << result->text().toStdString();
   QTest::mouseClick(find<QPushButton>(dlg, "NoteBtn"), Qt::LeftButton);
   QApplication::processEvents();
   const std::vector<std::string> notes = w->app().notes->Lines();

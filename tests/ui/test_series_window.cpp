@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -265,6 +266,68 @@ TEST(SeriesWindow, TheStripOnAFIDAndOnASpectrumAndTheRangeFollowingTheMember) {
     w.sync();
     w.grab().save(QString("%1/series-member-5.png").arg(shots));
   }
+}
+
+// The real inversion-recovery series (a Bruker pseudo-2D folder with its vdlist) stepped with ">":
+// each member's delay in the status bar, FID and spectrum alike, and the lines of every member
+// inside the plot, also those that the inversion turned down.
+TEST(SeriesWindow, TheRealInversionRecoveryStepsWithItsDelaysAndItsLinesInView) {
+  const std::string from = test::RealData("bruker/inversion_recovery_1h_pseudo2d/1");
+  if (::testing::Test::IsSkipped()) return;
+  test::TempDir dir;
+  namespace fs = std::filesystem;
+  const std::string set = dir.file("ir/1");
+  fs::create_directories(dir.file("ir"));
+  fs::copy(from, set, fs::copy_options::recursive);
+  fs::permissions(set, fs::perms::owner_write, fs::perm_options::add);
+  for (const auto& e : fs::recursive_directory_iterator(set))
+    fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+  qtApplication();
+  MainWindow w(dir.file("sorvel"), {});
+  std::vector<std::string> messages;
+  w.desktop().messageHook = [&](const std::string& m) { messages.push_back(m); };
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.resize(1200, 700);
+  w.form().WMDropFiles({set});
+  w.sync();
+  Session& S = w.app().S;
+  ASSERT_EQ(S.status, status_type::FID);
+  ASSERT_EQ(S.todat, 10);
+  const char* shots = std::getenv("SORVEL_SCREENSHOTS");
+  auto shot = [&](const char* name) {
+    w.sync();
+    if (shots && *shots) w.grab().save(QString("%1/%2.png").arg(shots, name));
+  };
+  auto* next = find<QPushButton>(w.panel(), "NextBtn");
+  auto* delay = find<QLabel>(w.statusBarWidget(), "XYBarPanel4");
+  QTest::mouseClick(next, Qt::LeftButton);
+  w.sync();
+  EXPECT_EQ(delay->text(), "vdlist = 5 s");
+  shot("ir-fid-2");
+
+  TransformThroughTheDialog(w);
+  ASSERT_EQ(S.status, status_type::SPEC);
+  ASSERT_TRUE(w.app().phaseDialog->AutoPhase(true));
+  w.app().phaseDialog->AcculatePhase();
+  w.app().Plot->cls();
+  w.app().Plot->Plot_Spec();
+  shot("ir-spectrum-2");
+  const char* delays[] = {"10 s", "5 s", "4 s", "3 s", "2 s", "1 s", "0.5 s", "0.25 s", "0.1 s", "0.01 s"};
+  for (int k = S.datano + 1; k <= 10; ++k) {
+    QTest::mouseClick(next, Qt::LeftButton);
+    w.sync();
+    ASSERT_EQ(S.datano, k);
+    EXPECT_EQ(delay->text().toStdString(), std::string("vdlist = ") + delays[k - 1]);
+    // The member's extremes within the vertical range: nothing cut at the top or the bottom.
+    S.GetMaxMin();
+    EXPECT_GE(S.Y_top, S.max_sig) << "member " << k;
+    EXPECT_LE(S.Y_bottom, S.min_sig) << "member " << k;
+    if (k == 6 || k == 8 || k == 10) shot(("ir-spectrum-" + std::to_string(k)).c_str());
+  }
+  S.GetMaxMin();
+  EXPECT_LT(S.min_sig, -0.5 * S.max_sig);  // 10 ms after the inversion the lines point down
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 TEST(SeriesWindow, EqualizeAndSameSizeReachTheOtherWindows) {
