@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -156,6 +157,44 @@ TEST_F(PlotWindow, CoarseNormalAndFinePickThePointUnderTheMouse) {
     QTest::mouseClick(plot(), Qt::LeftButton, {}, QPoint(pixelOf(top), 100));
     EXPECT_LE(std::abs(Sh().Selected_Point - top), static_cast<std::int32_t>(perPixel / 2) + 1);
   }
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// The shift dialog's read-outs belong to the spectrum they were read on: a data set opened from
+// the FID menu clears them, with the dialog still showing.
+TEST_F(PlotWindow, OpeningADataSetClearsTheShiftDialogsReadOuts) {
+  QTest::mouseClick(find<QToolButton>(w.get(), "ppmBtn"), Qt::LeftButton);
+  ASSERT_TRUE(S().ShiftDlgFlag);
+  moveTo(plot(), QPoint(pixelOf(largest()) + 3, 100));
+  QTest::mouseClick(plot(), Qt::LeftButton, {}, QPoint(pixelOf(largest()), 100));
+  QWidget* view = shiftView();
+  const char* readOuts[] = {"current_point", "Current_Shift", "Current_Inten", "Selected_S", "Selected_I"};
+  for (const char* name : readOuts) ASSERT_FALSE(find<QLabel>(view, name)->text().isEmpty()) << name;
+  ASSERT_FALSE(find<QLineEdit>(view, "Selected_P")->text().isEmpty());
+
+  QMenu* menu = w->findChild<QMenu*>("FIDMenu");
+  ASSERT_NE(menu, nullptr);
+  QMetaObject::invokeMethod(menu, "aboutToShow");
+  QAction* again = menu->findChild<QAction*>("Recent1");
+  ASSERT_NE(again, nullptr);
+  again->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(S().status, status_type::FID);
+  EXPECT_EQ(xyPanel(0), QString("%1 points").arg(S().points));
+  // transformed, the shift dialog shows nothing of the spectrum before
+  QTimer::singleShot(0, [] {
+    QWidget* dlg = QApplication::activeModalWidget();
+    ASSERT_NE(dlg, nullptr);
+    QTest::mouseClick(find<QPushButton>(dlg, "OKBtn"), Qt::LeftButton);
+  });
+  QTest::keySequence(w.get(), QKeySequence("Ctrl+T"));
+  QApplication::processEvents();
+  ASSERT_EQ(S().status, status_type::SPEC);
+  QTest::mouseClick(find<QToolButton>(w.get(), "ppmBtn"), Qt::LeftButton);
+  ASSERT_TRUE(S().ShiftDlgFlag);
+  ASSERT_TRUE(view->isVisible());
+  for (const char* name : readOuts) EXPECT_TRUE(find<QLabel>(view, name)->text().isEmpty()) << name;
+  EXPECT_TRUE(find<QLineEdit>(view, "Selected_P")->text().isEmpty());
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
