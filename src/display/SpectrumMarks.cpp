@@ -290,7 +290,9 @@ SpectrumMarks LayOutMarks(Canvas& C, const Session& S, const PlotFrame& f, const
         t.font = up;
         const int lc = t.x + th / 2;
         o.texts.push_back(std::move(t));
-        if (it.py - tip <= foot + tip) continue;  // the label stands on its peak: no leader
+        // A label standing on its own peak needs no leader: the stub of a gap would read as a
+        // minus sign before the shift.
+        if (!moved || it.py - tip <= foot + tip) continue;
         SpectrumMarks::Stroke s;
         s.color = ink;
         if (!moved || lc == it.px) {

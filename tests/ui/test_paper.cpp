@@ -341,6 +341,15 @@ TEST_F(Paper, LabelsAndValuesOnTheAspirinSpectrumNeverOverlap) {
                          << " [" << b.x0 << "," << b.y0 << " " << b.x1 << "," << b.y1 << "]";
     }
   }
+  // Leader lines join a moved label to its peak; none is a stub beside a label's foot, which
+  // would read as a minus sign.
+  for (const auto& s : marks.strokes) {
+    if (s.color == S().Colors[4] || s.pts.size() < 2) continue;  // the integral curves
+    int length = 0;
+    for (std::size_t k = 1; k < s.pts.size(); ++k)
+      length += std::abs(s.pts[k].x - s.pts[k - 1].x) + std::abs(s.pts[k].y - s.pts[k - 1].y);
+    EXPECT_GT(length, 4) << s.pts.front().x << "," << s.pts.front().y;
+  }
   // Left to right the labels read down the shift scale, on the screen and in a frame as small as
   // the preview's, where neighbouring peaks share a pixel column: leader lines never cross.
   for (const PlotFrame& frame : {f, PlotFrame{40, 20, 560, 300, 0.6, true}}) {
