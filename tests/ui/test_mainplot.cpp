@@ -181,7 +181,10 @@ TEST_F(PlotWindow, OpeningADataSetClearsTheShiftDialogsReadOuts) {
   QApplication::processEvents();
   ASSERT_EQ(S().status, status_type::FID);
   EXPECT_EQ(xyPanel(0), QString("%1 points").arg(S().points));
-  // transformed, the shift dialog shows nothing of the spectrum before
+  // transformed, the shift dialog shows nothing of the spectrum before (the keys go to the main
+  // window, as when the user clicks it beside the dialog)
+  w->activateWindow();
+  QApplication::setActiveWindow(w.get());
   QTimer::singleShot(0, [] {
     QWidget* dlg = QApplication::activeModalWidget();
     ASSERT_NE(dlg, nullptr);
