@@ -43,6 +43,27 @@ void appendColumn(std::vector<CanvasPoint>& pts, int x, int y) {
   pts.push_back({x, y});
 }
 
+// The highest row the trace reaches in each column of the frame (bottom() + 1 where it does not
+// pass), with the lines between neighbouring points counted in every column they span.
+std::vector<int> TraceTops(const Session& S, const PlotFrame& f) {
+  std::vector<int> top(static_cast<std::size_t>(f.width) + 1, f.bottom() + 1);
+  const std::int32_t a = std::max(S.start_p, 1), b = std::min(S.stop_p, S.points);
+  int px = 0, py = 0;
+  for (std::int32_t p = a; p <= b; ++p) {
+    const int x = std::clamp(static_cast<int>(Round(xOf(S, f, p))), f.left, f.left + f.width);
+    const int y = RowOfValue(S, f, S.yr[static_cast<std::size_t>(p)]);
+    const int from = p == a ? x : std::min(px, x), to = p == a ? x : std::max(px, x);
+    const int row = p == a ? y : std::min(py, y);
+    for (int c = from; c <= to; ++c) {
+      int& t = top[static_cast<std::size_t>(c - f.left)];
+      t = std::min(t, row);
+    }
+    px = x;
+    py = y;
+  }
+  return top;
+}
+
 }  // namespace
 
 PlotFrame ScreenFrame(const Session& S) { return {0, S.Yoff, S.ImageWidth, S.Ymax, 1}; }
@@ -155,7 +176,8 @@ SpectrumMarks LayOutMarks(Canvas& C, const Session& S, const PlotFrame& f, const
         SpectrumMarks::Text t;
         t.text = c.value;
         t.font = font;
-        t.font.color = S.Colors[4];
+        // on white paper a light integral colour would be hard to read: the values print in ink
+        t.font.color = f.paper ? ink : S.Colors[4];
         values.push_back({0.5 * (xOf(S, f, v0) + xOf(S, f, v1)), o.texts.size()});
         o.texts.push_back(std::move(t));
       }
@@ -163,16 +185,50 @@ SpectrumMarks LayOutMarks(Canvas& C, const Session& S, const PlotFrame& f, const
     std::sort(values.begin(), values.end());
     const int gap = std::max(1, Scaled(f, 4));
     const int firstRow = std::min(base + Scaled(f, 2), bottom - th);
-    std::vector<int> rowEnds;  // right edge of the last value in each row
+    // The trace's highest row in each column: a value over a region stands beside the region's
+    // line, never where the line runs through it.
+    const std::vector<int> traceTop = TraceTops(S, f);
+    auto clearOfTrace = [&](int x, int y, int w) {
+      for (int c = std::max(x, f.left); c <= std::min(x + w, f.left + f.width); ++c)
+        if (traceTop[static_cast<std::size_t>(c - f.left)] <= y + th) return false;
+      return true;
+    };
+    std::vector<std::vector<std::pair<int, int>>> taken;  // per row: the columns its values hold
+    auto freeIn = [&](std::size_t r, int x, int w) {
+      if (r >= taken.size()) return true;
+      for (const auto& [a, b] : taken[r])
+        if (x < b + gap && a < x + w + gap) return false;
+      return true;
+    };
+    const int reach = Scaled(f, 60);  // how far a value may stand from its region's middle
     for (const auto& [xc, k] : values) {
       SpectrumMarks::Text& t = o.texts[k];
       const int w = C.textWidth(t.text);
-      t.x = std::clamp(static_cast<int>(Round(xc)) - w / 2, f.left, f.left + std::max(0, f.width - w));
+      const int hi = f.left + std::max(0, f.width - w);
+      const int centred = std::clamp(static_cast<int>(Round(xc)) - w / 2, f.left, hi);
+      auto rowY = [&](std::size_t r) { return std::max(f.top, firstRow - static_cast<int>(r) * (th + 1)); };
+      bool placed = false;
+      for (std::size_t r = 0; r < 4 && !placed; ++r) {
+        for (int d = 0; d <= reach && !placed; ++d) {
+          for (int x : {centred - d, centred + d}) {
+            if (x < f.left || x > hi || !freeIn(r, x, w) || !clearOfTrace(x, rowY(r), w)) continue;
+            t.x = x;
+            t.y = rowY(r);
+            if (taken.size() <= r) taken.resize(r + 1);
+            taken[r].push_back({x, x + w});
+            placed = true;
+            break;
+          }
+        }
+      }
+      if (placed) continue;
+      // Nowhere clear near the region: under its curve, in the first row it does not overlap.
       std::size_t r = 0;
-      while (r < rowEnds.size() && rowEnds[r] + gap > t.x) ++r;
-      if (r == rowEnds.size()) rowEnds.push_back(0);
-      rowEnds[r] = t.x + w;
-      t.y = std::max(f.top, firstRow - static_cast<int>(r) * (th + 1));
+      while (!freeIn(r, centred, w)) ++r;
+      t.x = centred;
+      t.y = rowY(r);
+      if (taken.size() <= r) taken.resize(r + 1);
+      taken[r].push_back({centred, centred + w});
     }
   }
 
@@ -194,17 +250,20 @@ SpectrumMarks LayOutMarks(Canvas& C, const Session& S, const PlotFrame& f, const
     struct Item {
       int px, py, len;
       std::string text;
+      double point;
     };
     std::vector<Item> items;
     for (std::size_t k : order) {
       const PeakLabel& p = peaks[k];
       // A line pointing down has its label above the baseline it hangs from.
       Item it{static_cast<int>(Round(xOf(S, f, p.point))), RowOfValue(S, f, std::max(p.intensity, 0.0) + S.baseline),
-              0, p.text};
+              0, p.text, p.point};
       it.len = C.textWidth(it.text);
       items.push_back(std::move(it));
     }
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.px < b.px; });
+    // In the order of the peaks themselves: two peaks in one pixel column keep their labels in
+    // the order of their shifts, so that the leader lines do not cross.
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.point < b.point; });
     std::vector<double> want;
     for (const Item& it : items) want.push_back(it.px - th / 2.0);
     const std::vector<double> at = SpreadLabels(want, step, f.left, f.left + f.width);
@@ -231,7 +290,9 @@ SpectrumMarks LayOutMarks(Canvas& C, const Session& S, const PlotFrame& f, const
         t.font = up;
         const int lc = t.x + th / 2;
         o.texts.push_back(std::move(t));
-        if (it.py - tip <= foot + tip) continue;  // the label stands on its peak: no leader
+        // A label standing on its own peak needs no leader: the stub of a gap would read as a
+        // minus sign before the shift.
+        if (!moved || it.py - tip <= foot + tip) continue;
         SpectrumMarks::Stroke s;
         s.color = ink;
         if (!moved || lc == it.px) {

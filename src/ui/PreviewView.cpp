@@ -17,7 +17,11 @@ PreviewView::PreviewView(PreviewDialog& dlg, QtDesktop& desktop, QWidget* parent
   page_->setObjectName("PageImage");
   page_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   page_->setMinimumSize(160, 160);
-  if (auto* outer = qobject_cast<QBoxLayout*>(layout())) outer->insertWidget(0, page_, 1);
+  if (auto* outer = qobject_cast<QBoxLayout*>(layout())) {
+    outer->insertWidget(0, page_, 1);
+    // The page takes what the window grows by; the text box and the buttons keep their height.
+    for (int k = 1; k < outer->count(); ++k) outer->setStretch(k, 0);
+  }
   sync();
 }
 

@@ -7,10 +7,13 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -108,6 +111,94 @@ TEST_F(PlotWindow, DragZoomsAndAClickMarksInPpmMode) {
   EXPECT_EQ(find<QLabel>(view, "Selected_I")->text(), qs(ShiftDialog::Gen7(S().yr[top] - S().baseline)));
   EXPECT_EQ(find<QLabel>(view, "Selected_S")->text(), qs(Sh().Selected_S.caption));
   EXPECT_NE(Sh().Selected_S.caption.find("ppm"), std::string::npos);
+}
+
+// "Coarse" and "Normal" draw every second point or one a pixel column, but the mouse reads the
+// data itself: the point under column X is round(X (stop - start) / (Xmax - 1)) + start whatever
+// is drawn, so a click on a line's top finds the line's own point in every mode. A plain click
+// marks the point without bringing up the shift dialog over the plot.
+TEST_F(PlotWindow, CoarseNormalAndFinePickThePointUnderTheMouse) {
+  struct Mode {
+    const char* name;
+    int index;
+  } modes[] = {{"Coarse", 0}, {"Normal", 1}, {"Fine", 2}};
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.name);
+    // Style > Graphic > Points, through the dialog's widgets
+    QTimer::singleShot(0, [&m] {
+      QWidget* dlg = QApplication::activeModalWidget();
+      ASSERT_NE(dlg, nullptr);
+      find<QTabWidget>(dlg, "PageControl1")->setCurrentIndex(1);
+      auto* radio = find<QRadioButton>(dlg, qPrintable(QString("G_Mode_%1").arg(m.index)));
+      ASSERT_EQ(radio->text(), m.name);
+      QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+      QTest::mouseClick(find<QPushButton>(dlg, "OKBtn"), Qt::LeftButton);
+    });
+    QTest::keySequence(w.get(), QKeySequence("Ctrl+S"));
+    QApplication::processEvents();
+    ASSERT_EQ(S().Gmode, m.index);
+    const std::int32_t total = S().stop_p - S().start_p + 1;
+    ASSERT_GT(total, 2 * S().ImageWidth);
+    const std::int32_t drawn[] = {S().ImageWidth / 2, S().ImageWidth, total};
+    EXPECT_EQ(S().plot_point, drawn[m.index]);
+
+    const double perPixel = static_cast<double>(S().stop_p - S().start_p) / (S().Xmax - 1);
+    for (int x : {0, 1, 137, 138, S().Xmax / 2 + 1, S().Xmax - 1}) {
+      SCOPED_TRACE(x);
+      const std::int32_t under = static_cast<std::int32_t>(Round(x * perPixel)) + S().start_p;
+      moveTo(plot(), QPoint(x, 100));
+      EXPECT_EQ(xyPanel(0), QString("%1/%2").arg(under).arg(S().points));
+      QTest::mouseClick(plot(), Qt::LeftButton, {}, QPoint(x, 100));
+      EXPECT_EQ(Sh().Selected_Point, under);
+      EXPECT_FALSE(S().ShiftDlgFlag);
+    }
+    // on the tallest line's column the click finds the tallest point of that column
+    const std::int32_t top = largest();
+    QTest::mouseClick(plot(), Qt::LeftButton, {}, QPoint(pixelOf(top), 100));
+    EXPECT_LE(std::abs(Sh().Selected_Point - top), static_cast<std::int32_t>(perPixel / 2) + 1);
+  }
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// The shift dialog's read-outs belong to the spectrum they were read on: a data set opened from
+// the FID menu clears them, with the dialog still showing.
+TEST_F(PlotWindow, OpeningADataSetClearsTheShiftDialogsReadOuts) {
+  QTest::mouseClick(find<QToolButton>(w.get(), "ppmBtn"), Qt::LeftButton);
+  ASSERT_TRUE(S().ShiftDlgFlag);
+  moveTo(plot(), QPoint(pixelOf(largest()) + 3, 100));
+  QTest::mouseClick(plot(), Qt::LeftButton, {}, QPoint(pixelOf(largest()), 100));
+  QWidget* view = shiftView();
+  const char* readOuts[] = {"current_point", "Current_Shift", "Current_Inten", "Selected_S", "Selected_I"};
+  for (const char* name : readOuts) ASSERT_FALSE(find<QLabel>(view, name)->text().isEmpty()) << name;
+  ASSERT_FALSE(find<QLineEdit>(view, "Selected_P")->text().isEmpty());
+
+  QMenu* menu = w->findChild<QMenu*>("FIDMenu");
+  ASSERT_NE(menu, nullptr);
+  QMetaObject::invokeMethod(menu, "aboutToShow");
+  QAction* again = menu->findChild<QAction*>("Recent1");
+  ASSERT_NE(again, nullptr);
+  again->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(S().status, status_type::FID);
+  EXPECT_EQ(xyPanel(0), QString("%1 points").arg(S().points));
+  // transformed, the shift dialog shows nothing of the spectrum before (the keys go to the main
+  // window, as when the user clicks it beside the dialog)
+  w->activateWindow();
+  QApplication::setActiveWindow(w.get());
+  QTimer::singleShot(0, [] {
+    QWidget* dlg = QApplication::activeModalWidget();
+    ASSERT_NE(dlg, nullptr);
+    QTest::mouseClick(find<QPushButton>(dlg, "OKBtn"), Qt::LeftButton);
+  });
+  QTest::keySequence(w.get(), QKeySequence("Ctrl+T"));
+  QApplication::processEvents();
+  ASSERT_EQ(S().status, status_type::SPEC);
+  QTest::mouseClick(find<QToolButton>(w.get(), "ppmBtn"), Qt::LeftButton);
+  ASSERT_TRUE(S().ShiftDlgFlag);
+  ASSERT_TRUE(view->isVisible());
+  for (const char* name : readOuts) EXPECT_TRUE(find<QLabel>(view, name)->text().isEmpty()) << name;
+  EXPECT_TRUE(find<QLineEdit>(view, "Selected_P")->text().isEmpty());
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 TEST_F(PlotWindow, TheCursorLineAndTheRubberBandLeaveNoTrace) {

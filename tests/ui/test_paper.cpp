@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QAction>
 #include <QImage>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -27,6 +28,7 @@
 #include "TempDir.h"
 #include "UiTestUtil.h"
 #include "basics/Paths.h"
+#include "dialogs/NotesWindow.h"
 #include "dialogs/OutputDialog.h"
 #include "dialogs/PeakDialog.h"
 #include "dialogs/PhaseDialog.h"
@@ -225,6 +227,9 @@ TEST_F(Paper, ThePrintedPageCarriesLabelsAndIntegralsInsideAPlotBoxThatFillsTheP
       large = {pre.w, pre.h};
       EXPECT_LE(large.width(), page->width());
       EXPECT_LE(large.height(), page->height());
+      // the page's box takes what the window grew by: the text box and the buttons keep their
+      // height
+      EXPECT_GT(page->height(), p->height() * 3 / 5) << page->height() << " of " << p->height();
       shot(p, "preview-aspirin");
       whenModal([&](QWidget* pd) {
         static_cast<QDialog*>(pd)->accept();
@@ -310,8 +315,21 @@ TEST_F(Paper, LabelsAndValuesOnTheAspirinSpectrumNeverOverlap) {
                                        : Box{t.x, t.y, t.x + len, t.y + th, t.text});
   }
   ASSERT_GE(boxes.size(), P().peaks.size() + 2);
+  // The trace as drawn: no segment of it runs through a label or a value.
+  const std::vector<ScreenPoint> trace(S().yp.begin() + 1, S().yp.begin() + S().plot_point + 1);
+  ASSERT_GE(trace.size(), 2u);
+  auto crossedByTrace = [&](const Box& b) {
+    for (std::size_t k = 1; k < trace.size(); ++k) {
+      const ScreenPoint &p = trace[k - 1], &q = trace[k];
+      if (std::max(p.X, q.X) > b.x0 && std::min(p.X, q.X) < b.x1 && std::max(p.Y, q.Y) > b.y0 &&
+          std::min(p.Y, q.Y) < b.y1)
+        return true;
+    }
+    return false;
+  };
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     const Box& a = boxes[i];
+    EXPECT_FALSE(crossedByTrace(a)) << a.text << " [" << a.x0 << "," << a.y0 << " " << a.x1 << "," << a.y1 << "]";
     EXPECT_GE(a.x0, f.left) << a.text;
     EXPECT_LE(a.x1, f.left + f.width) << a.text;
     EXPECT_GE(a.y0, f.top) << a.text;
@@ -322,6 +340,27 @@ TEST_F(Paper, LabelsAndValuesOnTheAspirinSpectrumNeverOverlap) {
       EXPECT_TRUE(apart) << a.text << " [" << a.x0 << "," << a.y0 << " " << a.x1 << "," << a.y1 << "] and " << b.text
                          << " [" << b.x0 << "," << b.y0 << " " << b.x1 << "," << b.y1 << "]";
     }
+  }
+  // Leader lines join a moved label to its peak; none is a stub beside a label's foot, which
+  // would read as a minus sign.
+  for (const auto& s : marks.strokes) {
+    if (s.color == S().Colors[4] || s.pts.size() < 2) continue;  // the integral curves
+    int length = 0;
+    for (std::size_t k = 1; k < s.pts.size(); ++k)
+      length += std::abs(s.pts[k].x - s.pts[k - 1].x) + std::abs(s.pts[k].y - s.pts[k - 1].y);
+    EXPECT_GT(length, 4) << s.pts.front().x << "," << s.pts.front().y;
+  }
+  // Left to right the labels read down the shift scale, on the screen and in a frame as small as
+  // the preview's, where neighbouring peaks share a pixel column: leader lines never cross.
+  for (const PlotFrame& frame : {f, PlotFrame{40, 20, 560, 300, 0.6, true}}) {
+    SCOPED_TRACE(frame.width);
+    std::vector<std::pair<int, double>> upright;
+    for (const auto& t : P().Marks(screen, frame).texts)
+      if (t.font.angle == 90) upright.push_back({t.x, std::stod(t.text)});
+    ASSERT_GE(upright.size(), 10u);
+    std::sort(upright.begin(), upright.end());
+    for (std::size_t k = 1; k < upright.size(); ++k)
+      EXPECT_GT(upright[k - 1].second, upright[k].second) << upright[k - 1].second << " left of " << upright[k].second;
   }
   shot(w.get(), "aspirin-labels-1pc");
 }
@@ -370,8 +409,16 @@ TEST_F(Paper, TheOutputDialogNamesFilesAfterTheSampleAndKeepsItsFolder) {
   LabelAndIntegrate();
   EXPECT_EQ(P().RegionFileName().rfind(exp, 0), 0u) << P().RegionFileName();
   EXPECT_TRUE(std::filesystem::exists(P().RegionFileName()));
+  // and so do the notes of Shift-clicked peaks
+  QTest::mouseClick(w->plot(), Qt::LeftButton, Qt::ShiftModifier, {column(P().peaks.front().point), 100});
+  NotesWindow& notes = *w->app().notes;
+  ASSERT_FALSE(notes.Lines().empty());
+  QWidget* view = w->desktop().viewFor(notes)->widget();
+  view->findChild<QAction*>("SaveItem")->trigger();
+  EXPECT_TRUE(std::filesystem::exists(exp + "fid.peak")) << notes.NoteFileName;
   for (const auto& e : std::filesystem::directory_iterator(dir.file("aspirin")))
     EXPECT_EQ(e.path().filename(), "1") << e.path();
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 }  // namespace
