@@ -3,9 +3,11 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -24,6 +26,7 @@
 #include "dsp/AcquisitionMode.h"
 #include "dsp/FourierTransform.h"
 #include "dsp/LineFit.h"
+#include "dsp/Parallel.h"
 #include "dsp/Phase.h"
 #include "dsp/ProcessingChain.h"
 #include "session/Data2D.h"
@@ -152,35 +155,50 @@ DataSet ReadDataSet(const std::string& path, Zeros<std::complex<double>>& fid) {
     if (static_cast<int>(P.Delays.values.size()) == S.todat) ds.abscissa = P.Delays;
   }
 
-  // Every FID as the series commands read it, by a copy of the open data set's reader: the
-  // session's buffers (and their copies in and out of the reader, sized for the longest trace)
-  // stay out of the way.
+  // Every FID as the series commands read it, by copies of the open data set's reader (one per
+  // core, each taking the next FID not yet read): the session's buffers (and their copies in and
+  // out of the reader, sized for the longest trace) stay out of the way.
   const auto n = static_cast<std::size_t>(std::max(S.o_points, 0));
   const auto rows = static_cast<std::size_t>(std::max(S.todat, 1));
   fid.Allocate(rows * n);
   ds.lengths.assign(rows, 0);
-  DataReader more = reader.Reader();
-  more.Out.sigr.assign(S.sigr.begin(), S.sigr.begin() + static_cast<std::ptrdiff_t>(std::min(n + 1, S.sigr.size())));
-  more.Out.sigi.assign(S.sigi.begin(), S.sigi.begin() + static_cast<std::ptrdiff_t>(std::min(n + 1, S.sigi.size())));
-  for (std::size_t k = 1; k <= rows; ++k) {
-    const fid_data* re = &S.sigr;
-    const fid_data* im = &S.sigi;
-    std::size_t m = static_cast<std::size_t>(std::clamp(S.o_points, 0, S.Capacity()));
-    if (k > 1) {
-      more.ReadFID(static_cast<std::int32_t>(k), S.Array_Process);
-      if (more.File_error) {
-        std::string why;
-        for (const auto& line : more.Out.messages) why += (why.empty() ? "" : "; ") + line;
-        throw Error(why.empty() ? S.DataFile + ": FID " + I(static_cast<long long>(k)) + " cannot be read" : why);
-      }
-      re = &more.Out.sigr;
-      im = &more.Out.sigi;
-      m = static_cast<std::size_t>(std::max(more.Out.o_points, 0));
-    }
-    m = std::min({n, m, re->size() - 1, im->size() - 1});
-    for (std::size_t j = 0; j < m; ++j) fid[(k - 1) * n + j] = {(*re)[j + 1], (*im)[j + 1]};
+  auto take = [&](std::size_t k, const fid_data& re, const fid_data& im, std::int32_t points) {
+    const std::size_t m = std::min({n, static_cast<std::size_t>(std::max(points, 0)), re.size() - 1, im.size() - 1});
+    for (std::size_t j = 0; j < m; ++j) fid[(k - 1) * n + j] = {re[j + 1], im[j + 1]};
     ds.lengths[k - 1] = static_cast<std::int32_t>(m);
-  }
+  };
+  take(1, S.sigr, S.sigi, std::clamp(S.o_points, 0, S.Capacity()));
+  // The first FID that could not be read, and why: later ones are not read, earlier ones still
+  // are (another may fail first, as reading them in order would have found).
+  std::mutex lock;
+  std::atomic<std::size_t> failedAt{rows + 1};
+  std::string failure;
+  const bool series = S.Array_Process;
+  const int threads = dsp::Cores();
+  std::vector<std::optional<DataReader>> readers(static_cast<std::size_t>(threads));
+  dsp::ParallelFor(static_cast<std::int64_t>(rows) - 1, threads, 8, [&](std::int64_t b, std::int64_t e, int worker) {
+    std::optional<DataReader>& more = readers[static_cast<std::size_t>(worker)];
+    if (!more) {
+      more.emplace(reader.Reader());
+      more->Out.sigr.assign(S.sigr.begin(), S.sigr.begin() + static_cast<std::ptrdiff_t>(std::min(n + 1, S.sigr.size())));
+      more->Out.sigi.assign(S.sigi.begin(), S.sigi.begin() + static_cast<std::ptrdiff_t>(std::min(n + 1, S.sigi.size())));
+    }
+    for (auto k = static_cast<std::size_t>(b) + 2; k <= static_cast<std::size_t>(e) + 1 && k < failedAt; ++k) {
+      more->ReadFID(static_cast<std::int32_t>(k), series);
+      if (more->File_error) {
+        std::string why;
+        for (const auto& line : more->Out.messages) why += (why.empty() ? "" : "; ") + line;
+        std::lock_guard<std::mutex> g(lock);
+        if (k < failedAt) {
+          failedAt = k;
+          failure = why.empty() ? S.DataFile + ": FID " + I(static_cast<long long>(k)) + " cannot be read" : why;
+        }
+        return;
+      }
+      take(k, more->Out.sigr, more->Out.sigi, more->Out.o_points);
+    }
+  });
+  if (failedAt <= rows) throw Error(failure);
   return ds;
 }
 

@@ -6,6 +6,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -180,6 +182,11 @@ PYBIND11_MODULE(sorvel, m) {
   m.doc() = "Sorvel's readers and processing chain for Python: FIDs in, spectra out, as numpy arrays.\n\n"
             "A spectrum made here is the one sorvel-cli and the window make with the same options, to the last bit.";
   m.attr("__version__") = SORVEL_VERSION;
+  // Every call runs the tool afresh: a program of some megabytes of buffers is built, used and
+  // freed. Kept by the allocator instead of being handed back to the system, the next call finds
+  // that memory paged in already; a data set opened again then costs a few milliseconds less.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   py::register_exception<python::Error>(m, "Error", PyExc_Exception).attr("__doc__") =
       "A data set that cannot be read or processed; the message is the program's.";
 

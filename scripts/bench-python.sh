@@ -70,15 +70,24 @@ def theirs():  # the yardstick's steps (batch_nmrglue.py) without its files
     return ng.proc_base.fft(data).real
 
 ours(), theirs()  # first calls: transform plans, caches
-t_ours, t_theirs = [], []
+# Wall time, and the processor time of the process (all its threads), which a shared machine
+# disturbs less.
+t_ours, t_theirs, c_ours, c_theirs = [], [], [], []
 for _ in range(runs):
-    t0 = time.perf_counter(); a = ours(); t1 = time.perf_counter(); b = theirs(); t2 = time.perf_counter()
+    c0, t0 = time.process_time(), time.perf_counter()
+    a = ours()
+    c1, t1 = time.process_time(), time.perf_counter()
+    b = theirs()
+    c2, t2 = time.process_time(), time.perf_counter()
     t_ours.append(t1 - t0)
     t_theirs.append(t2 - t1)
+    c_ours.append(c1 - c0)
+    c_theirs.append(c2 - c1)
 n = a.shape[0]
 mo, mt = statistics.median(t_ours), statistics.median(t_theirs)
+co, ct = statistics.median(c_ours), statistics.median(c_theirs)
 print(f"in one Python session, modules imported, median of {runs}:")
-print(f"  sorvel module                              {mo * 1e3:.0f} ms ({n / mo:.0f} FIDs/s)")
-print(f"  nmrglue + numpy                            {mt * 1e3:.0f} ms ({n / mt:.0f} FIDs/s)")
-print(f"  ratio                                      {mt / mo:.1f} x")
+print(f"  sorvel module                              {mo * 1e3:.0f} ms ({n / mo:.0f} FIDs/s), processor time {co * 1e3:.0f} ms")
+print(f"  nmrglue + numpy                            {mt * 1e3:.0f} ms ({n / mt:.0f} FIDs/s), processor time {ct * 1e3:.0f} ms")
+print(f"  ratio                                      {mt / mo:.1f} x (processor time {ct / co:.1f} x)")
 PY

@@ -539,7 +539,9 @@ bool ProcessSeries(App& app, BatchDesktop& D, const ProcessOptions& o, const std
     if (failure.empty()) failure = why;
     changed.notify_all();
   };
-  auto work = [&](Session& W, dsp::Spectrum& spec, const RawFid& f) {
+  // Each worker keeps its session, spectrum and text from FID to FID: the same sizes every time,
+  // so after the first FID nothing is allocated or paged in again.
+  auto work = [&](Session& W, dsp::Spectrum& spec, std::string& text, const RawFid& f) {
     const dsp::Status st = dsp::Process({f.re, f.im, f.points}, c, spec);
     if (!st) return fail(S.DataFile + ": FID " + I(f.k) + ": " + ChainFaultText(st, S.fr, S.obsrf));
     PutSpectrum(W, spec, f.signal0);
@@ -547,13 +549,15 @@ bool ProcessSeries(App& app, BatchDesktop& D, const ProcessOptions& o, const std
     std::vector<double> curve;
     if (std::string note; correction.applied && !CorrectSpectrumBaseline(W, correction, curve, note, why))
       return fail(S.DataFile + ": FID " + I(f.k) + ": " + why);
-    if (!WriteFileAtomically(target(f.k), SpectrumText(W, so), &why, FileSync::Later))
+    SpectrumText(W, so, text);
+    if (!WriteFileAtomically(target(f.k), text, &why, FileSync::Later))
       fail("SPC FileOutput Access Error!! (" + why + ")");
   };
   auto worker = [&] {
     try {
       Session W = first;
       dsp::Spectrum spec;
+      std::string text;
       for (;;) {
         RawFid f;
         {
@@ -564,7 +568,7 @@ bool ProcessSeries(App& app, BatchDesktop& D, const ProcessOptions& o, const std
           queue.pop_front();
           changed.notify_all();
         }
-        work(W, spec, f);
+        work(W, spec, text, f);
       }
     } catch (const std::exception& e) {
       fail(e.what());
@@ -577,6 +581,7 @@ bool ProcessSeries(App& app, BatchDesktop& D, const ProcessOptions& o, const std
   std::optional<Session> W1;
   if (jobs == 1) W1.emplace(first);
   dsp::Spectrum spec1;
+  std::string text1;
   for (int k = 2; k <= todat; ++k) {
     {
       std::lock_guard<std::mutex> g(lock);
@@ -595,7 +600,7 @@ bool ProcessSeries(App& app, BatchDesktop& D, const ProcessOptions& o, const std
              std::vector<double>(S.sigi.begin() + 1, S.sigi.begin() + 1 + static_cast<std::ptrdiff_t>(n)), S.points,
              S.sigr[1]};
     if (jobs == 1) {
-      work(*W1, spec1, f);
+      work(*W1, spec1, text1, f);
       continue;
     }
     std::unique_lock<std::mutex> g(lock);

@@ -71,9 +71,15 @@ void PhaseRotations(const TraceExport& S, std::vector<double>& cosv, std::vector
 }
 
 std::string SpectrumText(const TraceExport& S, const SpcOptions& o) {
-  const std::int32_t N = S.points;
   std::string out;
-  if (N < 1) return out;
+  SpectrumText(S, o, out);
+  return out;
+}
+
+void SpectrumText(const TraceExport& S, const SpcOptions& o, std::string& out) {
+  const std::int32_t N = S.points;
+  out.clear();
+  if (N < 1) return;
   double normmax = S.yr[1], normmin = S.yr[1];
   for (std::int32_t i = 2; i <= N; ++i) {
     normmax = std::max(normmax, S.yr[i]);
@@ -95,7 +101,8 @@ std::string SpectrumText(const TraceExport& S, const SpcOptions& o) {
       const bool seq = o.format == SpcFormat::Sequential;
       std::vector<double> v;
       double step = 1;
-      if (o.asItIs && S.plot_point >= 2) {
+      const bool asShown = o.asItIs && S.plot_point >= 2;
+      if (asShown) {
         step = static_cast<double>(x1 - x0) / (S.plot_point - 1);
         for (std::int32_t k = 1; k <= S.plot_point; ++k) {
           double y = S.yr[shown(k, step)];
@@ -103,19 +110,30 @@ std::string SpectrumText(const TraceExport& S, const SpcOptions& o) {
           else if (S.screenY[k] == S.Ymax + S.Yoff) y = S.Y_bottom;
           v.push_back(norm(y, normmin, D));
         }
-      } else {
-        if (o.symmetrize) Symmetrize(S, o.symCenter);
-        for (std::int32_t i = x0; i <= x1; ++i) v.push_back(norm(S.yr[i], normmin, D));
+      } else if (o.symmetrize) {
+        Symmetrize(S, o.symCenter);
       }
-      out += I(static_cast<long long>(v.size())) + CRLF;
+      // Every point of the range straight into the text: a file per FID of a series is written
+      // this way, so no list of values and no growing of the text in between.
+      const std::size_t count = asShown ? v.size() : static_cast<std::size_t>(std::max(x1 - x0 + 1, 0));
+      out += I(static_cast<long long>(count)) + CRLF;
       out += E23(ppmstart) + " " + E23(S.ppm_per_point * step) + " " + E23(Hzstart) + " " +
              E23(S.Hz_per_point * step) + CRLF;
       out += E23(D) + " " + E23(norm(S.baseline, normmin, D)) + CRLF;
-      out.reserve(out.size() + 25 * v.size());
-      for (std::size_t k = 0; k < v.size(); ++k) {
-        AppendE23(out, v[k]);
-        out += (seq && k + 1 < v.size()) ? " " : CRLF;
+      const std::size_t head = out.size();
+      out.resize(head + 25 * count);
+      char* p = out.data() + head;
+      for (std::size_t k = 0; k < count; ++k) {
+        E23Into(p, asShown ? v[k] : norm(S.yr[x0 + static_cast<std::int32_t>(k)], normmin, D));
+        p += 23;
+        if (seq && k + 1 < count) {
+          *p++ = ' ';
+        } else {
+          *p++ = '\r';
+          *p++ = '\n';
+        }
       }
+      out.resize(static_cast<std::size_t>(p - out.data()));
       break;
     }
     case SpcFormat::XY: {
@@ -188,7 +206,6 @@ std::string SpectrumText(const TraceExport& S, const SpcOptions& o) {
       break;
     }
   }
-  return out;
 }
 
 std::string FidText(const TraceExport& S, const FidOptions& o) {

@@ -60,6 +60,8 @@ void Symmetrize(const TraceExport& S, double center);
 // The spectrum file text for the displayed range start_p..stop_p (whole spectrum for
 // Real,Imag and X exp(iY)), lines ending in CR LF. `baseline` is the level to write.
 std::string SpectrumText(const TraceExport& S, const SpcOptions& o);
+// The same into `out` (its old content replaced): a series reuses one text for all its files.
+void SpectrumText(const TraceExport& S, const SpcOptions& o, std::string& out);
 
 // The rotation angle (radians) sequence of full-spectrum phasing with skew 0, as cos/sin pairs.
 void PhaseRotations(const TraceExport& S, std::vector<double>& cosv, std::vector<double>& sinv);

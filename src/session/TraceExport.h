@@ -17,6 +17,7 @@ TraceExport ExportOf(Session& S);
 
 inline void Symmetrize(Session& S, double center) { Symmetrize(ExportOf(S), center); }
 inline std::string SpectrumText(Session& S, const SpcOptions& o) { return SpectrumText(ExportOf(S), o); }
+inline void SpectrumText(Session& S, const SpcOptions& o, std::string& out) { SpectrumText(ExportOf(S), o, out); }
 void PhaseRotations(const Session& S, std::vector<double>& cosv, std::vector<double>& sinv);
 std::string FidText(const Session& S, const FidOptions& o);
 std::string Sm2pText(const Session& S);

@@ -39,6 +39,22 @@ TEST(SpecFile, SequentialAndColumnLayoutsByteForByte) {
             head + " 5.00000000000000E-0001\r\n 1.00000000000000E+0000\r\n 7.50000000000000E-0001\r\n 0.00000000000000E+0000\r\n");
 }
 
+// A series writes every file through one text: what an earlier, longer file left in it must not
+// show in the next, whatever the layout.
+TEST(SpecFile, ReusedTextHoldsOnlyTheNewFile) {
+  Session S;
+  fourPoints(S);
+  std::string text(5000, 'x');
+  for (const SpcFormat f : {SpcFormat::Sequential, SpcFormat::Column, SpcFormat::XY, SpcFormat::RealImag}) {
+    S.stop_p = 4;
+    SpectrumText(S, {f}, text);
+    EXPECT_EQ(text, SpectrumText(S, {f}));
+    S.stop_p = 2;
+    SpectrumText(S, {f}, text);
+    EXPECT_EQ(text, SpectrumText(S, {f}));
+  }
+}
+
 TEST(SpecFile, XYFollowsTheAxisUnit) {
   Session S;
   fourPoints(S);
