@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <fftw3.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <immintrin.h>
 #endif
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,6 +72,116 @@ struct Scratch {
     return data;
   }
 };
+
+// The copies and sign flips around FFTW's plan. They only move values and flip signs, so every
+// variant gives the same bits; the widest the processor has is taken (they are most of what the
+// wrapper adds to FFTW's own time). n is a transform size: a multiple of 4. The interleaved
+// array is in FFTW's alignment (16 bytes at least; wider loads make no assumption about it); the
+// split arrays may be aligned anyhow.
+struct SignKernels {
+  // z[t] = (-1)^t (re[t] + i im[t])
+  void (*interleave)(const double* re, const double* im, double* z, std::int32_t n);
+  // re[p] = -Re z[p], im[p] = Im z[p]
+  void (*split)(const double* z, double* re, double* im, std::int32_t n);
+  // z[t] *= (-1)^t, in place
+  void (*alternate)(double* z, std::int32_t n);
+  // Re z[p] = -Re z[p], in place
+  void (*negateReal)(double* z, std::int32_t n);
+};
+
+#if defined(__SSE2__)
+void InterleaveBaseline(const double* re, const double* im, double* z, std::int32_t n) {
+  const __m128d odd = _mm_set1_pd(-0.0);
+  for (std::int32_t t = 0; t < n; t += 2) {
+    const __m128d r = _mm_loadu_pd(re + t), i = _mm_loadu_pd(im + t);
+    _mm_store_pd(z + 2 * t, _mm_unpacklo_pd(r, i));
+    _mm_store_pd(z + 2 * t + 2, _mm_xor_pd(_mm_unpackhi_pd(r, i), odd));
+  }
+}
+void SplitBaseline(const double* z, double* re, double* im, std::int32_t n) {
+  const __m128d neg = _mm_set1_pd(-0.0);
+  for (std::int32_t p = 0; p < n; p += 2) {
+    const __m128d a = _mm_load_pd(z + 2 * p), b = _mm_load_pd(z + 2 * p + 2);
+    _mm_storeu_pd(re + p, _mm_xor_pd(_mm_unpacklo_pd(a, b), neg));
+    _mm_storeu_pd(im + p, _mm_unpackhi_pd(a, b));
+  }
+}
+void AlternateBaseline(double* z, std::int32_t n) {
+  const __m128d both = _mm_set1_pd(-0.0);
+  for (std::int32_t t = 1; t < n; t += 2) _mm_store_pd(z + 2 * t, _mm_xor_pd(_mm_load_pd(z + 2 * t), both));
+}
+void NegateRealBaseline(double* z, std::int32_t n) {
+  const __m128d real = _mm_set_pd(0.0, -0.0);
+  for (std::int32_t p = 0; p < n; ++p) _mm_store_pd(z + 2 * p, _mm_xor_pd(_mm_load_pd(z + 2 * p), real));
+}
+#else
+void InterleaveBaseline(const double* re, const double* im, double* z, std::int32_t n) {
+  for (std::int32_t t = 0; t < n; t += 2) {
+    z[2 * t] = re[t];
+    z[2 * t + 1] = im[t];
+    z[2 * t + 2] = -re[t + 1];
+    z[2 * t + 3] = -im[t + 1];
+  }
+}
+void SplitBaseline(const double* z, double* re, double* im, std::int32_t n) {
+  for (std::int32_t p = 0; p < n; ++p) {
+    re[p] = -z[2 * p];
+    im[p] = z[2 * p + 1];
+  }
+}
+void AlternateBaseline(double* z, std::int32_t n) {
+  for (std::int32_t t = 1; t < n; t += 2) {
+    z[2 * t] = -z[2 * t];
+    z[2 * t + 1] = -z[2 * t + 1];
+  }
+}
+void NegateRealBaseline(double* z, std::int32_t n) {
+  for (std::int32_t p = 0; p < n; ++p) z[2 * p] = -z[2 * p];
+}
+#endif
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define SORVEL_AVX2_KERNELS 1
+__attribute__((target("avx2"))) void InterleaveAvx2(const double* re, const double* im, double* z, std::int32_t n) {
+  const __m256d odd = _mm256_set_pd(-0.0, -0.0, 0.0, 0.0);
+  for (std::int32_t t = 0; t < n; t += 4) {
+    const __m256d r = _mm256_loadu_pd(re + t), i = _mm256_loadu_pd(im + t);
+    const __m256d lo = _mm256_unpacklo_pd(r, i);  // t, t+2
+    const __m256d hi = _mm256_unpackhi_pd(r, i);  // t+1, t+3
+    _mm256_storeu_pd(z + 2 * t, _mm256_xor_pd(_mm256_permute2f128_pd(lo, hi, 0x20), odd));
+    _mm256_storeu_pd(z + 2 * t + 4, _mm256_xor_pd(_mm256_permute2f128_pd(lo, hi, 0x31), odd));
+  }
+}
+__attribute__((target("avx2"))) void SplitAvx2(const double* z, double* re, double* im, std::int32_t n) {
+  const __m256d neg = _mm256_set1_pd(-0.0);
+  for (std::int32_t p = 0; p < n; p += 4) {
+    const __m256d a = _mm256_loadu_pd(z + 2 * p), b = _mm256_loadu_pd(z + 2 * p + 4);
+    const __m256d lo = _mm256_permute2f128_pd(a, b, 0x20);  // p, p+2
+    const __m256d hi = _mm256_permute2f128_pd(a, b, 0x31);  // p+1, p+3
+    _mm256_storeu_pd(re + p, _mm256_xor_pd(_mm256_unpacklo_pd(lo, hi), neg));
+    _mm256_storeu_pd(im + p, _mm256_unpackhi_pd(lo, hi));
+  }
+}
+__attribute__((target("avx2"))) void AlternateAvx2(double* z, std::int32_t n) {
+  const __m256d odd = _mm256_set_pd(-0.0, -0.0, 0.0, 0.0);
+  for (std::int32_t t = 0; t < n; t += 2) _mm256_storeu_pd(z + 2 * t, _mm256_xor_pd(_mm256_loadu_pd(z + 2 * t), odd));
+}
+__attribute__((target("avx2"))) void NegateRealAvx2(double* z, std::int32_t n) {
+  const __m256d real = _mm256_set_pd(0.0, -0.0, 0.0, -0.0);
+  for (std::int32_t p = 0; p < n; p += 2) _mm256_storeu_pd(z + 2 * p, _mm256_xor_pd(_mm256_loadu_pd(z + 2 * p), real));
+}
+#endif
+
+const SignKernels& Kernels() {
+  static const SignKernels k = [] {
+#if defined(SORVEL_AVX2_KERNELS)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return SignKernels{InterleaveAvx2, SplitAvx2, AlternateAvx2, NegateRealAvx2};
+#endif
+    return SignKernels{InterleaveBaseline, SplitBaseline, AlternateBaseline, NegateRealBaseline};
+  }();
+  return k;
+}
 
 void ReadWisdom(Planner& p) {
   if (p.wisdomRead) return;
@@ -150,17 +260,10 @@ Status Transform(double* re, double* im, std::int32_t n) {
   // Multiplying point t by (-1)^t moves zero frequency to n/2; the real part is negated on the
   // way back. Both are exact, so the numbers are FFTW's own.
   double* zd = reinterpret_cast<double*>(z);
-  for (std::int32_t t = 0; t < n; t += 2) {
-    zd[2 * t] = re[t];
-    zd[2 * t + 1] = im[t];
-    zd[2 * t + 2] = -re[t + 1];
-    zd[2 * t + 3] = -im[t + 1];
-  }
+  const SignKernels& k = Kernels();
+  k.interleave(re, im, zd, n);
   fftw_execute_dft(plan, z, z);
-  for (std::int32_t p = 0; p < n; ++p) {
-    re[p] = -zd[2 * p];
-    im[p] = zd[2 * p + 1];
-  }
+  k.split(zd, re, im, n);
   return Ok();
 }
 
@@ -180,23 +283,12 @@ Status TransformInPlace(std::complex<double>* z, std::int32_t n) {
   }
   fftw_plan plan = PlanOf(Log2(n), false);
   if (!plan) return Fail(Fault::TransformSize, n);
-  // As in Transform: (-1)^t on the way in, the real part negated on the way out; both exact,
-  // as sign flips of whole values.
-#if defined(__SSE2__)
-  const __m128d both = _mm_set1_pd(-0.0), real = _mm_set_pd(0.0, -0.0);
-  for (std::int32_t t = 1; t < n; t += 2) _mm_store_pd(d + 2 * t, _mm_xor_pd(_mm_load_pd(d + 2 * t), both));
+  // As in Transform: (-1)^t on the way in, the real part negated on the way out.
+  const SignKernels& k = Kernels();
+  k.alternate(d, n);
   auto* w = reinterpret_cast<fftw_complex*>(d);
   fftw_execute_dft(plan, w, w);
-  for (std::int32_t p = 0; p < n; ++p) _mm_store_pd(d + 2 * p, _mm_xor_pd(_mm_load_pd(d + 2 * p), real));
-#else
-  for (std::int32_t t = 1; t < n; t += 2) {
-    d[2 * t] = -d[2 * t];
-    d[2 * t + 1] = -d[2 * t + 1];
-  }
-  auto* w = reinterpret_cast<fftw_complex*>(d);
-  fftw_execute_dft(plan, w, w);
-  for (std::int32_t p = 0; p < n; ++p) d[2 * p] = -d[2 * p];
-#endif
+  k.negateReal(d, n);
   return Ok();
 }
 

@@ -1,7 +1,14 @@
 #include "dsp/Phase.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sorvel::dsp {
 
@@ -32,14 +39,72 @@ void ForEachTurn(std::int32_t N, const PhaseAngles& a, F&& f, std::int32_t first
   }
 }
 
+// The factors of the whole spectrum for the last angles phased on this thread. The rows and
+// columns of a 2D pass and the members of a series phase many spectra of one length with one or
+// two sets of angles; kept, the factors make each of those a product of arrays instead of a
+// serial recurrence. Longer spectra are phased once at a time: they are not kept.
+struct Factors {
+  std::int32_t n = 0;
+  PhaseAngles a;
+  std::vector<double> c, s;
+};
+
+constexpr std::int32_t MaxKeptFactors = 1 << 16;
+
+// Bit for bit: -0 and 0 may give factors of other signs.
+bool SameAngles(const PhaseAngles& x, const PhaseAngles& y) {
+  auto same = [](double u, double v) { return std::bit_cast<std::uint64_t>(u) == std::bit_cast<std::uint64_t>(v); };
+  return same(x.p0, y.p0) && same(x.p1, y.p1) && x.pivot == y.pivot && same(x.pdiz, y.pdiz) && same(x.skew, y.skew);
+}
+
+// The kept factors for n points and angles a, or null; `fresh` is then the set to fill (the
+// older of the two), marked empty until it is filled.
+const Factors* KeptFactors(std::int32_t n, const PhaseAngles& a, Factors*& fresh) {
+  thread_local std::array<Factors, 2> kept;
+  thread_local std::size_t older = 0;
+  for (std::size_t k = 0; k < kept.size(); ++k)
+    if (kept[k].n == n && SameAngles(kept[k].a, a)) {
+      older = 1 - k;
+      return &kept[k];
+    }
+  fresh = &kept[older];
+  older = 1 - older;
+  fresh->n = 0;
+  fresh->a = a;
+  fresh->c.resize(static_cast<std::size_t>(n));
+  fresh->s.resize(static_cast<std::size_t>(n));
+  return nullptr;
+}
+
 }  // namespace
 
 void Phase(std::span<const double> re, std::span<const double> im, std::span<double> out, const PhaseAngles& a) {
   const double* sr = re.data();
   const double* si = im.data();
   double* yr = out.data();
-  ForEachTurn(static_cast<std::int32_t>(out.size()), a,
-              [&](std::int32_t i, double c, double s) { yr[i] = c * sr[i] + s * si[i]; });
+  const auto n = static_cast<std::int32_t>(out.size());
+  if (n < 1) return;
+  Factors* fresh = nullptr;
+  const Factors* f = n <= MaxKeptFactors ? KeptFactors(n, a, fresh) : nullptr;
+  if (f) {
+    // The same products and sum as the recurrence's below, so the same bits.
+    const double* c = f->c.data();
+    const double* s = f->s.data();
+    for (std::int32_t i = 0; i < n; ++i) yr[i] = c[i] * sr[i] + s[i] * si[i];
+    return;
+  }
+  if (!fresh) {
+    ForEachTurn(n, a, [&](std::int32_t i, double c, double s) { yr[i] = c * sr[i] + s * si[i]; });
+    return;
+  }
+  double* kc = fresh->c.data();
+  double* ks = fresh->s.data();
+  ForEachTurn(n, a, [&](std::int32_t i, double c, double s) {
+    kc[i] = c;
+    ks[i] = s;
+    yr[i] = c * sr[i] + s * si[i];
+  });
+  fresh->n = n;
 }
 
 void PhaseRange(std::span<const double> re, std::span<const double> im, std::int32_t N, std::int32_t first,
@@ -77,7 +142,16 @@ void RotationFactors(std::span<double> cosv, std::span<double> sinv, const Phase
 void Magnitude(std::span<const double> re, std::span<const double> im, std::span<double> out) {
   const double* sr = re.data();
   const double* si = im.data();
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = std::sqrt(sr[i] * sr[i] + si[i] * si[i]);
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Two roots at a time: the square root is correctly rounded either way, so the bits are those
+  // of std::sqrt (which the compiler keeps scalar for its errno).
+  for (; i + 2 <= out.size(); i += 2) {
+    const __m128d r = _mm_loadu_pd(sr + i), m = _mm_loadu_pd(si + i);
+    _mm_storeu_pd(out.data() + i, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(r, r), _mm_mul_pd(m, m))));
+  }
+#endif
+  for (; i < out.size(); ++i) out[i] = std::sqrt(sr[i] * sr[i] + si[i] * si[i]);
 }
 
 void PhasePreview(std::span<const double> re, std::span<const double> im, std::int32_t N, std::int32_t start,

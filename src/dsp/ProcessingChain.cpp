@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "dsp/Conditioning.h"
 #include "dsp/FourierTransform.h"
@@ -90,10 +91,12 @@ Status Process(const Fid& fid, const Conditions& c, Spectrum& out) {
     // (A length beyond any transform is refused by the step itself: no room is made for it.)
     if (s.kind == Step::Kind::ZeroFill && s.n > 0 && s.n <= MaxTransform)
       room = std::max(room, static_cast<std::size_t>(s.n));
-  out.re.assign(room, 0.0);
-  out.im.assign(room, 0.0);
-  std::copy_n(fid.re.begin(), acquired, out.re.begin());
-  std::copy_n(fid.im.begin(), acquired, out.im.begin());
+  // The FID, then zeros up to the room: each value written once.
+  for (auto [from, to] : {std::pair{fid.re, &out.re}, std::pair{fid.im, &out.im}}) {
+    to->resize(room);
+    std::copy_n(from.begin(), acquired, to->begin());
+    std::fill(to->begin() + acquired, to->end(), 0.0);
+  }
   out.acquired = acquired;
   out.dcRe = out.dcIm = 0;
   out.baseline = c.baseline ? c.baselineIfNone : 0;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "dsp/Parallel.h"
 
@@ -150,54 +153,112 @@ PassResult TransformRows(const RowPass& p, std::int32_t increments, const ReadFi
   if (threads <= 0) threads = Cores();
   const int per = FidsPerIncrement(p.mode);
   const std::vector<double> p0 = RunningZeroOrder(p, increments);
-  // Reading stays on this thread, a batch of increments at a time; the batch is then processed on
-  // all threads while nothing is read.
-  const std::int32_t batch = std::max(16, 8 * threads);
-  std::vector<RawFid> raw(static_cast<std::size_t>(batch) * static_cast<std::size_t>(per));
-  std::vector<RowScratch> scratch(static_cast<std::size_t>(threads));
-  std::vector<Status> done(static_cast<std::size_t>(batch));
-  std::atomic<std::int32_t> finished{0};
-  for (std::int32_t from = 1; from <= increments; from += batch) {
-    const std::int32_t to = std::min(increments, from + batch - 1);
-    std::int32_t readable = to;  // increments whose FIDs were all read
-    for (std::int32_t i = from; i <= to && readable == to; ++i)
+  // Reading stays on this thread, a batch of increments at a time, while the other threads
+  // process the batch read before; this thread joins them when its batch is in. Batches hold a
+  // few MiB of FIDs (at least 16 increments), so that short FIDs do not start threads per handful.
+  struct Batch {
+    std::int32_t from = 1, to = 0;  // the increments asked for
+    std::int32_t readable = 0;      // the last whose FIDs were all read
+    Status readFault;               // the reader's refusal of FID readFaultAt, if any
+    std::int32_t readFaultAt = 0;
+    std::vector<RawFid> raw;
+    std::vector<Status> done;
+  };
+  constexpr std::size_t BatchBytes = std::size_t{4} << 20;
+  std::int32_t batch = std::max(16, 8 * threads);
+  auto readBatch = [&](Batch& B, std::int32_t from) {
+    B.from = from;
+    B.to = std::min(increments, from + batch - 1);
+    B.readable = B.to;
+    B.readFault = Ok();
+    B.readFaultAt = 0;
+    B.raw.resize(static_cast<std::size_t>(batch) * static_cast<std::size_t>(per));
+    B.done.assign(static_cast<std::size_t>(batch), Ok());
+    for (std::int32_t i = from; i <= B.to && B.readable == B.to; ++i)
       for (int f = 0; f < per; ++f) {
-        RawFid& r = raw[static_cast<std::size_t>((i - from) * per + f)];
+        RawFid& r = B.raw[static_cast<std::size_t>((i - from) * per + f)];
         const std::int32_t k = (i - 1) * per + f + 1;
         if (!read(k, r.re, r.im, r.points)) {
-          readable = i - 1;
-          result.status = Fail(Fault::NoSignal, k);
-          result.at = k;
-          result.readFailed = true;
+          B.readable = i - 1;
+          B.readFault = Fail(Fault::NoSignal, k);
+          B.readFaultAt = k;
           break;
         }
       }
-    std::fill(done.begin(), done.end(), Ok());
-    ParallelFor(readable - from + 1, threads, 1, [&](std::int64_t b, std::int64_t e, int worker) {
-      RowScratch& w = scratch[static_cast<std::size_t>(worker)];
-      for (std::int64_t j = b; j < e; ++j) {
-        const auto i = static_cast<std::int32_t>(from + j);
-        const RawFid& a = raw[static_cast<std::size_t>(j * per)];
-        const RawFid* second = per > 1 ? &raw[static_cast<std::size_t>(j * per + 1)] : nullptr;
-        done[static_cast<std::size_t>(j)] = Increment(p, i, p0[static_cast<std::size_t>(i - 1)], a, second, bufR, bufI, w);
-        if (i == increments) result.last = w.s;
-        const std::int32_t n = finished.fetch_add(1) + 1;
-        if (worker == 0 && progress) progress(n);
+  };
+  std::vector<RowScratch> scratch(static_cast<std::size_t>(threads));
+  std::atomic<std::int32_t> finished{0};
+  Batch batches[2];
+  readBatch(batches[0], 1);
+  {
+    // Later batches sized by what an increment of this data set holds.
+    const RawFid& r = batches[0].raw[0];
+    const std::size_t bytes = std::max<std::size_t>(1, (r.re.size() + r.im.size()) * sizeof(double) * per);
+    batch = std::max(batch, static_cast<std::int32_t>(std::min<std::size_t>(BatchBytes / bytes, 1024)));
+  }
+  for (int b = 0;; b ^= 1) {
+    Batch& cur = batches[b];
+    const std::int64_t count = cur.readable - cur.from + 1;
+    std::atomic<std::int64_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto work = [&](int worker) {
+      try {
+        RowScratch& w = scratch[static_cast<std::size_t>(worker)];
+        for (std::int64_t j; (j = next.fetch_add(1)) < count;) {
+          const auto i = static_cast<std::int32_t>(cur.from + j);
+          const RawFid& a = cur.raw[static_cast<std::size_t>(j * per)];
+          const RawFid* second = per > 1 ? &cur.raw[static_cast<std::size_t>(j * per + 1)] : nullptr;
+          cur.done[static_cast<std::size_t>(j)] = Increment(p, i, p0[static_cast<std::size_t>(i - 1)], a, second, bufR, bufI, w);
+          if (i == increments) result.last = w.s;
+          const std::int32_t n = finished.fetch_add(1) + 1;
+          if (worker == 0 && progress) progress(n);
+        }
+      } catch (...) {
+        std::lock_guard<std::mutex> g(failureLock);
+        if (!failure) failure = std::current_exception();
+        next = count;  // the others stop at their next increment
       }
-    });
+    };
+    std::vector<std::thread> helpers;
+    if (count > 0) {
+      try {
+        for (int t = 1; t < threads && t < count; ++t) helpers.emplace_back(work, t);
+      } catch (...) {
+        // No more threads to be had: those running and this one share the batch.
+      }
+    }
+    const bool more = cur.readable == cur.to && cur.to < increments;
+    if (more) {
+      try {
+        readBatch(batches[b ^ 1], cur.to + 1);
+      } catch (...) {
+        next = count;
+        for (auto& t : helpers) t.join();
+        throw;
+      }
+    }
+    work(0);
+    for (auto& t : helpers) t.join();
+    if (failure) std::rethrow_exception(failure);
     // The first failure in increment order is the one a one-after-another pass meets.
-    for (std::int32_t i = from; i <= readable; ++i) {
-      const Status st = done[static_cast<std::size_t>(i - from)];
+    for (std::int64_t j = 0; j < count; ++j) {
+      const Status st = cur.done[static_cast<std::size_t>(j)];
       if (!st) {
         result.status = st;
-        result.at = (i - 1) * per + 1;
+        result.at = static_cast<std::int32_t>((cur.from + j - 1) * per + 1);
         result.readFailed = false;
         return result;
       }
     }
-    if (!result.status) return result;
+    if (!cur.readFault) {
+      result.status = cur.readFault;
+      result.at = cur.readFaultAt;
+      result.readFailed = true;
+      return result;
+    }
+    if (!more) return result;
   }
-  return result;
 }
 
 PassResult TransformColumns(const ColumnPass& p, const Matrix2D& bufR, const Matrix2D& bufI, std::int32_t increments,

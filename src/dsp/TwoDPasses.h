@@ -45,7 +45,8 @@ struct PassResult {
 
 // Rows 1..increments of bufR and bufI (both sized increments x columns beforehand). Hypercomplex,
 // States-TPPI and echo/anti-echo data take FIDs 2i-1 and 2i for increment i, the others FID i.
-// threads 0: all cores.
+// threads 0: all cores. FIDs are read a batch ahead of their processing: the reader may be asked
+// for FIDs past the increment at which the pass then stops.
 PassResult TransformRows(const RowPass& p, std::int32_t increments, const ReadFid& read, Matrix2D& bufR,
                          Matrix2D& bufI, const PassProgress& progress = {}, int threads = 0);
 

@@ -1,7 +1,9 @@
 // Phasing, the decimated preview, the largest point, areas and the baseline level.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
@@ -148,4 +150,33 @@ TEST(DspPhase, RotateAndItsFactorsAreThePhasesOwnAngles) {
     ASSERT_EQ(r[i], c[i] * re[i] + s[i] * im[i]) << i;
     ASSERT_EQ(m[i], -s[i] * re[i] + c[i] * im[i]) << i;
   }
+}
+
+// Spectra phased one after another with changing lengths and angles (as the rows of a 2D pass
+// alternate between the two FIDs of a pair) each get their own angles: the numbers of a lone
+// phasing (PhaseRange from point 1), bit for bit. -0 and 0 are different angles here.
+TEST(DspPhase, OneSpectrumAfterAnotherKeepsEachItsOwnAngles) {
+  const PhaseAngles a{.p0 = 12.5, .p1 = -3, .pivot = 700, .pdiz = 40};
+  PhaseAngles b = a;
+  b.p0 += 90;
+  PhaseAngles zero{.p0 = 0.0}, negativeZero{.p0 = -0.0, .p1 = -0.0};
+  PhaseAngles otherPivot = a;
+  otherPivot.pivot = 701;
+  const struct {
+    int n;
+    PhaseAngles angles;
+  } runs[] = {{1024, a}, {1024, b}, {1024, a}, {1024, b}, {2048, a}, {1024, a}, {1024, otherPivot}, {1024, zero},
+              {1024, negativeZero}, {1024, zero}, {131072, b}, {1024, b}, {4, a}};
+  for (const auto& r : runs) {
+    const auto re = Noise(static_cast<std::size_t>(r.n), 8), im = Noise(static_cast<std::size_t>(r.n), 9);
+    std::vector<double> y(static_cast<std::size_t>(r.n)), lone(y.size());
+    Phase(re, im, y, r.angles);
+    PhaseRange(re, im, r.n, 1, lone, r.angles);
+    for (int i = 0; i < r.n; ++i) ASSERT_EQ(std::bit_cast<std::uint64_t>(y[i]), std::bit_cast<std::uint64_t>(lone[i])) << r.n << " " << i;
+  }
+  // Magnitudes, two at a time and the odd one left: the bits of std::sqrt.
+  const auto re = Noise(7, 10), im = Noise(7, 11);
+  std::vector<double> mag(7);
+  Magnitude(re, im, mag);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(mag[i], std::sqrt(re[i] * re[i] + im[i] * im[i])) << i;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -179,4 +180,20 @@ TEST(DspTransform, InPlaceOnInterleavedValuesGivesTransformsNumbers) {
   EXPECT_EQ(TransformInPlace(nullptr, 1024).fault, Fault::TransformSize);
   ComplexBuffer z(12);
   EXPECT_EQ(TransformInPlace(z.data(), 12).fault, Fault::TransformSize);
+}
+
+// The split arrays are the caller's, aligned anyhow: one value off the allocator's alignment
+// gives the same numbers.
+TEST(DspTransform, SplitArraysOffTheAlignmentGiveTheSameNumbers) {
+  for (std::int32_t n : {4, 8, 1024, 65536}) {
+    const auto re = Noise(n, 21), im = Noise(n, 22);
+    auto oRe = re, oIm = im;
+    ASSERT_TRUE(Transform(oRe.data(), oIm.data(), n));
+    std::vector<double> r(static_cast<std::size_t>(n) + 1), i(r.size());
+    std::copy(re.begin(), re.end(), r.begin() + 1);
+    std::copy(im.begin(), im.end(), i.begin() + 1);
+    ASSERT_TRUE(Transform(r.data() + 1, i.data() + 1, n));
+    EXPECT_TRUE(std::equal(oRe.begin(), oRe.end(), r.begin() + 1)) << n;
+    EXPECT_TRUE(std::equal(oIm.begin(), oIm.end(), i.begin() + 1)) << n;
+  }
 }

@@ -225,6 +225,40 @@ TEST(DspTwoDPasses, AFaultStopsThePassWhereItArose) {
   EXPECT_EQ(r.at, 29);
 }
 
+// Many increments go in batches, the next read while the last is processed: rows land where
+// they belong, and of a processing fault and a refused read the first in FID order is reported.
+TEST(DspTwoDPasses, BatchesReadAheadKeepRowsAndTheFirstFault) {
+  const std::int32_t n = 200;
+  RowPass p;
+  p.f2 = F2();
+  const struct {
+    std::int32_t refuse, damage;  // FIDs the reader refuses / gives a NaN in (0: none)
+    std::int32_t at;
+    bool readFailed;
+  } cases[] = {{0, 0, 0, false}, {301, 0, 301, true}, {301, 9, 9, false}, {0, 101, 101, false}, {33, 0, 33, true}};
+  for (const auto& c : cases)
+    for (int threads : {1, 2}) {
+      Matrix2D R, I;
+      ASSERT_TRUE(R.Resize(n, 128) && I.Resize(n, 128));
+      const ReadFid read = [&c](std::int32_t k, std::vector<double>& re, std::vector<double>& im, std::int32_t& points) {
+        if (k == c.refuse) return false;
+        MakeFid(k, re, im);
+        if (k == c.damage) re[3] = std::nan("");
+        points = Acquired;
+        return true;
+      };
+      const PassResult r = TransformRows(p, n, read, R, I, {}, threads);
+      EXPECT_EQ(r.at, c.at) << c.refuse << " " << c.damage << " threads " << threads;
+      EXPECT_EQ(static_cast<bool>(r.status), c.at == 0);
+      EXPECT_EQ(r.readFailed, c.readFailed);
+      if (c.at != 0) continue;
+      for (std::int32_t i : {1, 16, 17, 150, n}) {
+        ExpectRow(I, i, Row(p.f2, 2 * i - 1, 17, 0, 1.0), "first of the pair");
+        ExpectRow(R, i, Row(p.f2, 2 * i, 17, 0, 1.0), "second of the pair");
+      }
+    }
+}
+
 TEST(DspParallel, EveryItemOnceAndFailuresRaisedAfterAllThreads) {
   for (int threads : {1, 2, 7}) {
     std::vector<int> seen(1000, 0);
