@@ -37,6 +37,18 @@ class TempDir {
     std::filesystem::permissions(p, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
     return p;
   }
+  // A folder copied in as the user's own: its parents made, everything in it writable whatever the
+  // source's modes (the shared data are read-only, and the program writes beside the data).
+  std::string copyTree(const std::string& from, std::string_view name) const {
+    namespace fs = std::filesystem;
+    const fs::path p = path_ / name;
+    fs::create_directories(p.parent_path());
+    fs::copy(from, p, fs::copy_options::recursive);
+    fs::permissions(p, fs::perms::owner_write, fs::perm_options::add);
+    for (const auto& e : fs::recursive_directory_iterator(p))
+      fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+    return p.string();
+  }
 
  private:
   std::filesystem::path path_;

@@ -94,15 +94,7 @@ class AnalysisUi : public ::testing::Test {
     if (from.empty() || IsSkipped()) return;
     // The experiment folder in a sample folder of its own, as the spectrometer keeps them.
     const std::filesystem::path f(from);
-    const std::string sample = dir.file("data/" + f.parent_path().filename().string());
-    std::filesystem::create_directories(sample);
-    set = sample + "/" + f.filename().string();
-    std::filesystem::copy(from, set, std::filesystem::copy_options::recursive);
-    // The copy is the user's own: writable, whatever the source's modes.
-    namespace fs = std::filesystem;
-    fs::permissions(set, fs::perms::owner_write, fs::perm_options::add);
-    for (const auto& e : fs::recursive_directory_iterator(set))
-      fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+    set = dir.copyTree(from, "data/" + f.parent_path().filename().string() + "/" + f.filename().string());
     qtApplication();
     w = std::make_unique<MainWindow>(dir.file("sorvel"), std::vector<std::string>{});
     w->desktop().messageHook = [this](const std::string& m) { messages.push_back(m); };

@@ -70,13 +70,7 @@ class Phasing : public ::testing::Test {
   void SetUp() override {
     const std::string from = test::RealData("bruker/aspirin_1h_300_xwinnmr/1");
     if (from.empty() || IsSkipped()) return;
-    std::filesystem::create_directories(dir.file("aspirin"));
-    std::filesystem::copy(from, dir.file("aspirin/1"), std::filesystem::copy_options::recursive);
-    // the shared copies are read-only; the processing lines go beside the data
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.file("aspirin")))
-      std::filesystem::permissions(e.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-    std::filesystem::permissions(dir.file("aspirin"), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
+    dir.copyTree(from, "aspirin/1");
     qtApplication();
     w = std::make_unique<MainWindow>(dir.file("sorvel"), std::vector<std::string>{});
     w->show();

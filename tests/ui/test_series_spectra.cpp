@@ -34,10 +34,7 @@ TEST(SeriesSpectra, FTOnAnInversionRecoverySeriesKeepsOneDSpectraInTheMainWindow
   const std::string from = test::RealData("bruker/inversion_recovery_1h_pseudo2d/1");
   if (from.empty() || ::testing::Test::IsSkipped()) return;
   test::TempDir dir;
-  std::filesystem::create_directories(dir.file("ir"));
-  std::filesystem::copy(from, dir.file("ir/1"), std::filesystem::copy_options::recursive);
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.file("ir")))
-    std::filesystem::permissions(e.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  dir.copyTree(from, "ir/1");
   qtApplication();
   MainWindow w(dir.file("sorvel"), {});
   std::vector<std::string> messages;

@@ -275,13 +275,7 @@ TEST(SeriesWindow, TheRealInversionRecoveryStepsWithItsDelaysAndItsLinesInView) 
   const std::string from = test::RealData("bruker/inversion_recovery_1h_pseudo2d/1");
   if (::testing::Test::IsSkipped()) return;
   test::TempDir dir;
-  namespace fs = std::filesystem;
-  const std::string set = dir.file("ir/1");
-  fs::create_directories(dir.file("ir"));
-  fs::copy(from, set, fs::copy_options::recursive);
-  fs::permissions(set, fs::perms::owner_write, fs::perm_options::add);
-  for (const auto& e : fs::recursive_directory_iterator(set))
-    fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+  const std::string set = dir.copyTree(from, "ir/1");
   qtApplication();
   MainWindow w(dir.file("sorvel"), {});
   std::vector<std::string> messages;
