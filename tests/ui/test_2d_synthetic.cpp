@@ -215,15 +215,10 @@ bool OneTwoFive(double step) {
   return std::fabs(m - 1) < 1e-6 || std::fabs(m - 2) < 1e-6 || std::fabs(m - 5) < 1e-6;
 }
 
-TEST(TwoDAxes, ZoomedTwiceBothAxesKeepThreeOrMoreLabelsOnAOneTwoFiveStep) {
-  test::TempDir dir;
-  const std::string dmp = WriteSet(dir);
-  qtApplication();
-  MainWindow w(dir.file("sorvel"), {});
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  Session& S = w.app().S;
-  S.AutoDC = false;
+// The set opened and taken through both passes as a user does: FT, the 2D set-up and its first
+// pass, then FT of an interferogram and the second pass.
+void BothPasses(MainWindow& w, const std::string& dmp) {
+  w.app().S.AutoDC = false;
   w.form().WMDropFiles({dmp});
   w.sync();
   FTDialog(w, [](QWidget* dlg) { Press(dlg, "OKBtn"); });
@@ -233,6 +228,17 @@ TEST(TwoDAxes, ZoomedTwiceBothAxesKeepThreeOrMoreLabelsOnAOneTwoFiveStep) {
   });
   FTDialog(w, [](QWidget* dlg) { Press(dlg, "OKBtn"); });
   FTDialog(w, [](QWidget* dlg) { Press(dlg, "FT2DBtn"); });
+}
+
+TEST(TwoDAxes, ZoomedTwiceBothAxesKeepThreeOrMoreLabelsOnAOneTwoFiveStep) {
+  test::TempDir dir;
+  const std::string dmp = WriteSet(dir);
+  qtApplication();
+  MainWindow w(dir.file("sorvel"), {});
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  Session& S = w.app().S;
+  BothPasses(w, dmp);
   ASSERT_TRUE(S.T1_FTed);
   QApplication::processEvents();
   TwoDWindow& W = *w.app().window2D;
@@ -297,16 +303,7 @@ TEST(TwoDPrint, ThePageLiesOnTheSheetInTheOrientationOfThePrintSetUp) {
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   Session& S = w.app().S;
-  S.AutoDC = false;
-  w.form().WMDropFiles({dmp});
-  w.sync();
-  FTDialog(w, [](QWidget* dlg) { Press(dlg, "OKBtn"); });
-  FTDialog(w, [](QWidget* dlg) {
-    Press(dlg, "Two_Dim_Checked");
-    Press(dlg, "FT2DBtn");
-  });
-  FTDialog(w, [](QWidget* dlg) { Press(dlg, "OKBtn"); });
-  FTDialog(w, [](QWidget* dlg) { Press(dlg, "FT2DBtn"); });
+  BothPasses(w, dmp);
   ASSERT_TRUE(S.T1_FTed);
   QApplication::processEvents();
   auto* view = dynamic_cast<TwoDWindowView*>(w.desktop().existingView(*w.app().window2D));
